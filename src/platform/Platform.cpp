@@ -1,0 +1,58 @@
+#include "platform/Platform.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t PATH_BUFFER_SIZE = 32768;
+
+bool syncPath(const std::filesystem::path& path, int flags) {
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    // Some file systems refuse fsync on directories; the rename itself has still happened.
+    if (!ok && (flags & O_DIRECTORY) && (errno == EINVAL || errno == EBADF)) ok = true;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+std::filesystem::path executableDir() {
+    static char buffer[PATH_BUFFER_SIZE];
+    ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+    if (length <= 0 || static_cast<size_t>(length) >= PATH_BUFFER_SIZE) return {};
+    return std::filesystem::path(std::string(buffer, static_cast<size_t>(length))).parent_path();
+}
+
+bool replaceFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target) {
+    if (source.empty() || target.empty()) return false;
+    if (!syncPath(source, O_RDONLY)) return false;
+    if (::rename(source.c_str(), target.c_str()) != 0) return false;
+    std::filesystem::path dir = target.parent_path();
+    if (dir.empty()) dir = ".";
+    return syncPath(dir, O_RDONLY | O_DIRECTORY);
+}
+
+FILE* openFile(const std::filesystem::path& path, const char* mode) {
+    return std::fopen(path.c_str(), mode);
+}
+
+FILE* openFileUtf8(const std::string& path, const char* mode) {
+    return openFile(pathFromUtf8(path), mode);
+}
+
+FILE* reopenFile(const std::filesystem::path& path, const char* mode, FILE* stream) {
+    return std::freopen(path.c_str(), mode, stream);
+}
+
+std::filesystem::path pathFromUtf8(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string pathToUtf8(const std::filesystem::path& path) {
+    std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}

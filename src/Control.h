@@ -1,0 +1,612 @@
+#pragma once
+
+// World records shared by the whole game: directions, cargo and tile kinds, the per-cell Tile record,
+// cargo identities, the Item record, wires, and the stateless machine behaviour frame.
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+// ---------------------------------------------------------------------------------------------------------------
+// Map size
+
+inline constexpr int GRID_W = 80;
+inline constexpr int GRID_H = 60;
+inline constexpr int GRID_CELLS = GRID_W * GRID_H;
+
+// ---------------------------------------------------------------------------------------------------------------
+// Enumerations. Their numbers are written into map files: never reorder or renumber.
+
+enum Dir : int32_t {
+    NONE = 0,
+    N = 1,
+    E = 2,
+    S = 3,
+    W = 4,
+};
+
+enum CargoType : int32_t {
+    LOG = 0,
+    PLANKS = 1,
+    COAL = 2,
+    IRON_ORE = 3,
+    IRON_INGOT = 4,
+    STEEL_INGOT = 5,
+    EMPTY_BOTTLE = 6,
+    FULL_BOTTLE = 7,
+    IRON_PLATE = 8,
+    STEEL_PLATE = 9,
+    PLASTIC_GRANULATE = 10,
+    WATER = 11,
+    PLASTIC_GEAR = 12,
+    COUNT = 13, // not a cargo: the number of cargo kinds
+};
+
+enum TileType : int32_t {
+    EMPTY = 0,
+    WALL = 1,
+    BELT = 2,
+    SOURCE = 3,
+    SINK = 4,
+    ARM = 5,
+    LONG_ARM = 6,
+    DISTRIBUTOR_IN = 7,
+    DISTRIBUTOR_BRANCH = 8,
+    MIXER_MAIN = 9,
+    MIXER_BRANCH = 10,
+    OVEN = 11,
+    SMELTER = 12,
+    FILLER = 13,
+    BRIDGE = 14,
+    STORAGE = 15,
+    TUNNEL_IN = 16,
+    TUNNEL_OUT = 17,
+    SHOP = 18,
+    COAL_GENERATOR = 19,
+    POWER_POLE = 20,
+    INJECTION_MOLDER = 21,
+    WATER_SOURCE = 22,
+    WATER_PIPE = 23,
+    SENSOR = 24,
+    EJECTOR = 25,
+    LOGIC_AND = 26,
+    LOGIC_OR = 27,
+    LOGIC_XOR = 28,
+    LOGIC_NOT = 29,
+    SIGNAL_LAMP = 30,
+    LOGIC_COUNTER = 31,
+    LOGIC_TIMER = 32,
+    LOGIC_CLOCK = 33,
+    LOGIC_SWITCH = 34,
+    LOGIC_BUTTON = 35,
+    LOGIC_STEPPER = 36,
+    POWER_SUPPLY = 37, // a 5 V supply, not a logic element, although it sits between them
+    LOGIC_RS = 38,
+};
+
+inline constexpr int TILE_TYPE_COUNT = 39;
+inline constexpr int CARGO_COUNT = 13;
+inline constexpr uint32_t ALL_CARGO_MASK = 0x1FFFu;
+inline constexpr uint32_t ALL_DIR_MASK = 0x1Eu;
+
+// ---------------------------------------------------------------------------------------------------------------
+// Directions and bit sets
+
+struct DirVec {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// Unit step of a direction in tiles; (0, 0) for NONE and any other value.
+DirVec dirVec(Dir d);
+// One quarter turn clockwise (N -> E -> S -> W -> N); NONE for anything else.
+Dir sideDir(Dir d);
+Dir oppositeDir(Dir d);
+// Direction of a unit grid step; NONE for (0, 0), diagonals and longer steps.
+Dir dirFromDelta(int dx, int dy);
+
+constexpr uint32_t dirBit(Dir d) {
+    return 1u << static_cast<uint32_t>(d);
+}
+constexpr uint32_t cargoBit(CargoType c) {
+    return 1u << static_cast<uint32_t>(c);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Category predicates
+
+bool isLogicControl(TileType t);
+bool isSignalSource(TileType t);
+int signalOutputCount(TileType t);
+int logicInputCount(TileType t);
+bool isBeltTransport(TileType t);
+bool isCargoProducer(TileType t);
+bool isPoweredTransport(TileType t);
+bool isArmTile(TileType t);
+
+// ---------------------------------------------------------------------------------------------------------------
+// SmallQueue: a first-in first-out queue that owns no heap memory while it has never held anything.
+// Tiles carry a dozen of these and are copied wholesale (blueprints, undo, scratch worlds), so an empty queue
+// and a copy of it must cost nothing. Storage is a vector with a moving head; popped slots are reclaimed when
+// the queue runs empty or when a push needs room, so a queue that is filled and drained reuses its buffer.
+
+template <typename T> class SmallQueue {
+public:
+    using value_type = T;
+    using size_type = std::size_t;
+    using reference = T&;
+    using const_reference = const T&;
+    using iterator = typename std::vector<T>::iterator;
+    using const_iterator = typename std::vector<T>::const_iterator;
+
+    SmallQueue() = default;
+    SmallQueue(std::initializer_list<T> init) : items_(init) {}
+    SmallQueue(const SmallQueue& other) : items_(other.begin(), other.end()) {}
+    SmallQueue(SmallQueue&& other) noexcept : items_(std::move(other.items_)), head_(other.head_) {
+        other.items_.clear();
+        other.head_ = 0;
+    }
+    SmallQueue& operator=(const SmallQueue& other) {
+        if (this != &other) {
+            if (other.empty()) {
+                clear();
+            } else {
+                items_.assign(other.begin(), other.end());
+                head_ = 0;
+            }
+        }
+        return *this;
+    }
+    SmallQueue& operator=(SmallQueue&& other) noexcept {
+        if (this != &other) {
+            items_ = std::move(other.items_);
+            head_ = other.head_;
+            other.items_.clear();
+            other.head_ = 0;
+        }
+        return *this;
+    }
+    ~SmallQueue() = default;
+
+    bool empty() const { return head_ == items_.size(); }
+    size_type size() const { return items_.size() - head_; }
+
+    T& front() { return items_[head_]; }
+    const T& front() const { return items_[head_]; }
+    T& back() { return items_.back(); }
+    const T& back() const { return items_.back(); }
+    T& operator[](size_type i) { return items_[head_ + i]; }
+    const T& operator[](size_type i) const { return items_[head_ + i]; }
+
+    iterator begin() { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
+    iterator end() { return items_.end(); }
+    const_iterator begin() const { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
+    const_iterator end() const { return items_.end(); }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
+
+    void push_back(const T& value) {
+        makeRoomAtBack();
+        items_.push_back(value);
+    }
+    void push_back(T&& value) {
+        makeRoomAtBack();
+        items_.push_back(std::move(value));
+    }
+    template <typename... Args> T& emplace_back(Args&&... args) {
+        makeRoomAtBack();
+        return items_.emplace_back(std::forward<Args>(args)...);
+    }
+    void push_front(const T& value) {
+        if (head_ > 0) {
+            --head_;
+            items_[head_] = value;
+        } else {
+            items_.insert(items_.begin(), value);
+        }
+    }
+    void push_front(T&& value) {
+        if (head_ > 0) {
+            --head_;
+            items_[head_] = std::move(value);
+        } else {
+            items_.insert(items_.begin(), std::move(value));
+        }
+    }
+    // Precondition: not empty.
+    void pop_front() {
+        items_[head_] = T(); // release what the slot owns now, not at the next compaction
+        ++head_;
+        if (head_ == items_.size()) clear();
+    }
+    // Precondition: not empty.
+    void pop_back() {
+        items_.pop_back();
+        if (head_ == items_.size()) clear();
+    }
+    // Keeps the buffer for reuse.
+    void clear() {
+        items_.clear();
+        head_ = 0;
+    }
+    iterator erase(const_iterator pos) {
+        const auto offset = pos - items_.cbegin();
+        items_.erase(pos);
+        if (head_ == items_.size()) {
+            clear();
+            return items_.end();
+        }
+        return items_.begin() + offset;
+    }
+    void reserve(size_type n) {
+        compact();
+        items_.reserve(n);
+    }
+
+    friend bool operator==(const SmallQueue& a, const SmallQueue& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
+    friend bool operator!=(const SmallQueue& a, const SmallQueue& b) { return !(a == b); }
+
+private:
+    void compact() {
+        if (head_ > 0) {
+            items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
+            head_ = 0;
+        }
+    }
+    // Reuse popped slots before letting the vector grow.
+    void makeRoomAtBack() {
+        if (head_ > 0 && items_.size() == items_.capacity()) compact();
+    }
+
+    std::vector<T> items_;
+    size_type head_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+// Cargo identity
+
+// The identity of one produced item; source 0 means no identity.
+struct CargoId {
+    uint64_t source = 0;
+    uint64_t serial = 0;
+    std::string label;
+
+    friend bool operator==(const CargoId& a, const CargoId& b) {
+        return a.source == b.source && a.serial == b.serial && a.label == b.label;
+    }
+    friend bool operator!=(const CargoId& a, const CargoId& b) { return !(a == b); }
+};
+
+// A product's own identity with the flat list of identities it was made from.
+struct CargoTrace {
+    CargoId id;
+    std::vector<CargoId> ingredients;
+
+    CargoTrace() = default;
+    CargoTrace(uint64_t source, uint64_t serial);
+    CargoTrace(CargoId id, std::vector<CargoId> ingredients);
+
+    // Records a consumed input: its own id (when it has one), then its ingredients in order.
+    void append(const CargoTrace& input);
+
+    friend bool operator==(const CargoTrace& a, const CargoTrace& b) {
+        return a.id == b.id && a.ingredients == b.ingredients;
+    }
+    friend bool operator!=(const CargoTrace& a, const CargoTrace& b) { return !(a == b); }
+};
+
+inline constexpr std::size_t MAX_PRODUCER_LABEL_BYTES = 50;
+
+// At most 50 bytes of space, '-', '.', digits and upper-case letters A-Z; the empty label is valid.
+bool validProducerLabel(const std::string& label);
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tile: the whole state of one map cell, for every machine kind side by side. A plain value record.
+
+struct Tile {
+    // Kind and facing
+    TileType type = EMPTY;
+    Dir dir = NONE;
+
+    // Bridge passing over this cell
+    Dir bridgeDir = NONE;
+    int bridgePart = -1; // -1 none, 0 entry end, 1 middle (deck), 2 exit end
+
+    // Distributor and mixer router settings (main cell)
+    bool nextBranch = false;
+    int mixerMainWeight = 1;
+    int mixerBranchWeight = 1;
+    int mixerSchedule = 0;
+    uint32_t distributorBranchMask = 0;
+    bool distributorSmart = false;
+    bool distributorSignalControlled = false;
+    bool distributorSignalHigh = false;
+
+    // Belt
+    int beltSpeed = 3;
+    Dir mergePriority = NONE;
+
+    // Tunnel
+    int tunnelPartnerX = -1;
+    int tunnelPartnerY = -1;
+
+    // Source cargo
+    CargoType cargo = LOG;
+
+    // Arm
+    uint32_t armCargoMask = ALL_CARGO_MASK;
+    uint32_t armGrabMask = ALL_DIR_MASK;
+    int armSignalPulses = 0;
+    bool armSignalContinuous = false;
+    bool armSignalHigh = false;
+    int armReturnMode = 0;
+    bool armReturningHome = false;
+    float armHomeAngle = 0.0f;
+    float armAngle = 0.0f;
+
+    // Producer identity
+    uint64_t producerNumber = 0;
+    uint64_t producerSerial = 0;
+    std::string producerLabel;
+
+    // Source and sink
+    std::array<int, CARGO_COUNT> sourceCounts{};
+    std::array<int, CARGO_COUNT> sinkCounts{};
+    std::vector<CargoId> deliveredIds;
+    bool sourceActive = false;
+    bool sinkActive = true;
+
+    // Kiln and smelter input filters
+    uint32_t ovenAcceptMask = (1u << LOG) | (1u << PLANKS);
+    uint32_t smelterAcceptMask = (1u << COAL) | (1u << IRON_ORE) | (1u << IRON_INGOT);
+
+    // Charcoal kiln
+    int ovenLoad = 0;
+    int ovenReady = 0;
+    float ovenProgress = 0.0f;
+    SmallQueue<CargoType> ovenWaiting;
+    SmallQueue<CargoTrace> ovenWaitingIds;
+    SmallQueue<CargoTrace> ovenReadyIds;
+
+    // Smelter
+    int smelterLoad = 0;
+    int smelterIngotCount = 0;
+    int smelterCoalCount = 0;
+    float smelterProgress = 0.0f;
+    SmallQueue<CargoType> smelterWaiting;
+    SmallQueue<CargoType> smelterReady;
+    SmallQueue<CargoTrace> smelterWaitingIds;
+    SmallQueue<CargoTrace> smelterReadyIds;
+    CargoTrace smelterFirstIngotId;
+    SmallQueue<CargoTrace> smelterCoalIds;
+
+    // Storage and shop
+    uint32_t storageAcceptMask = ALL_CARGO_MASK;
+    bool storageOutput = false;
+    uint32_t shopAcceptMask = ALL_CARGO_MASK;
+    SmallQueue<CargoType> storageCargo;
+    SmallQueue<CargoTrace> storageIds;
+
+    // Bottle filler
+    bool fillerAccept = true;
+    int fillerLoad = 0;
+    int fillerReady = 0;
+    float fillerProgress = 0.0f;
+    int fillerWaiting = 0;
+    SmallQueue<CargoTrace> fillerWaitingIds;
+    SmallQueue<CargoTrace> fillerReadyIds;
+
+    // AC power (written by the power pass)
+    bool electricConnected = false;
+    int electricNetwork = -1;
+    bool electricPowered = false;
+
+    // Coal generator
+    int generatorCoal = 0;
+    float generatorBurn = 0.0f;
+    bool generatorEnabled = false;
+    bool generatorSupplying = false;
+    int generatorLoadKW = 0;
+    SmallQueue<CargoTrace> generatorCoalIds;
+
+    // Injection molder
+    int injectionGranulate = 0;
+    int injectionWater = 0;
+    int injectionReady = 0;
+    float injectionProgress = 0.0f;
+    bool injectionEnabled = false;
+    bool injectionPowered = false;
+    SmallQueue<CargoTrace> injectionGranulateIds;
+    SmallQueue<CargoTrace> injectionWaterIds;
+    SmallQueue<CargoTrace> injectionReadyIds;
+
+    // Water source
+    float waterTimer = 0.0f;
+
+    // Sensor settings (logic elements reuse command, threshold and priority)
+    CargoType sensorCargo = COAL;
+    int sensorThreshold = 3;
+    int sensorCompare = 0;      // 0: high while below the threshold, 1: high while above
+    int sensorBelowCommand = 1; // proposed while high: 0 none, 1 on, 2 off
+    int sensorAboveCommand = 0; // proposed while low
+    int sensorPriority = 0;
+
+    // Signal and logic state
+    bool signalState = false;
+    std::array<bool, 2> logicInputs{};
+    bool logicSwitchOn = false;
+    bool logicButtonPressed = false;
+    int stepperOutput = -1;
+    int logicSeconds = 3;
+    float logicElapsed = 0.0f;
+    float logicPulse = 0.0f;
+    bool logicInputHigh = false;
+    bool logicRunning = false;
+    bool rsState = false;
+    int counterValue = 0;
+    bool counterInputHigh = false;
+    float counterPulse = 0.0f;
+
+    // Sensor camera
+    bool sensorCameraEnabled = false;
+    bool sensorCameraPulse = false;
+    int sensorCameraDirection = -1; // 0..7 from north clockwise; -1: from dir
+    float sensorCameraFlash = 0.0f;
+    bool sensorCameraHasFlashedCargo = false;
+    CargoType sensorCameraFlashedCargo = LOG;
+    uint64_t sensorCameraFlashedSource = 0;
+    uint64_t sensorCameraFlashedSerial = 0;
+    bool sensorCameraHasObservedCargo = false;
+    CargoType sensorCameraObservedCargo = LOG;
+    uint64_t sensorCameraObservedSource = 0;
+    uint64_t sensorCameraObservedSerial = 0;
+    bool sensorCameraFlashMatched = false;
+
+    // Ejector
+    bool ejectorEnabled = true;
+    int ejectorSignalPulses = 0;
+    float ejectorStrokeElapsed = -1.0f;
+    float ejectorStrokeTravel = 0.6f;
+    float ejectorPusherPosition = 0.5f;
+    bool ejectorHasPushedCargo = false;
+    CargoId ejectorPushedCargo;
+
+    // 5 V network (written by the 5 V pass)
+    bool dcPowered = false;
+    bool dcRestoring = false;
+    int dcNetwork = -1;
+    int dcDemand = 0;
+    int dcCapacity = 0;
+};
+
+// The identity for a product the tile has just made: empty when the tile has no producer number, otherwise the
+// tile's next serial with its label.
+CargoTrace newProductId(Tile& tile);
+
+// ---------------------------------------------------------------------------------------------------------------
+// Item: one piece of cargo with its logical cell and its drawn position.
+
+struct Item {
+    struct VisualWaypoint {
+        int x = 0;
+        int y = 0;
+        float speed = 1.0f; // tiles per second, above 0
+        Dir facing = NONE;
+        bool waitForClear = false;
+
+        friend bool operator==(const VisualWaypoint& a, const VisualWaypoint& b) {
+            return a.x == b.x && a.y == b.y && a.speed == b.speed && a.facing == b.facing &&
+                   a.waitForClear == b.waitForClear;
+        }
+    };
+
+    int layer = 0; // 0 ground, 1 bridge deck
+    int x = 0;
+    int y = 0;
+    Dir facing = NONE;
+    Dir visualFacing = NONE;
+    CargoType cargo = LOG;
+    CargoId id;
+    std::vector<CargoId> ingredients;
+    int fromX = 0;
+    int fromY = 0;
+    float visualDelay = 0.0f;
+    float visualX = 0.0f;
+    float visualY = 0.0f;
+    SmallQueue<VisualWaypoint> visualPath;
+    bool hiddenUntilBelt = false;
+    int firstBeltX = -1;
+    int firstBeltY = -1;
+    int beltCredit = 0;
+    int tunnelSteps = 0;
+    bool armAnimating = false;
+    int armPhase = 0;
+    float armTurn = 0.0f;
+    float armPause = 0.0f;
+    int releasedByArm = -1;
+    int ejectorOwner = -1;
+    int ejectorPhase = 0;
+    int ejectorCheckedTile = -1;
+
+    Item(int x, int y, Dir dir, CargoType cargo);
+
+    // Moves the drawn position along the waypoint queue for dt seconds.
+    void advanceVisual(float dt);
+    // Length of the drawn path still ahead; 0 with an empty queue.
+    float remainingVisualDistance() const;
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+// Wires: one record for power cables, signal wires, measure wires and 5 V cables. Directed wires run a -> b.
+
+struct PowerConnection {
+    int ax = 0;
+    int ay = 0;
+    int bx = 0;
+    int by = 0;
+    int input = 0;  // input slot at the target
+    int output = 0; // output slot at the source
+
+    friend bool operator==(const PowerConnection& a, const PowerConnection& b) {
+        return a.ax == b.ax && a.ay == b.ay && a.bx == b.bx && a.by == b.by && a.input == b.input &&
+               a.output == b.output;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+// Machine behaviour frame
+
+// The map as the machine classes see it. at() does no bounds check: test inGrid first.
+class ControlGrid {
+public:
+    virtual ~ControlGrid() = default;
+    virtual bool inGrid(int x, int y) const = 0;
+    virtual Tile& at(int x, int y) = 0;
+    virtual const Tile& at(int x, int y) const = 0;
+    virtual bool hasItem(int x, int y) const = 0;
+    virtual void removeItemsAt(int x, int y) = 0;
+};
+
+// Stateless behaviour of one machine kind; the base refuses everything.
+class Control {
+public:
+    virtual ~Control() = default;
+    // May cargo travelling in direction approach enter the machine now?
+    virtual bool accepts(const Tile& tile, Dir approach, CargoType cargo) const;
+    // Builds the machine at (x, y) or turns the one standing there; true when the map changed.
+    virtual bool place(ControlGrid& grid, int x, int y) const;
+    // Takes the machine away from (x, y); true when the map changed.
+    virtual bool remove(ControlGrid& grid, int x, int y) const;
+    // Takes in an item that accepts() let in.
+    virtual void enter(Tile& tile, CargoType cargo, CargoTrace trace) const;
+    // Runs the machine's processing for dt seconds.
+    virtual void advance(Tile& tile, float dt) const;
+};
+
+// The one shared behaviour object of a tile type; the base Control for kinds without rules of their own and for
+// values outside the enumeration.
+const Control& controlFor(TileType type);
+
+class SourceControl;
+class SinkControl;
+class ArmControl;
+class OvenControl;
+class SmelterControl;
+class FillerControl;
+class InjectionMolderControl;
+
+// Typed access to the shared objects of controlFor. Each is defined in its class's own unit.
+const SourceControl& sourceRules();
+const SinkControl& sinkRules();
+const ArmControl& armRules(TileType type); // ARM or LONG_ARM only
+const OvenControl& ovenRules();
+const SmelterControl& smelterRules();
+const FillerControl& fillerRules();
+const InjectionMolderControl& injectionRules();

@@ -9,18 +9,18 @@
 // #include "SourceControl.h"
 // #include "SinkControl.h"
 // #include "ShopControl.h"
-// #include "ArmControl.h"
-// #include "DistributorControl.h"
-// #include "MixerControl.h"
-// #include "OvenControl.h"
-// #include "SmelterControl.h"
-// #include "FillerControl.h"
-// #include "StorageControl.h"
-// #include "GeneratorControl.h"
-// #include "PowerPoleControl.h"
-// #include "PowerSupplyControl.h"
-// #include "InjectionMolderControl.h"
-// #include "EjectorControl.h"
+#include "ArmControl.h"
+#include "DistributorControl.h"
+#include "MixerControl.h"
+#include "OvenControl.h"
+#include "SmelterControl.h"
+#include "FillerControl.h"
+#include "StorageControl.h"
+#include "GeneratorControl.h"
+#include "PowerPoleControl.h"
+#include "PowerSupplyControl.h"
+#include "InjectionMolderControl.h"
+#include "EjectorControl.h"
 // #include "AndControl.h"
 // #include "OrControl.h"
 // #include "XorControl.h"
@@ -277,19 +277,19 @@ const Control& controlFor(TileType type) {
     // case SOURCE: { static const SourceControl c; return c; }
     // case SINK: { static const SinkControl c; return c; }
     // case SHOP: { static const ShopControl c; return c; }
-    // case ARM: { static const ArmControl c(ARM, 1); return c; }
-    // case LONG_ARM: { static const LongArmControl c; return c; }
-    // case DISTRIBUTOR_IN: case DISTRIBUTOR_BRANCH: { static const DistributorControl c; return c; }
-    // case MIXER_MAIN: case MIXER_BRANCH: { static const MixerControl c; return c; }
-    // case OVEN: { static const OvenControl c; return c; }
-    // case SMELTER: { static const SmelterControl c; return c; }
-    // case FILLER: { static const FillerControl c; return c; }
-    // case STORAGE: { static const StorageControl c; return c; }
-    // case COAL_GENERATOR: { static const GeneratorControl c; return c; }
-    // case POWER_POLE: { static const PowerPoleControl c; return c; }
-    // case POWER_SUPPLY: { static const PowerSupplyControl c; return c; }
-    // case INJECTION_MOLDER: { static const InjectionMolderControl c; return c; }
-    // case EJECTOR: { static const EjectorControl c; return c; }
+    case ARM: { static const ArmControl c(ARM, 1); return c; }
+    case LONG_ARM: { static const LongArmControl c; return c; }
+    case DISTRIBUTOR_IN: case DISTRIBUTOR_BRANCH: { static const DistributorControl c; return c; }
+    case MIXER_MAIN: case MIXER_BRANCH: { static const MixerControl c; return c; }
+    case OVEN: { static const OvenControl c; return c; }
+    case SMELTER: { static const SmelterControl c; return c; }
+    case FILLER: { static const FillerControl c; return c; }
+    case STORAGE: { static const StorageControl c; return c; }
+    case COAL_GENERATOR: { static const GeneratorControl c; return c; }
+    case POWER_POLE: { static const PowerPoleControl c; return c; }
+    case POWER_SUPPLY: { static const PowerSupplyControl c; return c; }
+    case INJECTION_MOLDER: { static const InjectionMolderControl c; return c; }
+    case EJECTOR: { static const EjectorControl c; return c; }
     // case LOGIC_AND: { static const AndControl c; return c; }
     // case LOGIC_OR: { static const OrControl c; return c; }
     // case LOGIC_XOR: { static const XorControl c; return c; }

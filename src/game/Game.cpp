@@ -1,0 +1,88 @@
+#include "game/Game.h"
+
+#include <algorithm>
+
+Game::Game() {
+    tiles.assign(GRID_CELLS, Tile());
+    upperTiles.assign(GRID_CELLS, Tile());
+    resetMap();
+}
+
+Game::~Game() = default;
+
+bool Game::inGrid(int x, int y) const {
+    return x >= 0 && x < GRID_W && y >= 0 && y < GRID_H;
+}
+
+Tile& Game::at(int x, int y) {
+    return tiles[static_cast<std::size_t>(y * GRID_W + x)];
+}
+
+const Tile& Game::at(int x, int y) const {
+    return tiles[static_cast<std::size_t>(y * GRID_W + x)];
+}
+
+bool Game::hasItem(int x, int y) const {
+    return std::any_of(items.begin(), items.end(), [&](const Item& item) { return item.x == x && item.y == y; });
+}
+
+// Simple form: the items whose logical cell is (x, y) on either layer.
+void Game::removeItemsAt(int x, int y) {
+    std::erase_if(items, [&](const Item& item) { return item.x == x && item.y == y; });
+}
+
+Game& Game::resetMap() {
+    for (Tile& tile : tiles) tile = Tile();
+    for (Tile& tile : upperTiles) tile = Tile();
+
+    nextProducerNumber = 1;
+    Tile& source = at(SRC_X, SRC_Y);
+    source.type = SOURCE;
+    source.dir = E;
+    source.producerNumber = nextProducerNumber++;
+    at(SNK_X, SNK_Y).type = SINK;
+
+    items.clear();
+    dcConnections.clear();
+    powerConnections.clear();
+    signalConnections.clear();
+    signalMeasureConnections.clear();
+    shopSales.clear();
+
+    delivered = 0;
+    spawnTimer = 0.0f;
+    moveTimer = 0.0f;
+    moveStep = 0;
+    titleDirty = true;
+    cash = STARTING_CASH_EURO;
+    sourcesEnabled = true;
+    gameClockSeconds = INITIAL_GAME_CLOCK_SECONDS;
+    monthOpeningCash = STARTING_CASH_EURO;
+    previousMonthResult = 0;
+    hasPreviousMonthResult = false;
+    return *this;
+}
+
+// Stand-in for the full signal pass: power and 5 V only, no sensors or logic yet. The signal pass unit replaces
+// this definition.
+void Game::applySensorSignals(float dt) {
+    (void)dt;
+    distributePower();
+    distributeDcPower();
+}
+
+void Game::NetworkScratch::prepare() {
+    if (parent.size() == static_cast<std::size_t>(GRID_CELLS)) return;
+    parent.assign(GRID_CELLS, 0);
+    root.assign(GRID_CELLS, 0);
+    precedence.assign(GRID_CELLS, 0);
+    remainingKW.assign(GRID_CELLS, 0);
+    usedKW.assign(GRID_CELLS, 0);
+    generatorCount.assign(GRID_CELLS, 0);
+    dcCapacity.assign(GRID_CELLS, 0);
+    dcDemand.assign(GRID_CELLS, 0);
+    mark.assign(GRID_CELLS, 0);
+    consumers.reserve(GRID_CELLS);
+    ordered.reserve(GRID_CELLS);
+    generators.reserve(GRID_CELLS);
+}

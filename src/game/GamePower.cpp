@@ -1,0 +1,414 @@
+// AC power grid: cable rules, pole coverage, distribution of the generators' capacity by precedence, queries and
+// the read-only overview.
+
+#include "game/Game.h"
+
+#include "GeneratorControl.h"
+#include "InjectionMolderControl.h"
+#include "PowerPoleControl.h"
+#include "PowerSupplyControl.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int LONG_ARM_KW = 10;
+constexpr int TRANSPORT_KW = 5;
+constexpr int MAX_POLE_CONNECTORS = 3;
+constexpr int MAX_SUPPLY_CONNECTORS = 1;
+// Poles within the radius of a two-cell machine: at most (2r + 2) * (2r + 1) cells.
+constexpr int MAX_COVERING = (2 * PowerPoleControl::SUPPLY_RADIUS + 2) * (2 * PowerPoleControl::SUPPLY_RADIUS + 1);
+
+using Candidates = std::array<int, MAX_COVERING>;
+
+int cellIndex(int x, int y) {
+    return y * GRID_W + x;
+}
+
+bool cellInGrid(int x, int y) {
+    return x >= 0 && x < GRID_W && y >= 0 && y < GRID_H;
+}
+
+bool cableInGrid(const PowerConnection& c) {
+    return cellInGrid(c.ax, c.ay) && cellInGrid(c.bx, c.by);
+}
+
+// Path halving only shortens chains below a root; which index is the root stays exactly as without it.
+int findRoot(std::vector<int>& parent, int i) {
+    while (parent[i] != i) {
+        parent[i] = parent[parent[i]];
+        i = parent[i];
+    }
+    return i;
+}
+
+// Joins the cable ends in list order. The distribution hangs B's root below A's; the overview hangs the larger
+// root below the smaller, so that every root is the smallest index of its network.
+void joinCables(const std::vector<PowerConnection>& cables, std::vector<int>& parent, bool smallestRoot) {
+    for (int i = 0; i < GRID_CELLS; ++i) parent[i] = i;
+    for (const PowerConnection& c : cables) {
+        if (!cableInGrid(c)) continue;
+        const int ra = findRoot(parent, cellIndex(c.ax, c.ay));
+        const int rb = findRoot(parent, cellIndex(c.bx, c.by));
+        if (ra == rb) continue;
+        if (smallestRoot)
+            parent[std::max(ra, rb)] = std::min(ra, rb);
+        else
+            parent[rb] = ra;
+    }
+}
+
+// The other cell of a two-cell machine, or the cell itself.
+void partnerCell(const Tile& tile, int x, int y, int& px, int& py) {
+    px = x;
+    py = y;
+    const DirVec side = dirVec(sideDir(tile.dir));
+    const int dx = static_cast<int>(side.x);
+    const int dy = static_cast<int>(side.y);
+    if (tile.type == MIXER_MAIN || tile.type == DISTRIBUTOR_IN) {
+        px = x + dx;
+        py = y + dy;
+    } else if (tile.type == MIXER_BRANCH || tile.type == DISTRIBUTOR_BRANCH) {
+        px = x - dx;
+        py = y - dy;
+    }
+}
+
+// Covering poles of (x, y) in row-major order; returns their count.
+int collectCoveringPoles(const std::vector<Tile>& tiles, int x, int y, Candidates& out) {
+    if (!cellInGrid(x, y)) return 0;
+    int px = x;
+    int py = y;
+    partnerCell(tiles[cellIndex(x, y)], x, y, px, py);
+    const int r = PowerPoleControl::SUPPLY_RADIUS;
+    const int y0 = std::max(0, std::min(y, py) - r);
+    const int y1 = std::min(GRID_H - 1, std::max(y, py) + r);
+    const int x0 = std::max(0, std::min(x, px) - r);
+    const int x1 = std::min(GRID_W - 1, std::max(x, px) + r);
+    int count = 0;
+    for (int cy = y0; cy <= y1; ++cy) {
+        for (int cx = x0; cx <= x1; ++cx) {
+            const int i = cellIndex(cx, cy);
+            if (tiles[i].type == POWER_POLE && count < MAX_COVERING) out[count++] = i;
+        }
+    }
+    return count;
+}
+
+// The branch cell of a distributor or mixer main cell, or -1.
+int branchIndexOf(const std::vector<Tile>& tiles, int index) {
+    const Tile& tile = tiles[index];
+    TileType branchType = EMPTY;
+    if (tile.type == MIXER_MAIN)
+        branchType = MIXER_BRANCH;
+    else if (tile.type == DISTRIBUTOR_IN)
+        branchType = DISTRIBUTOR_BRANCH;
+    else
+        return -1;
+    const DirVec side = dirVec(sideDir(tile.dir));
+    const int bx = index % GRID_W + static_cast<int>(side.x);
+    const int by = index / GRID_W + static_cast<int>(side.y);
+    if (!cellInGrid(bx, by)) return -1;
+    const int b = cellIndex(bx, by);
+    return tiles[b].type == branchType ? b : -1;
+}
+
+} // namespace
+
+bool Game::isPowerEndpoint(TileType type) {
+    return type == COAL_GENERATOR || type == POWER_POLE || type == POWER_SUPPLY;
+}
+
+int Game::consumerPowerKW(TileType type) {
+    if (type == POWER_SUPPLY) return PowerSupplyControl::INPUT_KW;
+    if (type == INJECTION_MOLDER) return InjectionMolderControl::POWER_KW;
+    if (type == LONG_ARM) return LONG_ARM_KW;
+    if (isPoweredTransport(type)) return TRANSPORT_KW;
+    return 0;
+}
+
+int Game::powerDemand(const Tile& tile) {
+    if (tile.type == INJECTION_MOLDER) {
+        const bool canRun = tile.injectionEnabled && tile.injectionGranulate >= 2 && tile.injectionWater >= 1 &&
+                            tile.injectionReady <= 9;
+        return canRun ? InjectionMolderControl::POWER_KW : 0;
+    }
+    return consumerPowerKW(tile.type);
+}
+
+bool Game::isPowerConsumer(TileType type) {
+    return consumerPowerKW(type) >= 1 && type != DISTRIBUTOR_BRANCH && type != MIXER_BRANCH;
+}
+
+bool Game::isFuelledGenerator(const Tile& tile) {
+    return tile.type == COAL_GENERATOR && tile.generatorEnabled &&
+           (tile.generatorBurn > 0.0f || tile.generatorCoal > 0);
+}
+
+int Game::powerLinkCount(int x, int y) const {
+    int count = 0;
+    for (const PowerConnection& c : powerConnections) {
+        if ((c.ax == x && c.ay == y) || (c.bx == x && c.by == y)) ++count;
+    }
+    return count;
+}
+
+bool Game::hasPowerLink(int ax, int ay, int bx, int by) const {
+    return std::any_of(powerConnections.begin(), powerConnections.end(), [&](const PowerConnection& c) {
+        return (c.ax == ax && c.ay == ay && c.bx == bx && c.by == by) ||
+               (c.ax == bx && c.ay == by && c.bx == ax && c.by == ay);
+    });
+}
+
+bool Game::togglePowerLink(int ax, int ay, int bx, int by) {
+    if (!inGrid(ax, ay) || !inGrid(bx, by)) return false;
+    if (ax == bx && ay == by) return false;
+    const TileType typeA = at(ax, ay).type;
+    const TileType typeB = at(bx, by).type;
+    if (!isPowerEndpoint(typeA) || !isPowerEndpoint(typeB)) return false;
+
+    // An existing cable can always be removed, whatever its length or the connector counts.
+    for (auto it = powerConnections.begin(); it != powerConnections.end(); ++it) {
+        if ((it->ax == ax && it->ay == ay && it->bx == bx && it->by == by) ||
+            (it->ax == bx && it->ay == by && it->bx == ax && it->by == ay)) {
+            powerConnections.erase(it);
+            return true;
+        }
+    }
+
+    const int dx = bx - ax;
+    const int dy = by - ay;
+    if (dx * dx + dy * dy > POWER_LINK_MAX_SQUARED) return false;
+
+    auto freeConnector = [&](TileType type, int x, int y) {
+        if (type == COAL_GENERATOR) return true;
+        const int limit = type == POWER_POLE ? MAX_POLE_CONNECTORS : MAX_SUPPLY_CONNECTORS;
+        return powerLinkCount(x, y) < limit;
+    };
+    if (!freeConnector(typeA, ax, ay) || !freeConnector(typeB, bx, by)) return false;
+
+    powerConnections.push_back(PowerConnection{ax, ay, bx, by, 0, 0});
+    return true;
+}
+
+void Game::removePowerLinksAt(int x, int y) {
+    std::erase_if(powerConnections,
+                  [&](const PowerConnection& c) { return (c.ax == x && c.ay == y) || (c.bx == x && c.by == y); });
+}
+
+std::vector<int> Game::coveringPoles(int x, int y) const {
+    Candidates found{};
+    const int count = collectCoveringPoles(tiles, x, y, found);
+    return std::vector<int>(found.begin(), found.begin() + count);
+}
+
+void Game::distributePower() {
+    NetworkScratch& s = networkScratch;
+    s.prepare();
+    joinCables(powerConnections, s.parent, false);
+    for (int i = 0; i < GRID_CELLS; ++i) s.root[i] = findRoot(s.parent, i);
+
+    std::fill(s.precedence.begin(), s.precedence.end(), uint8_t{0});
+    std::fill(s.remainingKW.begin(), s.remainingKW.end(), 0);
+    std::fill(s.usedKW.begin(), s.usedKW.end(), 0);
+    std::fill(s.generatorCount.begin(), s.generatorCount.end(), 0);
+    s.consumers.clear();
+    s.ordered.clear();
+    s.generators.clear();
+
+    // Arms carrying cargo come first: the item lies logically on the arm's cell.
+    for (const Item& item : items) {
+        if (item.armAnimating && inGrid(item.x, item.y)) s.precedence[cellIndex(item.x, item.y)] = 3;
+    }
+
+    for (int i = 0; i < GRID_CELLS; ++i) {
+        Tile& tile = tiles[i];
+        if (tile.injectionProgress > 0.0f) {
+            s.precedence[i] = 2;
+        } else if (tile.electricPowered) {
+            s.precedence[i] = std::max<uint8_t>(s.precedence[i], 1);
+        }
+        tile.electricPowered = false;
+        tile.electricConnected = false;
+        tile.electricNetwork = -1;
+        tile.injectionPowered = false;
+        tile.generatorSupplying = false;
+        tile.generatorLoadKW = 0;
+        if (isFuelledGenerator(tile)) {
+            s.generators.push_back(i);
+            ++s.generatorCount[s.root[i]];
+            s.remainingKW[s.root[i]] += GeneratorControl::OUTPUT_KW;
+        }
+        if (isPowerConsumer(tile.type)) s.consumers.push_back(i);
+    }
+
+    for (int i = 0; i < GRID_CELLS; ++i) {
+        if (isPowerEndpoint(tiles[i].type)) tiles[i].electricConnected = s.remainingKW[s.root[i]] > 0;
+    }
+
+    // Stable order by precedence, highest first; row-major among equals.
+    for (int level = 3; level >= 0; --level) {
+        for (int c : s.consumers) {
+            if (s.precedence[c] == level) s.ordered.push_back(c);
+        }
+    }
+
+    for (int c : s.ordered) {
+        Tile& tile = tiles[c];
+        const int demand = powerDemand(tile);
+        Candidates networks{};
+        int count = 0;
+        if (tile.type == POWER_SUPPLY) {
+            networks[count++] = s.root[c];
+        } else {
+            count = collectCoveringPoles(tiles, c % GRID_W, c / GRID_W, networks);
+            for (int k = 0; k < count; ++k) networks[k] = s.root[networks[k]];
+            std::sort(networks.begin(), networks.begin() + count);
+            count = static_cast<int>(std::unique(networks.begin(), networks.begin() + count) - networks.begin());
+        }
+        for (int k = 0; k < count; ++k) {
+            const int net = networks[k];
+            if (s.generatorCount[net] == 0) continue;
+            tile.electricConnected = true;
+            if (!tile.electricPowered && s.remainingKW[net] >= demand) {
+                tile.electricPowered = true;
+                tile.electricNetwork = net;
+                tile.injectionPowered = tile.type == INJECTION_MOLDER && demand > 0;
+                s.remainingKW[net] -= demand;
+                s.usedKW[net] += demand;
+            }
+        }
+        const int branch = branchIndexOf(tiles, c);
+        if (branch >= 0) {
+            Tile& half = tiles[branch];
+            half.electricConnected = tile.electricConnected;
+            half.electricPowered = tile.electricPowered;
+            half.electricNetwork = tile.electricNetwork;
+        }
+    }
+
+    // Networks are independent, so sharing each one's load over its generators in row-major order gives the same
+    // result as walking the networks by id.
+    for (int g : s.generators) {
+        int& toShare = s.usedKW[s.root[g]];
+        const int share = std::min(GeneratorControl::OUTPUT_KW, toShare);
+        tiles[g].generatorLoadKW = share;
+        tiles[g].generatorSupplying = share > 0;
+        toShare -= share;
+    }
+}
+
+bool Game::transportPowered(int x, int y) const {
+    if (!inGrid(x, y)) return false;
+    const Tile& tile = at(x, y);
+    return !isPoweredTransport(tile.type) || tile.electricPowered;
+}
+
+bool Game::hasPower(int x, int y) const {
+    if (!inGrid(x, y)) return false;
+    NetworkScratch& s = networkScratch;
+    s.prepare();
+
+    Candidates starts{};
+    int count = 0;
+    if (isPowerEndpoint(at(x, y).type)) {
+        starts[count++] = cellIndex(x, y);
+    } else {
+        count = collectCoveringPoles(tiles, x, y, starts);
+    }
+    if (count == 0) return false;
+
+    joinCables(powerConnections, s.parent, false);
+    bool found = false;
+    for (int k = 0; k < count; ++k) {
+        if (isFuelledGenerator(tiles[starts[k]])) found = true;
+        s.mark[findRoot(s.parent, starts[k])] = 1;
+    }
+    // A generator joined to a start cell lies on some cable.
+    for (const PowerConnection& c : powerConnections) {
+        if (found) break;
+        if (!cableInGrid(c)) continue;
+        for (int end : {cellIndex(c.ax, c.ay), cellIndex(c.bx, c.by)}) {
+            if (isFuelledGenerator(tiles[end]) && s.mark[findRoot(s.parent, end)]) found = true;
+        }
+    }
+    for (int k = 0; k < count; ++k) s.mark[findRoot(s.parent, starts[k])] = 0;
+    return found;
+}
+
+bool Game::cargoPowerBlocked(const Item& item) const {
+    if (item.layer == 1) return false;
+    if (!transportPowered(item.x, item.y)) return true;
+    auto heldAt = [&](int x, int y) {
+        return inGrid(x, y) && isPoweredTransport(at(x, y).type) && !transportPowered(x, y);
+    };
+    const int vx = static_cast<int>(std::floor(item.visualX + 0.5f));
+    const int vy = static_cast<int>(std::floor(item.visualY + 0.5f));
+    if (heldAt(vx, vy)) return true;
+    if (item.visualPath.empty()) return false;
+    return heldAt(item.visualPath.front().x, item.visualPath.front().y);
+}
+
+Game::PowerOverview Game::powerOverview() const {
+    PowerOverview overview;
+    overview.networkAt.assign(GRID_CELLS, -1);
+    NetworkScratch& s = networkScratch;
+    s.prepare();
+    joinCables(powerConnections, s.parent, true);
+    // root is reused here as: network root -> entry index in overview.networks (-1 none)
+    std::fill(s.root.begin(), s.root.end(), -1);
+
+    for (int i = 0; i < GRID_CELLS; ++i) {
+        const Tile& tile = tiles[i];
+        if (!isPowerEndpoint(tile.type)) continue;
+        const int r = findRoot(s.parent, i);
+        if (s.root[r] < 0) {
+            s.root[r] = static_cast<int>(overview.networks.size());
+            overview.networks.push_back(PowerNetworkInfo{r, 0, 0, 0, 0});
+        }
+        const int entry = s.root[r];
+        overview.networkAt[i] = entry;
+        if (tile.type == COAL_GENERATOR) {
+            if (isFuelledGenerator(tile)) overview.networks[entry].capacityKW += GeneratorControl::OUTPUT_KW;
+            overview.networks[entry].usedKW += tile.generatorLoadKW;
+        }
+    }
+
+    for (int i = 0; i < GRID_CELLS; ++i) {
+        const Tile& tile = tiles[i];
+        if (!isPowerConsumer(tile.type)) continue;
+        Candidates candidates{};
+        int count = 0;
+        if (tile.type == POWER_SUPPLY) {
+            candidates[count++] = i;
+        } else {
+            count = collectCoveringPoles(tiles, i % GRID_W, i / GRID_W, candidates);
+        }
+        const bool poweredByKnown =
+            tile.electricPowered && tile.electricNetwork >= 0 && tile.electricNetwork < GRID_CELLS;
+        const int poweringRoot = poweredByKnown ? findRoot(s.parent, tile.electricNetwork) : -1;
+        int chosen = -1;
+        for (int k = 0; k < count; ++k) {
+            const int n = overview.networkAt[candidates[k]];
+            if (n < 0) continue;
+            if (chosen < 0 || (overview.networks[chosen].capacityKW == 0 && overview.networks[n].capacityKW > 0))
+                chosen = n;
+            if (poweredByKnown && findRoot(s.parent, candidates[k]) == poweringRoot) {
+                chosen = n;
+                break;
+            }
+        }
+        overview.networkAt[i] = chosen;
+        const int demand = powerDemand(tile);
+        if (chosen < 0) {
+            overview.uncoveredKW += demand;
+        } else {
+            ++overview.networks[chosen].consumers;
+            if (!tile.electricPowered) overview.networks[chosen].missingKW += demand;
+        }
+        const int branch = branchIndexOf(tiles, i);
+        if (branch >= 0) overview.networkAt[branch] = chosen;
+    }
+    return overview;
+}

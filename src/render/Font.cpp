@@ -1,0 +1,162 @@
+#include "render/Font.h"
+
+#include "Localization.h"
+
+#include <array>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr const char* BLANK_GLYPH = "00000000000000000000000000000000000";
+
+struct GlyphRow {
+    char c;
+    const char* bits;
+};
+
+constexpr GlyphRow GLYPHS[] = {
+    {'!', "00100001000010000100001000000000100"}, {'(', "00010001000100001000010000010000010"},
+    {')', "01000001000001000010000100010001000"}, {'*', "00000101010111011111011101010100000"},
+    {'+', "00000001000010011111001000010000000"}, {',', "00000000000000000000001100010001000"},
+    {'-', "00000000000000011111000000000000000"}, {'.', "00000000000000000000000000110001100"},
+    {'/', "00001000100001000100010000100010000"}, {'0', "01110100011001110101110011000101110"},
+    {'1', "00100011000010000100001000010001110"}, {'2', "01110100010000100010001000100011111"},
+    {'3', "11110000010000101110000010000111110"}, {'4', "00010001100101010010111110001000010"},
+    {'5', "11111100001111000001000010000111110"}, {'6', "00110010001000011110100011000101110"},
+    {'7', "11111000010001000100010000100001000"}, {'8', "01110100011000101110100011000101110"},
+    {'9', "01110100011000101111000010001001100"}, {':', "00000001000010000000001000010000000"},
+    {';', "00000001000010000000001100010001000"}, {'=', "00000000001111100000111110000000000"},
+    {'?', "01110100010000100010001000000000100"}, {'A', "01110100011000111111100011000110001"},
+    {'B', "11110100011000111110100011000111110"}, {'C', "01111100001000010000100001000001111"},
+    {'D', "11110100011000110001100011000111110"}, {'E', "11111100001000011110100001000011111"},
+    {'F', "11111100001000011110100001000010000"}, {'G', "01111100001000010111100011000101111"},
+    {'H', "10001100011000111111100011000110001"}, {'I', "11111001000010000100001000010011111"},
+    {'J', "00111000100001000010100101001001100"}, {'K', "10001100101010011000101001001010001"},
+    {'L', "10000100001000010000100001000011111"}, {'M', "10001110111010110101100011000110001"},
+    {'N', "10001110011010110011100011000110001"}, {'O', "01110100011000110001100011000101110"},
+    {'P', "11110100011000111110100001000010000"}, {'Q', "01110100011000110001101010111000100"},
+    {'R', "11110100011000111110101001001010001"}, {'S', "01111100001000001110000010000111110"},
+    {'T', "11111001000010000100001000010000100"}, {'U', "10001100011000110001100011000101110"},
+    {'V', "10001100011000110001010100101000100"}, {'W', "10001100011000110101101011010101010"},
+    {'X', "10001100010101000100010101000110001"}, {'Y', "10001100010101000100001000010000100"},
+    {'Z', "11111000010001000100010001000011111"}, {'\\', "10000010000100000100000100001000001"},
+    {'_', "00000000000000000000000000000011111"},
+};
+
+static_assert(std::size(GLYPHS) == 51);
+
+constexpr std::array<const char*, 256> makeGlyphTable() {
+    std::array<const char*, 256> table{};
+    for (auto& bits : table) bits = BLANK_GLYPH;
+    for (const GlyphRow& row : GLYPHS) table[static_cast<unsigned char>(row.c)] = row.bits;
+    return table;
+}
+
+constexpr std::array<const char*, 256> GLYPH_TABLE = makeGlyphTable();
+
+std::map<unsigned char, SDL_Texture*> glyphTextures;
+SDL_Renderer* glyphTextureRenderer = nullptr;
+
+// Reused by drawLabel so that translating a label every frame allocates nothing after warm-up.
+std::string translatedLabel;
+
+SDL_Texture* makeGlyphTexture(SDL_Renderer* renderer, unsigned char letter) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, GLYPH_W, GLYPH_H, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) return nullptr;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    const char* bits = glyph(static_cast<char>(letter));
+    const Uint32 lit = SDL_MapRGBA(surface->format, 255, 255, 255, 255);
+    const Uint32 clear = SDL_MapRGBA(surface->format, 255, 255, 255, 0);
+    for (int row = 0; row < GLYPH_H; ++row) {
+        auto* line = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + row * surface->pitch);
+        for (int col = 0; col < GLYPH_W; ++col) line[col] = bits[row * GLYPH_W + col] == '1' ? lit : clear;
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_FreeSurface(surface);
+    if (texture == nullptr) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    return texture;
+}
+
+void drawBytes(SDL_Renderer* renderer, const char* bytes, std::size_t count, int x, int y, int scale) {
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto letter = static_cast<unsigned char>(bytes[i]);
+        const int cellX = x + GLYPH_ADVANCE * scale * static_cast<int>(i);
+        if (SDL_Texture* texture = glyphTexture(renderer, letter)) {
+            SDL_SetTextureColorMod(texture, r, g, b);
+            SDL_SetTextureAlphaMod(texture, a);
+            const SDL_Rect target{cellX, y, GLYPH_W * scale, GLYPH_H * scale};
+            SDL_RenderCopy(renderer, texture, nullptr, &target);
+            continue;
+        }
+        // Without textures the glyph is still drawn, one filled square per lit pixel.
+        const char* bits = glyph(static_cast<char>(letter));
+        for (int row = 0; row < GLYPH_H; ++row) {
+            for (int col = 0; col < GLYPH_W; ++col) {
+                if (bits[row * GLYPH_W + col] != '1') continue;
+                const SDL_Rect square{cellX + scale * col, y + scale * row, scale, scale};
+                SDL_RenderFillRect(renderer, &square);
+            }
+        }
+    }
+}
+
+} // namespace
+
+const char* glyph(char c) {
+    return GLYPH_TABLE[static_cast<unsigned char>(c)];
+}
+
+SDL_Texture* glyphTexture(SDL_Renderer* renderer, unsigned char letter) {
+    if (renderer != glyphTextureRenderer) {
+        destroyGlyphTextures();
+        glyphTextureRenderer = renderer;
+    }
+    if (auto found = glyphTextures.find(letter); found != glyphTextures.end()) return found->second;
+    SDL_Texture* texture = makeGlyphTexture(renderer, letter);
+    if (texture != nullptr) glyphTextures.emplace(letter, texture);
+    return texture;
+}
+
+void destroyGlyphTextures() {
+    for (auto& [letter, texture] : glyphTextures) SDL_DestroyTexture(texture);
+    glyphTextures.clear();
+    glyphTextureRenderer = nullptr;
+}
+
+void drawRawLabel(SDL_Renderer* renderer, const char* label, int x, int y, int scale) {
+    if (label == nullptr) return;
+    drawBytes(renderer, label, std::strlen(label), x, y, scale);
+}
+
+void drawRawLabel(SDL_Renderer* renderer, std::string_view label, int x, int y, int scale) {
+    drawBytes(renderer, label.data(), label.size(), x, y, scale);
+}
+
+void drawLabel(SDL_Renderer* renderer, std::string_view label, int x, int y, int scale) {
+    if (I18n::language() == I18n::German) {
+        drawBytes(renderer, label.data(), label.size(), x, y, scale);
+        return;
+    }
+    translatedLabel.clear();
+    I18n::appendText(label, translatedLabel);
+    drawBytes(renderer, translatedLabel.data(), translatedLabel.size(), x, y, scale);
+}
+
+void drawLabel(SDL_Renderer* renderer, const char* label, int x, int y, int scale) {
+    if (label == nullptr) return;
+    drawLabel(renderer, std::string_view(label), x, y, scale);
+}
+
+int labelLength(std::string_view text) {
+    return static_cast<int>(I18n::textLength(text));
+}

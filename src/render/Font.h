@@ -1,0 +1,33 @@
+#pragma once
+
+#include <SDL_render.h>
+
+#include <string_view>
+
+// The built-in 5 x 7 bitmap font: glyphs on a 6-pixel advance, scaled by a whole factor, drawn in
+// the renderer's current draw colour (its alpha is the text's opacity).
+
+inline constexpr int GLYPH_W = 5;
+inline constexpr int GLYPH_H = 7;
+inline constexpr int GLYPH_ADVANCE = 6;
+
+// 35 characters '0' or '1': 7 rows of 5 pixels, top row first, each row left to right.
+// Every byte without a glyph (blank, lower case, UTF-8 sequence bytes) gives the blank glyph.
+const char* glyph(char c);
+
+// The white glyph texture of a byte for this renderer, or null. The cache belongs to one renderer
+// and empties itself when called with another.
+SDL_Texture* glyphTexture(SDL_Renderer* renderer, unsigned char letter);
+// Frees every glyph texture; call before the renderer is destroyed.
+void destroyGlyphTextures();
+
+// Draws the bytes untranslated; byte i starts at x + 6 * scale * i, each cell 5 * scale by 7 * scale.
+void drawRawLabel(SDL_Renderer* renderer, const char* label, int x, int y, int scale);
+void drawRawLabel(SDL_Renderer* renderer, std::string_view label, int x, int y, int scale);
+
+// Draws I18n::text(label).
+void drawLabel(SDL_Renderer* renderer, const char* label, int x, int y, int scale);
+void drawLabel(SDL_Renderer* renderer, std::string_view label, int x, int y, int scale);
+
+// Width in glyph cells of what drawLabel draws: the byte length of I18n::text(text).
+int labelLength(std::string_view text);

@@ -3,36 +3,25 @@
 #include <cmath>
 
 // Machine classes register here: include the header below and give the type(s) a case in controlFor.
-// #include "BeltControl.h"
-// #include "BridgeControl.h"
-// #include "TunnelControl.h"
-// #include "SourceControl.h"
-// #include "SinkControl.h"
-// #include "ShopControl.h"
 #include "ArmControl.h"
+#include "BeltControl.h"
+#include "BridgeControl.h"
 #include "DistributorControl.h"
+#include "EjectorControl.h"
+#include "FillerControl.h"
+#include "GeneratorControl.h"
+#include "InjectionMolderControl.h"
+#include "LogicControls.h"
 #include "MixerControl.h"
 #include "OvenControl.h"
-#include "SmelterControl.h"
-#include "FillerControl.h"
-#include "StorageControl.h"
-#include "GeneratorControl.h"
 #include "PowerPoleControl.h"
 #include "PowerSupplyControl.h"
-#include "InjectionMolderControl.h"
-#include "EjectorControl.h"
-// #include "AndControl.h"
-// #include "OrControl.h"
-// #include "XorControl.h"
-// #include "NotControl.h"
-// #include "SignalLampControl.h"
-// #include "CounterControl.h"
-// #include "TimerControl.h"
-// #include "ClockControl.h"
-// #include "SwitchControl.h"
-// #include "ButtonControl.h"
-// #include "StepperControl.h"
-// #include "RsControl.h"
+#include "ShopControl.h"
+#include "SinkControl.h"
+#include "SmelterControl.h"
+#include "SourceControl.h"
+#include "StorageControl.h"
+#include "TunnelControl.h"
 
 // ---------------------------------------------------------------------------------------------------------------
 // Directions
@@ -167,9 +156,12 @@ CargoTrace::CargoTrace(uint64_t source, uint64_t serial) : id{source, serial, {}
 CargoTrace::CargoTrace(CargoId id, std::vector<CargoId> ingredients)
     : id(std::move(id)), ingredients(std::move(ingredients)) {}
 
+// Works by index after one reserve, so that a trace may append itself.
 void CargoTrace::append(const CargoTrace& input) {
+    const std::size_t count = input.ingredients.size();
+    ingredients.reserve(ingredients.size() + count + 1);
     if (input.id.source != 0) ingredients.push_back(input.id);
-    ingredients.insert(ingredients.end(), input.ingredients.begin(), input.ingredients.end());
+    for (std::size_t i = 0; i < count; ++i) ingredients.push_back(input.ingredients[i]);
 }
 
 bool validProducerLabel(const std::string& label) {
@@ -266,42 +258,138 @@ bool Control::remove(ControlGrid&, int, int) const {
 void Control::enter(Tile&, CargoType, CargoTrace) const {}
 void Control::advance(Tile&, float) const {}
 
-// One shared object per class, built on first use and never changed. To register a class, include its header
-// above and replace the type's commented case with the live one.
+// One shared object per class, built on first use and never changed. A new machine class registers by including
+// its header above and adding a case here; cells that share a class share the case.
 const Control& controlFor(TileType type) {
     static const Control base;
     switch (type) {
-    // case BELT: { static const BeltControl c; return c; }
-    // case BRIDGE: { static const BridgeControl c; return c; }
-    // case TUNNEL_IN: case TUNNEL_OUT: { static const TunnelControl c; return c; }
-    // case SOURCE: { static const SourceControl c; return c; }
-    // case SINK: { static const SinkControl c; return c; }
-    // case SHOP: { static const ShopControl c; return c; }
-    case ARM: { static const ArmControl c(ARM, 1); return c; }
-    case LONG_ARM: { static const LongArmControl c; return c; }
-    case DISTRIBUTOR_IN: case DISTRIBUTOR_BRANCH: { static const DistributorControl c; return c; }
-    case MIXER_MAIN: case MIXER_BRANCH: { static const MixerControl c; return c; }
-    case OVEN: { static const OvenControl c; return c; }
-    case SMELTER: { static const SmelterControl c; return c; }
-    case FILLER: { static const FillerControl c; return c; }
-    case STORAGE: { static const StorageControl c; return c; }
-    case COAL_GENERATOR: { static const GeneratorControl c; return c; }
-    case POWER_POLE: { static const PowerPoleControl c; return c; }
-    case POWER_SUPPLY: { static const PowerSupplyControl c; return c; }
-    case INJECTION_MOLDER: { static const InjectionMolderControl c; return c; }
-    case EJECTOR: { static const EjectorControl c; return c; }
-    // case LOGIC_AND: { static const AndControl c; return c; }
-    // case LOGIC_OR: { static const OrControl c; return c; }
-    // case LOGIC_XOR: { static const XorControl c; return c; }
-    // case LOGIC_NOT: { static const NotControl c; return c; }
-    // case SIGNAL_LAMP: { static const SignalLampControl c; return c; }
-    // case LOGIC_COUNTER: { static const CounterControl c; return c; }
-    // case LOGIC_TIMER: { static const TimerControl c; return c; }
-    // case LOGIC_CLOCK: { static const ClockControl c; return c; }
-    // case LOGIC_SWITCH: { static const SwitchControl c; return c; }
-    // case LOGIC_BUTTON: { static const ButtonControl c; return c; }
-    // case LOGIC_STEPPER: { static const StepperControl c; return c; }
-    // case LOGIC_RS: { static const RsControl c; return c; }
+    case BELT: {
+        static const BeltControl c;
+        return c;
+    }
+    case BRIDGE: {
+        static const BridgeControl c;
+        return c;
+    }
+    case TUNNEL_IN:
+    case TUNNEL_OUT: {
+        static const TunnelControl c;
+        return c;
+    }
+    case SOURCE: {
+        static const SourceControl c;
+        return c;
+    }
+    case SINK: {
+        static const SinkControl c;
+        return c;
+    }
+    case SHOP: {
+        static const ShopControl c;
+        return c;
+    }
+    case ARM: {
+        static const ArmControl c(ARM, 1);
+        return c;
+    }
+    case LONG_ARM: {
+        static const LongArmControl c;
+        return c;
+    }
+    case DISTRIBUTOR_IN:
+    case DISTRIBUTOR_BRANCH: {
+        static const DistributorControl c;
+        return c;
+    }
+    case MIXER_MAIN:
+    case MIXER_BRANCH: {
+        static const MixerControl c;
+        return c;
+    }
+    case OVEN: {
+        static const OvenControl c;
+        return c;
+    }
+    case SMELTER: {
+        static const SmelterControl c;
+        return c;
+    }
+    case FILLER: {
+        static const FillerControl c;
+        return c;
+    }
+    case STORAGE: {
+        static const StorageControl c;
+        return c;
+    }
+    case COAL_GENERATOR: {
+        static const GeneratorControl c;
+        return c;
+    }
+    case POWER_POLE: {
+        static const PowerPoleControl c;
+        return c;
+    }
+    case POWER_SUPPLY: {
+        static const PowerSupplyControl c;
+        return c;
+    }
+    case INJECTION_MOLDER: {
+        static const InjectionMolderControl c;
+        return c;
+    }
+    case EJECTOR: {
+        static const EjectorControl c;
+        return c;
+    }
+    case LOGIC_AND: {
+        static const AndControl c;
+        return c;
+    }
+    case LOGIC_OR: {
+        static const OrControl c;
+        return c;
+    }
+    case LOGIC_XOR: {
+        static const XorControl c;
+        return c;
+    }
+    case LOGIC_NOT: {
+        static const NotControl c;
+        return c;
+    }
+    case SIGNAL_LAMP: {
+        static const SignalLampControl c;
+        return c;
+    }
+    case LOGIC_COUNTER: {
+        static const CounterControl c;
+        return c;
+    }
+    case LOGIC_TIMER: {
+        static const TimerControl c;
+        return c;
+    }
+    case LOGIC_CLOCK: {
+        static const ClockControl c;
+        return c;
+    }
+    case LOGIC_SWITCH: {
+        static const SwitchControl c;
+        return c;
+    }
+    case LOGIC_BUTTON: {
+        static const ButtonControl c;
+        return c;
+    }
+    case LOGIC_STEPPER: {
+        static const StepperControl c;
+        return c;
+    }
+    case LOGIC_RS: {
+        static const RsControl c;
+        return c;
+    }
     default:
         return base;
     }

@@ -1,0 +1,5 @@
+#include "BridgeControl.h"
+
+bool BridgeControl::accepts(const Tile& tile, Dir approach, CargoType) const {
+    return approach == tile.bridgeDir;
+}

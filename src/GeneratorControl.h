@@ -5,10 +5,10 @@
 // Coal generator: takes coal from any side and burns it in proportion to the load it carries.
 class GeneratorControl : public Control {
 public:
-    static const int CAPACITY = 10;
+    static constexpr int CAPACITY = 10;
     static constexpr float COAL_SECONDS = 10.0f;
     static constexpr float COAL_GAME_HOURS = 4.0f;
-    static const int OUTPUT_KW = 120;
+    static constexpr int OUTPUT_KW = 120;
 
     ~GeneratorControl() override = default;
 

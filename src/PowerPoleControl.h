@@ -5,7 +5,7 @@
 // AC grid node; supplies the consumers within SUPPLY_RADIUS tiles along both axes.
 class PowerPoleControl : public Control {
 public:
-    static const int SUPPLY_RADIUS = 3;
+    static constexpr int SUPPLY_RADIUS = 3;
 
     ~PowerPoleControl() override = default;
 

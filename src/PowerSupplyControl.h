@@ -5,8 +5,8 @@
 // 5 V supply: an AC consumer that feeds CAPACITY consumers of its 5 V network.
 class PowerSupplyControl : public Control {
 public:
-    static const int INPUT_KW = 1;
-    static const int CAPACITY = 100;
+    static constexpr int INPUT_KW = 1;
+    static constexpr int CAPACITY = 100;
 
     ~PowerSupplyControl() override = default;
 

@@ -114,15 +114,15 @@ void addNoise(Buffer& b, float amp, std::uint32_t seed, Env env, Cutoff cutoff, 
     }
 }
 
-// Scales to the given peak and fades both ends so no sound starts or stops with a jump.
+// Fades both ends so no sound starts or stops with a jump, then scales to the given peak.
 void finish(Buffer& b, float peak) {
+    const size_t fadeIn = 24, fadeOut = std::min<size_t>(b.size() / 4, 480);
+    for (size_t i = 0; i < fadeIn && i < b.size(); ++i) b[i] *= static_cast<float>(i) / fadeIn;
+    for (size_t i = 0; i < fadeOut; ++i) b[b.size() - 1 - i] *= static_cast<float>(i) / fadeOut;
     float m = 0.0f;
     for (float v : b) m = std::max(m, std::fabs(v));
     if (m > 0.0f)
         for (float& v : b) v *= peak / m;
-    const size_t fadeIn = 48, fadeOut = std::min<size_t>(b.size() / 4, 480);
-    for (size_t i = 0; i < fadeIn && i < b.size(); ++i) b[i] *= static_cast<float>(i) / fadeIn;
-    for (size_t i = 0; i < fadeOut; ++i) b[b.size() - 1 - i] *= static_cast<float>(i) / fadeOut;
 }
 
 // ---- event sounds ---------------------------------------------------------------------

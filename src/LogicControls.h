@@ -41,7 +41,7 @@ public:
 class CounterControl : public Control {
 public:
     // A counter only ever proposes switching on, while its pulse lasts; its target starts high.
-    static const int DEFAULT_TARGET = 99999;
+    static constexpr int DEFAULT_TARGET = 99999;
     bool place(ControlGrid& grid, int x, int y) const override;
 };
 

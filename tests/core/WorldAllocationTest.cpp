@@ -1,0 +1,162 @@
+// Counts heap allocations to show that empty tiles and drained queues cost none. The global operator new is
+// replaced for the whole test program; it only counts while a test has switched counting on, and otherwise
+// behaves exactly like the default (malloc-based, throws on failure).
+#include "Control.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+
+void* countedAlloc(std::size_t size) {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (size == 0) size = 1;
+    void* p = std::malloc(size);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+} // namespace
+
+void* operator new(std::size_t size) {
+    return countedAlloc(size);
+}
+void* operator new[](std::size_t size) {
+    return countedAlloc(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return countedAlloc(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return countedAlloc(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+// Keeps the optimiser from dropping an object whose construction we measure.
+template <typename T> void keep(T& value) {
+    asm volatile("" : : "g"(&value) : "memory");
+}
+
+class AllocationCount {
+public:
+    AllocationCount() {
+        allocations.store(0);
+        counting.store(true);
+    }
+    ~AllocationCount() { counting.store(false); }
+    long stop() {
+        counting.store(false);
+        return allocations.load();
+    }
+};
+
+TEST(WorldAllocation, DefaultTileAndItsCopiesAllocateNothing) {
+    AllocationCount count;
+    {
+        Tile a;
+        keep(a);
+        Tile b = a;
+        keep(b);
+        Tile c;
+        c = b;
+        keep(c);
+        Tile d = std::move(c);
+        keep(d);
+    }
+    EXPECT_EQ(count.stop(), 0);
+}
+
+TEST(WorldAllocation, CounterSeesATileThatHoldsSomething) {
+    // Guards the test above: the counter must notice real allocations.
+    Tile full;
+    full.storageIds.push_back(CargoTrace(1, 1));
+    AllocationCount count;
+    {
+        Tile copy = full;
+        keep(copy);
+    }
+    EXPECT_GT(count.stop(), 0);
+}
+
+TEST(WorldAllocation, DrainedTileCopiesAllocateNothing) {
+    Tile t;
+    t.ovenWaiting.push_back(LOG);
+    t.ovenWaitingIds.push_back(CargoTrace(3, 4));
+    t.ovenWaiting.pop_front();
+    t.ovenWaitingIds.pop_front();
+    AllocationCount count;
+    {
+        Tile copy = t;
+        keep(copy);
+    }
+    EXPECT_EQ(count.stop(), 0);
+}
+
+TEST(WorldAllocation, FillAndDrainCyclesReuseTheQueueBuffer) {
+    SmallQueue<CargoTrace> q;
+    SmallQueue<CargoType> kinds;
+    for (int i = 0; i < 4; ++i) {
+        q.push_back(CargoTrace());
+        kinds.push_back(COAL);
+    }
+    while (!q.empty()) q.pop_front();
+    kinds.clear();
+    AllocationCount count;
+    for (int round = 0; round < 50; ++round) {
+        // Interleaved pushes and pops never hold more than four entries.
+        for (int i = 0; i < 3; ++i) {
+            q.push_back(CargoTrace());
+            kinds.push_back(IRON_ORE);
+        }
+        q.pop_front();
+        kinds.pop_front();
+        q.push_back(CargoTrace());
+        kinds.push_back(WATER);
+        while (!q.empty()) q.pop_front();
+        while (!kinds.empty()) kinds.pop_front();
+    }
+    EXPECT_EQ(count.stop(), 0);
+}
+
+TEST(WorldAllocation, ItemWithEmptyPathCopiesWithoutAllocation) {
+    Item item(3, 4, E, LOG);
+    AllocationCount count;
+    {
+        Item copy = item;
+        keep(copy);
+    }
+    EXPECT_EQ(count.stop(), 0);
+}
+
+} // namespace

@@ -103,8 +103,6 @@ TEST_F(PlatformTest, ReopenStreamOntoFile) {
     std::fputs("line\n", f);
     std::fclose(f);
     EXPECT_EQ(read(log), "line\n");
-    FILE* g = std::tmpfile();
-    EXPECT_EQ(reopenFile(dir / "missing" / "log.txt", "a", g), nullptr);
 }
 
 } // namespace

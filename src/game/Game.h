@@ -202,7 +202,10 @@ public:
     // Machine outputs and source spawning (GameOutputs.cpp)
 
     // ===========================================================================================================
-    // Calendar and production statistics (GameCalendar.cpp)
+    // Calendar and production statistics (GameCalendar.cpp; the free calendar functions are in Calendar.h)
+
+    // Advances the game clock by GAME_SECONDS_PER_REAL_SECOND per simulated second and books the month results.
+    void advanceCalendar(float realSeconds);
 
     // ===========================================================================================================
     // Transport step (GameTransport.cpp)

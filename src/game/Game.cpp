@@ -22,15 +22,6 @@ const Tile& Game::at(int x, int y) const {
     return tiles[static_cast<std::size_t>(y * GRID_W + x)];
 }
 
-bool Game::hasItem(int x, int y) const {
-    return std::any_of(items.begin(), items.end(), [&](const Item& item) { return item.x == x && item.y == y; });
-}
-
-// Simple form: the items whose logical cell is (x, y) on either layer.
-void Game::removeItemsAt(int x, int y) {
-    std::erase_if(items, [&](const Item& item) { return item.x == x && item.y == y; });
-}
-
 Game& Game::resetMap() {
     for (Tile& tile : tiles) tile = Tile();
     for (Tile& tile : upperTiles) tile = Tile();
@@ -63,14 +54,6 @@ Game& Game::resetMap() {
     return *this;
 }
 
-// Stand-in for the full signal pass: power and 5 V only, no sensors or logic yet. The signal pass unit replaces
-// this definition.
-void Game::applySensorSignals(float dt) {
-    (void)dt;
-    distributePower();
-    distributeDcPower();
-}
-
 void Game::NetworkScratch::prepare() {
     if (parent.size() == static_cast<std::size_t>(GRID_CELLS)) return;
     parent.assign(GRID_CELLS, 0);
@@ -82,6 +65,9 @@ void Game::NetworkScratch::prepare() {
     dcCapacity.assign(GRID_CELLS, 0);
     dcDemand.assign(GRID_CELLS, 0);
     mark.assign(GRID_CELLS, 0);
+    poleBits.assign(static_cast<std::size_t>(GRID_H * POLE_WORDS), 0);
+    onCable.assign(GRID_CELLS, 0);
+    endpoints.reserve(GRID_CELLS);
     consumers.reserve(GRID_CELLS);
     ordered.reserve(GRID_CELLS);
     generators.reserve(GRID_CELLS);

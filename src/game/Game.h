@@ -31,6 +31,54 @@ inline constexpr std::size_t MAX_SHOP_SALES = 64;
 // Longest AC cable: squared length in tiles.
 inline constexpr int POWER_LINK_MAX_SQUARED = 100;
 
+// ---------------------------------------------------------------------------------------------------------------
+// Signals and sensor cameras (GameSignals.cpp, GameSensors.cpp)
+
+// How long a counter, timer or clock output stays high.
+inline constexpr float SIGNAL_PULSE_SECONDS = 0.18f;
+// How long a camera sensor flashes when a new item passes.
+inline constexpr float SENSOR_CAMERA_FLASH_SECONDS = 0.32f;
+// Most pulses an arm or ejector keeps pending.
+inline constexpr int MAX_SIGNAL_PULSES = 1000;
+// A camera sees an item whose drawn position lies this close to the watched cell's centre on both axes.
+inline constexpr float SENSOR_CAMERA_REACH = 0.16f;
+// Camera steps clockwise from north: N, NE, E, SE, S, SW, W, NW.
+inline constexpr std::array<std::array<int, 2>, 8> SENSOR_CAMERA_OFFSETS{
+    {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}}};
+
+// The camera's direction: sensorCameraDirection when it is 0 to 7, else taken from dir (N 0, S 4, W 6, else 2).
+int sensorCameraDirectionIndex(const Tile& sensor);
+// The camera's step to the watched cell.
+std::pair<int, int> sensorCameraOffset(const Tile& sensor);
+// The camera's step as a unit vector, for drawing its view.
+std::pair<float, float> sensorCameraVector(const Tile& sensor);
+
+// ---------------------------------------------------------------------------------------------------------------
+// Ejector pushers (GameEjectors.cpp)
+
+// Speed of an ejector's rod, out and back, in tiles per second.
+inline constexpr float EJECTOR_ROD_SPEED = 40.0f;
+// Push time of every stroke in seconds.
+inline constexpr float EJECTOR_STROKE_TRAVEL = 0.04f;
+// Half width and half height of each cargo picture in tiles, in CargoType order.
+inline constexpr std::array<std::array<float, 2>, CARGO_COUNT> CARGO_HALF_EXTENTS{{{0.4375f, 0.2969f},
+                                                                                   {0.4844f, 0.4375f},
+                                                                                   {0.4219f, 0.4375f},
+                                                                                   {0.4531f, 0.4219f},
+                                                                                   {0.3906f, 0.3438f},
+                                                                                   {0.4375f, 0.3594f},
+                                                                                   {0.1875f, 0.4219f},
+                                                                                   {0.1719f, 0.3594f},
+                                                                                   {0.4531f, 0.2812f},
+                                                                                   {0.4062f, 0.2812f},
+                                                                                   {0.3125f, 0.2344f},
+                                                                                   {0.25f, 0.3281f},
+                                                                                   {0.3125f, 0.2812f}}};
+
+// Distance from the rod head to the centre of the cargo when they touch: half width for E and W, half height
+// otherwise.
+float ejectorCargoContactOffset(CargoType cargo, Dir dir);
+
 class Game : public ControlGrid {
 public:
     // ===========================================================================================================
@@ -130,9 +178,9 @@ public:
     // No bounds test: callers test inGrid first.
     Tile& at(int x, int y) override;
     const Tile& at(int x, int y) const override;
-    // Whether any item's logical cell is (x, y), on either layer.
+    // Whether any item's logical cell is (x, y), on either layer (GameSlots.cpp).
     bool hasItem(int x, int y) const override;
-    // Deletes the items of cell (x, y).
+    // Releases the items an ejector at (x, y) holds and deletes every item touching the cell (GameSlots.cpp).
     void removeItemsAt(int x, int y) override;
     // The cell is in the grid and has 5 V power (GameDc.cpp).
     virtual bool signalPowered(int x, int y) const;
@@ -188,18 +236,36 @@ public:
     void distributeDcPower();
 
     // ===========================================================================================================
-    // Signal pass and sensor arbitration (GameSensors.cpp; a stand-in that runs power and 5 V only sits in
-    // Game.cpp until that unit exists)
+    // Signal pass and sensor arbitration (GameSensors.cpp)
 
     // Rebuilds power and 5 V, reads the sensors, evaluates the logic and applies the winning commands. Only a
     // non-zero dt advances timers, clocks and pulses.
     void applySensorSignals(float dt);
+    // What a measure wire reads at a target machine.
+    int sensorStock(const Tile& target, CargoType cargo) const;
+    // The item the camera of the sensor at (x, y) sees, or null.
+    const Item* visibleCameraItem(int x, int y, const Tile& sensor) const;
+    const Item* sensorCameraItem(int x, int y, const Tile& sensor) const;
+    // 1 when the camera sees an item of the sensor's cargo, else 0.
+    int sensorCameraStock(int x, int y, const Tile& sensor) const;
 
     // ===========================================================================================================
     // Simulation tick (GameTick.cpp)
 
     // ===========================================================================================================
     // Machine outputs and source spawning (GameOutputs.cpp)
+
+    // Hands out at most one product per producing machine: storages only, or every machine but storages.
+    void releaseProcessorOutputs(bool animateArms, bool storageOnly);
+    // Where the next item of the storage at (x, y) may start on the belt it faces, and with which belt credit;
+    // false while cargo lies less than a tile ahead on the output line.
+    bool storageOutputStart(int x, int y, float& startX, float& startY, int& credit) const;
+    // Takes in the items whose drawn position has arrived on a sink, shop, storage or processing machine.
+    void finishCoveredInputs();
+    // One spawn pass over all sources; each pays for what it emits.
+    void spawnAtSources();
+    // Books one sale at the shop (x, y): credits its price (saturating) and logs what was credited.
+    void recordShopSale(int x, int y, CargoType cargo);
 
     // ===========================================================================================================
     // Calendar and production statistics (GameCalendar.cpp; the free calendar functions are in Calendar.h)
@@ -208,22 +274,166 @@ public:
     void advanceCalendar(float realSeconds);
 
     // ===========================================================================================================
-    // Transport step (GameTransport.cpp)
+    // Transport slots and item queries (GameSlots.cpp). A transport slot is y * GRID_W + x on the ground layer,
+    // plus GRID_CELLS on the bridge-deck layer.
+
+    // The slot cargo travelling in direction approach enters at (x, y): the deck at a bridge middle along the
+    // bridge, else the ground. No grid check.
+    int transportSlot(int x, int y, Dir approach) const;
+    const Tile& slotTile(int slot) const;
+    Tile& slotTile(int slot);
+    // The tile of the item's logical cell on its layer.
+    const Tile& itemTile(const Item& item) const;
+    Tile& itemTile(const Item& item);
+    // The item's logical cell is (x, y), or its drawn position is nearest to it (not while an arm holds it), or
+    // one of its waypoints is (x, y).
+    static bool itemTouchesTile(const Item& item, int x, int y);
+    static bool isCargoInputControl(TileType type);
+    // Whether cargo travelling in direction approach may enter (x, y) now.
+    bool cargoInputAccepts(int x, int y, Dir approach, CargoType cargo) const;
+    // The item's drawn position shifted from its cell to the mixer's main cell.
+    static std::pair<float, float> mixerExitVisual(const Item& item, int mainX, int mainY);
+    // Whether the item may leave the mixer at (mainX, mainY) for (outputX, outputY) without running into cargo.
+    bool mixerExitClear(const Item& leaving, int mainX, int mainY, int outputX, int outputY) const;
 
     // ===========================================================================================================
-    // Signal and measure wiring, logic (GameSignal.cpp)
+    // Transport step (GameTransport.cpp)
+
+    // Speed of drawn motion on a speed-3 belt and out of every other tile, in tiles per second.
+    static constexpr float ITEM_SPEED = 1.7f;
+    // Speed of the waypoints that jump invisibly between the two cells of a distributor or a mixer.
+    static constexpr float HIDDEN_TRANSFER_SPEED = 1000.0f;
+
+    // One transport move of every item that can move. fastOnly: only items on belts and bridges, no credit refill
+    // and no end of step. storageBirthIndex >= 0: only items from that index on, and only onto belts.
+    void moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex);
+    // Moves the items inside every tunnel one position on and lets the first out.
+    void advanceTunnelPipeline();
+    // tunnelSteps of an item entering the TUNNEL_IN at (x, y): its length plus one; 0 for any other cell.
+    int tunnelEntrySteps(int x, int y) const;
+
+    // ===========================================================================================================
+    // Signal and measure wiring, logic (GameSignals.cpp)
+
+    static bool isSignalTarget(TileType type);
+    // Validates a wire request and orients it source -> target in place; branch halves of a distributor stand
+    // for its main cell.
+    bool normalizeSignalLink(int& ax, int& ay, int& bx, int& by, bool measure) const;
+    // Removes the signal wire or lays it; true when the list changed. Refuses a wire that would leave the list
+    // invalid (loop, taken input, pin out of range, repeat). The signal pass is left to the caller.
+    bool toggleSignalLink(int ax, int ay, int bx, int by, int input, int output);
+    // Removes the measure wire or lays it; true unless the ends are invalid.
+    bool toggleSignalMeasureLink(int ax, int ay, int bx, int by);
+    // Whether links holds the normalised wire; measure rules when links is signalMeasureConnections.
+    bool hasSignalLink(const std::vector<PowerConnection>& links, int ax, int ay, int bx, int by, int input,
+                       int output) const;
+    // Deletes every signal, measure and 5 V wire with an end at (x, y).
+    void removeSignalLinksAt(int x, int y);
+
+    // Buffers of logicOrder, reused between calls.
+    struct LogicOrderScratch {
+        std::vector<int> inDegree;  // per tile: logic edges not yet walked
+        std::vector<int> fromStart; // per tile + 1: start of the wires leaving the tile
+        std::vector<int> fromWire;  // wire indices grouped by source, list order within a source
+        std::vector<int> intoStart; // per tile + 1: start of the wires ending at the tile
+        std::vector<int> intoWire;  // wire indices grouped by target, list order within a target
+        std::vector<int> pinMark;   // per (source tile, pin): target + 1 while that target is checked
+        std::vector<int> cursor;    // fill positions while grouping
+    };
+    // Groups wire indices by the tile index of their source (or target) end, keeping list order within a group;
+    // wires with that end outside the grid are left out. start gets GRID_CELLS + 1 entries.
+    static void groupSignalWires(const std::vector<PowerConnection>& links, bool byTarget, std::vector<int>& start,
+                                 std::vector<int>& wires, std::vector<int>& cursor);
+    // Validates a signal list against a ground layer of GRID_CELLS tiles and fills order with the evaluation
+    // order (tile indices); false on any invalid wire or a feedback loop through logic controls.
+    static bool logicOrder(const std::vector<Tile>& grid, const std::vector<PowerConnection>& links,
+                           std::vector<int>& order);
+    static bool logicOrder(const std::vector<Tile>& grid, const std::vector<PowerConnection>& links,
+                           std::vector<int>& order, LogicOrderScratch& scratch);
+
+    bool armHasSignalLink(int x, int y) const;
+    void clearUnlinkedArmSignals();
+    // The arm may act: unwired, or its level is high (continuous mode), or it has a pulse pending.
+    bool armSignalReady(int x, int y) const;
+    // Uses one pending pulse of a wired pulse-mode arm.
+    void consumeArmSignal(int x, int y);
+    // The level on a source pin; a stepper is high only on its active pin.
+    static bool signalValue(const Tile& tile, int output);
+    // The on-state of a signal target, for display.
+    static bool signalTargetEnabled(const Tile& tile);
+    // Evaluates every logic control once in logic order; only a non-zero dt advances time.
+    void evaluateLogic(float dt);
+    // Flips a LOGIC_SWITCH and runs the signal pass.
+    bool toggleLogicSwitch(int x, int y);
+    // Presses or releases a LOGIC_BUTTON and runs the signal pass; false when it already is so.
+    bool setLogicButton(int x, int y, bool pressed);
 
     // ===========================================================================================================
     // Arms (GameArms.cpp)
 
+    // Whether an arm may put cargo down on (x, y): no other item drawn within a tile of it or heading there.
+    bool armLandingClear(int x, int y, const Item* carried) const;
+    // Turns idle arms towards approaching cargo or their rest angle and runs the cycle of every held item.
+    void advanceArms(float dt);
+    // Lets every ready arm snatch at most one item passing on a belt at its pick-up cell.
+    void grabPassingCargo();
+
     // ===========================================================================================================
     // Ejectors (GameEjectors.cpp)
+
+    // The tile index of the enabled ejector serving the belt cell (x, y), or -1.
+    int activeEjectorAt(int x, int y) const;
+    // Whether the item can be pushed now; owner -1 means the item's own ejectorOwner.
+    bool ejectorOutputClear(const Item& item, int owner) const;
+    // Finishes landed pushes and examines resting items; may run one extra transport step.
+    void processVisibleEjectors();
+    // Runs the stroke of every ejector and moves its rod.
+    void advanceEjectorPushers(float dt);
 
     // ===========================================================================================================
     // Cargo visuals (GameVisuals.cpp)
 
+    // Overlap area of two unit squares centred on the two points.
+    static float overlapArea(float ax, float ay, float bx, float by);
+    // Distance along from's route until it passes the point; -1 when not within its next tiles.
+    float routeDistance(const Item& from, float toX, float toY) const;
+    // One of the two items lies on the other's route at 0.998 tile or more.
+    bool followsOnRoute(const Item& a, const Item& b) const;
+    // How high the item is lifted on a bridge deck, in tiles.
+    float bridgeLift(const Item& item) const;
+    // Advances every drawn position by dt along its waypoints without letting cargo squares slide into each other.
+    void advanceItemVisuals(float dt);
+    // Puts every free item's drawn state on its logical cell (fast-forward).
+    void snapCargoVisuals();
+    // The two items ride on tracks of a bridge crossing that cannot meet: one on the deck, one under its middle.
+    bool independentBridgeTracks(const Item& a, const Item& b) const;
+    // The cell nearest the drawn position is a bridge cell whose direction is the item's drawn facing.
+    bool onBridgeDeck(const Item& item) const;
+    // On a deck, or within a tile of climbing onto or coming down from a bridge along its track.
+    bool drawsAboveBridge(const Item& item) const;
+    // False in a source cell and while hidden until the first belt.
+    bool cargoVisible(const Item& item) const;
+    // The largest part of the item's unit square not covered by machines; false when nothing worth drawing is left.
+    bool visibleCargoRect(const Item& item, float& x0, float& y0, float& x1, float& y1) const;
+
     // ===========================================================================================================
     // Status texts and warnings (GameStatus.cpp)
+
+    // Warning bits of one machine, combined in an unsigned.
+    enum ControlWarning : unsigned {
+        WARNING_NONE = 0,
+        WARNING_ACCEPTANCE_OFF = 1, // refuses some or all cargo by its own setting
+        WARNING_FULL = 2,           // a storage holds more than 99 pieces
+        WARNING_MISSING_COAL = 4,   // a smelter has work but no coal
+        WARNING_OUTPUT_BLOCKED = 8, // a ready product cannot be handed to the faced cell
+    };
+
+    // The warning bits of the tile at (x, y); 0 outside the grid.
+    unsigned controlWarnings(int x, int y) const;
+    // German status line of the machine at (x, y); empty outside the grid and for cells without a machine.
+    std::string machineStatus(int x, int y) const;
+    // Why a resting item does not move; empty while it moves or when no reason applies.
+    std::string blockReason(const Item& item) const;
 
     // ===========================================================================================================
     // Map text (GameMapText.cpp)
@@ -238,6 +448,7 @@ public:
     // Game starts with empty buffers, which the next pass sizes again.
 
     struct NetworkScratch {
+        static constexpr int POLE_WORDS = (GRID_W + 63) / 64;
         std::vector<int> parent;         // union-find over tile indices
         std::vector<int> root;           // root of every tile after the cables are joined
         std::vector<uint8_t> precedence; // power precedence per tile
@@ -250,6 +461,9 @@ public:
         std::vector<int> dcCapacity;     // per root
         std::vector<int> dcDemand;       // per root
         std::vector<uint8_t> mark;       // per tile, all 0 between uses
+        std::vector<uint64_t> poleBits;  // per row, POLE_WORDS words: bit x set on a POWER_POLE
+        std::vector<uint8_t> onCable;    // per tile: 1 when a cable ends there
+        std::vector<int> endpoints;      // power endpoint tile indices, row-major
 
         NetworkScratch() = default;
         NetworkScratch(const NetworkScratch&) {}
@@ -262,4 +476,136 @@ public:
     };
     // mutable: the const queries (hasPower) reuse it as well.
     mutable NetworkScratch networkScratch;
+
+    // Tables of the transport step and the ejector pass (GameTransport.cpp, GameEjectors.cpp, GameSlots.cpp).
+    struct TransportScratch {
+        // Per transport slot (2 * GRID_CELLS).
+        std::vector<int> occupant;            // item standing in the slot at the start of the step, -1 none
+        std::vector<int> armReservation;      // item an arm is carrying to the ground cell, -1 none
+        std::vector<int> carriedReservations; // armReservation as planning left it
+        std::vector<int> claimant;            // item that claimed the slot in this selection attempt
+        // Per item.
+        std::vector<int> destination;
+        std::vector<int> targetX;
+        std::vector<int> targetY;
+        std::vector<Dir> direction;
+        std::vector<int> alternateDestination;
+        std::vector<int> alternateX;
+        std::vector<int> alternateY;
+        std::vector<Dir> alternateDirection;
+        std::vector<uint8_t> ejecting;
+        std::vector<uint8_t> selected;
+        std::vector<uint8_t> state; // 0 unexamined, 1 in examination, 2 can move, 3 cannot
+        std::vector<uint8_t> triedAlternative;
+        std::vector<int> ringMark; // closed-ring search: walk that reached the item, -1 not yet
+        std::vector<uint8_t> inRing;
+        // Items by the ground cell nearest their drawn position (clamped to the grid); linked lists.
+        std::vector<int> visualHead; // per ground cell
+        std::vector<int> visualNext; // per item
+        bool visualIndexBuilt = false;
+        // Items by the cells of their waypoints: each item's first waypoint per cell, with the point it comes
+        // from. Linked lists per ground cell.
+        std::vector<int> waypointHead;
+        std::vector<int> waypointNext;
+        std::vector<int> waypointItem;
+        std::vector<float> waypointFromX;
+        std::vector<float> waypointFromY;
+        bool waypointIndexBuilt = false;
+        // Tunnel pipeline.
+        std::vector<int> groundCount; // ground-layer items per cell
+        std::vector<int> tunnelHead;  // per TUNNEL_IN cell: items inside, linked by tunnelNext
+        std::vector<int> tunnelNext;
+        std::vector<int> tunnelHolder; // item at each tunnel position
+        // Ejector pass.
+        std::vector<int> ownerCount; // per ground cell: items that have the cell as ejectorOwner
+        std::vector<int> ownerFirst; // per ground cell: first item pushed by that ejector, -1 none
+        // Probe of the mixer exit test.
+        Item probe{0, 0, NONE, LOG};
+
+        TransportScratch() = default;
+        TransportScratch(const TransportScratch&) {}
+        TransportScratch(TransportScratch&&) noexcept = default;
+        TransportScratch& operator=(const TransportScratch&) { return *this; }
+        TransportScratch& operator=(TransportScratch&&) noexcept = default;
+
+        // Set while the transport step plans: the indexes then describe the items as they are.
+        bool planning = false;
+
+        // Sizes the per-slot and per-cell tables and the per-item tables for count items.
+        void prepare(std::size_t count);
+        // Builds the drawn-position index once per planning.
+        void buildVisualIndex(const std::vector<Item>& items);
+        // Builds the waypoint index once per planning.
+        void buildWaypointIndex(const std::vector<Item>& items);
+    };
+    mutable TransportScratch transportScratch;
+
+    // Buffers of the machine outputs, the arms and the cargo visuals (GameOutputs.cpp, GameArms.cpp,
+    // GameVisuals.cpp).
+    struct MotionScratch {
+        // A spot a hidden transfer is about to land on; other cargo must not slide into it.
+        struct HiddenReservation {
+            std::size_t owner = 0; // item index
+            float x = 0.0f;
+            float y = 0.0f;
+        };
+        std::vector<uint8_t> occupied;    // per ground cell: no further product may be placed there
+        std::vector<int> producers;       // cells with a product ready when a release pass starts, row-major
+        std::vector<uint8_t> cellHasItem; // per ground cell: some item's logical cell (either layer)
+        std::vector<uint8_t> landing;     // per ground cell: a held item is bound for it
+        std::vector<int> bucketStart;     // per ground cell + 1: items grouped by the cell nearest their drawing
+        std::vector<int> bucketItems;     // item indices, ascending within a cell
+        std::vector<int> armSlot;         // per ground cell: index into idleArms, or -1
+        std::vector<int> idleArms;        // idle arm cells taking part in the aiming search
+        std::vector<float> armBest;       // per idle arm: best candidate distance
+        std::vector<float> armTarget;     // per idle arm: angle to turn to
+        std::vector<float> remaining;     // per item: time left in the visual slice
+        std::vector<float> beforeX;       // per item: drawn position before the slice
+        std::vector<float> beforeY;
+        std::vector<HiddenReservation> reservations;
+        std::vector<int> reservationStart; // per ground cell + 1: reservations grouped by cell
+        std::vector<int> reservationOrder;
+        std::vector<int> cellHead;   // per ground cell: first item drawn nearest it, or -1 (linked buckets)
+        std::vector<int> nextInCell; // per item
+        std::vector<int> prevInCell; // per item
+        std::vector<int> itemCell;   // per item: the bucket it is linked into
+        std::vector<int> nearby;     // items near one slide attempt
+        Item probe{0, 0, NONE, LOG};
+        Item storageProbe{0, 0, NONE, LOG};
+
+        MotionScratch() = default;
+        MotionScratch(const MotionScratch&) {}
+        MotionScratch(MotionScratch&&) noexcept = default;
+        MotionScratch& operator=(const MotionScratch&) { return *this; }
+        MotionScratch& operator=(MotionScratch&&) noexcept = default;
+    };
+    // mutable: the const queries (storageOutputStart) reuse it as well.
+    mutable MotionScratch motionScratch;
+
+    // Buffers of the signal pass and the wiring checks (GameSignals.cpp, GameSensors.cpp).
+    struct SignalScratch {
+        // One command proposal per ground tile: the highest priority wins, then the lower source index.
+        struct Decision {
+            int priority = -1;
+            int sensor = 2147483647;
+            int command = 0;
+        };
+        LogicOrderScratch logic;
+        std::vector<int> order;          // logic evaluation order
+        std::vector<Decision> decisions; // per ground tile
+        std::vector<int> fromStart;      // per tile + 1: start of the signal wires leaving the tile
+        std::vector<int> fromWire;       // signal wire indices grouped by source
+        std::vector<int> measureStart;   // per tile + 1: start of the measure wires leaving the tile
+        std::vector<int> measureWire;    // measure wire indices grouped by source
+        std::vector<int> cameraItem;     // per tile: first item a camera sees on it, or -1
+        std::vector<int> cursor;         // fill positions while grouping
+        std::vector<uint8_t> linked;     // per tile: some signal wire ends there
+
+        SignalScratch() = default;
+        SignalScratch(const SignalScratch&) {}
+        SignalScratch(SignalScratch&&) noexcept = default;
+        SignalScratch& operator=(const SignalScratch&) { return *this; }
+        SignalScratch& operator=(SignalScratch&&) noexcept = default;
+    };
+    mutable SignalScratch signalScratch;
 };

@@ -9,6 +9,8 @@
 #include "PowerSupplyControl.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -75,12 +77,12 @@ void partnerCell(const Tile& tile, int x, int y, int& px, int& py) {
     }
 }
 
-// Covering poles of (x, y) in row-major order; returns their count.
-int collectCoveringPoles(const std::vector<Tile>& tiles, int x, int y, Candidates& out) {
+// Covering poles of (x, y) in row-major order; returns their count. isPole answers for a tile index.
+template <typename IsPole> int collectCoveringPoles(const Tile& tile, int x, int y, IsPole isPole, Candidates& out) {
     if (!cellInGrid(x, y)) return 0;
     int px = x;
     int py = y;
-    partnerCell(tiles[cellIndex(x, y)], x, y, px, py);
+    partnerCell(tile, x, y, px, py);
     const int r = PowerPoleControl::SUPPLY_RADIUS;
     const int y0 = std::max(0, std::min(y, py) - r);
     const int y1 = std::min(GRID_H - 1, std::max(y, py) + r);
@@ -90,10 +92,70 @@ int collectCoveringPoles(const std::vector<Tile>& tiles, int x, int y, Candidate
     for (int cy = y0; cy <= y1; ++cy) {
         for (int cx = x0; cx <= x1; ++cx) {
             const int i = cellIndex(cx, cy);
-            if (tiles[i].type == POWER_POLE && count < MAX_COVERING) out[count++] = i;
+            if (isPole(i) && count < MAX_COVERING) out[count++] = i;
         }
     }
     return count;
+}
+
+// The same from the pole bits of the pass: only the poles in the window are visited.
+int collectCoveringPolesFromBits(const std::vector<uint64_t>& bits, const Tile& tile, int x, int y, Candidates& out) {
+    constexpr int WORDS = Game::NetworkScratch::POLE_WORDS;
+    int px = x;
+    int py = y;
+    partnerCell(tile, x, y, px, py);
+    const int r = PowerPoleControl::SUPPLY_RADIUS;
+    const int y0 = std::max(0, std::min(y, py) - r);
+    const int y1 = std::min(GRID_H - 1, std::max(y, py) + r);
+    const int x0 = std::max(0, std::min(x, px) - r);
+    const int x1 = std::min(GRID_W - 1, std::max(x, px) + r);
+    int count = 0;
+    for (int cy = y0; cy <= y1; ++cy) {
+        for (int w = x0 / 64; w <= x1 / 64; ++w) {
+            const int lo = std::max(x0 - w * 64, 0);
+            const int hi = std::min(x1 - w * 64, 63);
+            const uint64_t window =
+                (hi == 63 ? ~uint64_t{0} : ((uint64_t{1} << (hi + 1)) - 1)) & ~((uint64_t{1} << lo) - 1);
+            uint64_t found = bits[static_cast<std::size_t>(cy * WORDS + w)] & window;
+            while (found != 0 && count < MAX_COVERING) {
+                out[count++] = cellIndex(w * 64 + std::countr_zero(found), cy);
+                found &= found - 1;
+            }
+        }
+    }
+    return count;
+}
+
+int collectCoveringPoles(const std::vector<Tile>& tiles, int x, int y, Candidates& out) {
+    if (!cellInGrid(x, y)) return 0;
+    return collectCoveringPoles(
+        tiles[cellIndex(x, y)], x, y, [&](int i) { return tiles[i].type == POWER_POLE; }, out);
+}
+
+// Power roles by tile type, looked up without calls in the passes over the whole map.
+struct PowerTable {
+    std::array<bool, TILE_TYPE_COUNT> consumer{};
+    std::array<bool, TILE_TYPE_COUNT> endpoint{};
+};
+
+PowerTable makePowerTable() {
+    PowerTable t;
+    for (int i = 0; i < TILE_TYPE_COUNT; ++i) {
+        const TileType type = static_cast<TileType>(i);
+        t.consumer[i] = Game::isPowerConsumer(type);
+        t.endpoint[i] = Game::isPowerEndpoint(type);
+    }
+    return t;
+}
+
+// Built at start-up, so the passes read it without a guard.
+const PowerTable POWER_TABLE = makePowerTable();
+
+bool tableConsumer(TileType type) {
+    return type >= 0 && type < TILE_TYPE_COUNT && POWER_TABLE.consumer[static_cast<std::size_t>(type)];
+}
+bool tableEndpoint(TileType type) {
+    return type >= 0 && type < TILE_TYPE_COUNT && POWER_TABLE.endpoint[static_cast<std::size_t>(type)];
 }
 
 // The branch cell of a distributor or mixer main cell, or -1.
@@ -216,12 +278,15 @@ void Game::distributePower() {
     s.consumers.clear();
     s.ordered.clear();
     s.generators.clear();
+    s.endpoints.clear();
+    std::fill(s.poleBits.begin(), s.poleBits.end(), uint64_t{0});
 
     // Arms carrying cargo come first: the item lies logically on the arm's cell.
     for (const Item& item : items) {
         if (item.armAnimating && inGrid(item.x, item.y)) s.precedence[cellIndex(item.x, item.y)] = 3;
     }
 
+    // The one pass over the whole map: precedence, reset, capacities, and the dense lists the rest works from.
     for (int i = 0; i < GRID_CELLS; ++i) {
         Tile& tile = tiles[i];
         if (tile.injectionProgress > 0.0f) {
@@ -235,17 +300,20 @@ void Game::distributePower() {
         tile.injectionPowered = false;
         tile.generatorSupplying = false;
         tile.generatorLoadKW = 0;
+        if (tile.type == POWER_POLE) {
+            s.poleBits[static_cast<std::size_t>((i / GRID_W) * NetworkScratch::POLE_WORDS + (i % GRID_W) / 64)] |=
+                uint64_t{1} << ((i % GRID_W) % 64);
+        }
         if (isFuelledGenerator(tile)) {
             s.generators.push_back(i);
             ++s.generatorCount[s.root[i]];
             s.remainingKW[s.root[i]] += GeneratorControl::OUTPUT_KW;
         }
-        if (isPowerConsumer(tile.type)) s.consumers.push_back(i);
+        if (tableEndpoint(tile.type)) s.endpoints.push_back(i);
+        if (tableConsumer(tile.type)) s.consumers.push_back(i);
     }
 
-    for (int i = 0; i < GRID_CELLS; ++i) {
-        if (isPowerEndpoint(tiles[i].type)) tiles[i].electricConnected = s.remainingKW[s.root[i]] > 0;
-    }
+    for (int e : s.endpoints) tiles[e].electricConnected = s.remainingKW[s.root[e]] > 0;
 
     // Stable order by precedence, highest first; row-major among equals.
     for (int level = 3; level >= 0; --level) {
@@ -257,12 +325,12 @@ void Game::distributePower() {
     for (int c : s.ordered) {
         Tile& tile = tiles[c];
         const int demand = powerDemand(tile);
-        Candidates networks{};
+        Candidates networks; // only the first count entries are used
         int count = 0;
         if (tile.type == POWER_SUPPLY) {
             networks[count++] = s.root[c];
         } else {
-            count = collectCoveringPoles(tiles, c % GRID_W, c / GRID_W, networks);
+            count = collectCoveringPolesFromBits(s.poleBits, tile, c % GRID_W, c / GRID_W, networks);
             for (int k = 0; k < count; ++k) networks[k] = s.root[networks[k]];
             std::sort(networks.begin(), networks.begin() + count);
             count = static_cast<int>(std::unique(networks.begin(), networks.begin() + count) - networks.begin());

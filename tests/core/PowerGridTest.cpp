@@ -424,3 +424,37 @@ TEST_F(PowerGrid, OverviewCountsAConsumerForTheNetworkThatPowersIt) {
     EXPECT_EQ(unpowered.networks[unpowered.networkAt[idx(15, 11)]].id, idx(15, 9));
     EXPECT_EQ(unpowered.networks[unpowered.networkAt[idx(15, 11)]].missingKW, 5);
 }
+
+TEST_F(PowerGrid, CoverageWindowIsExactAcrossTheWholeRow) {
+    // Window edges: the pole 3 columns away covers, 4 columns away does not; columns 63 and 64 sit on either side
+    // of a machine word in the pass's pole set.
+    generator(60, 2); // lower network id, but its pole is 4 columns from the arm
+    put(66, 10, POWER_POLE);
+    link(60, 2, 66, 10);
+    generator(70, 15);
+    put(65, 10, POWER_POLE);
+    link(70, 15, 65, 10);
+    put(62, 10, ARM);
+
+    generator(70, 30);
+    put(64, 25, POWER_POLE);
+    link(70, 30, 64, 25);
+    put(63, 25, POWER_POLE); // no generator
+    put(60, 25, ARM);        // only (63, 25) reaches it
+    put(67, 25, ARM);        // only (64, 25) reaches it
+    put(79, 28, ARM);        // nothing reaches it
+    g.distributePower();
+
+    EXPECT_EQ(g.coveringPoles(62, 10), (std::vector<int>{idx(65, 10)}));
+    EXPECT_EQ(g.at(62, 10).electricNetwork, idx(70, 15));
+    EXPECT_FALSE(g.at(60, 25).electricPowered);
+    EXPECT_TRUE(g.at(67, 25).electricPowered);
+    EXPECT_FALSE(g.at(79, 28).electricConnected);
+    // The pass and the query agree on every arm.
+    for (int i = 0; i < GRID_CELLS; ++i) {
+        if (g.tiles[i].type != ARM) continue;
+        bool anyFed = false;
+        for (int p : g.coveringPoles(i % GRID_W, i / GRID_W)) anyFed = anyFed || g.hasPower(p % GRID_W, p / GRID_W);
+        EXPECT_EQ(g.tiles[i].electricConnected, anyFed) << i;
+    }
+}

@@ -1,0 +1,949 @@
+// The discrete transport step: every item that can move takes one transport move at the same time. Planning
+// reads the world as it was when the step began; selection decides which planned moves are taken; the commit
+// rewrites the items in place (their order and indices never change) and updates the machines they pass.
+
+#include "game/Game.h"
+
+#include "ArmAudio.h"
+#include "ArmControl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+constexpr float TWO_PI_F = 6.2831855f;
+constexpr Dir SIDES_EWNS[4] = {E, W, N, S};
+constexpr Dir SIDES_NESW[4] = {N, E, S, W};
+
+int vx(Dir d) {
+    switch (d) {
+    case E:
+        return 1;
+    case W:
+        return -1;
+    default:
+        return 0;
+    }
+}
+
+int vy(Dir d) {
+    switch (d) {
+    case N:
+        return -1;
+    case S:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+bool onBeltTile(TileType t) {
+    return t == BELT || t == BRIDGE;
+}
+
+bool isMixerType(TileType t) {
+    return t == MIXER_MAIN || t == MIXER_BRANCH;
+}
+
+bool isDistributorType(TileType t) {
+    return t == DISTRIBUTOR_IN || t == DISTRIBUTOR_BRANCH;
+}
+
+// Tiles from which the step moves cargo; everything else keeps what it holds.
+bool isMovableFrom(TileType t) {
+    switch (t) {
+    case BELT:
+    case BRIDGE:
+    case SOURCE:
+    case ARM:
+    case LONG_ARM:
+    case DISTRIBUTOR_IN:
+    case DISTRIBUTOR_BRANCH:
+    case MIXER_MAIN:
+    case MIXER_BRANCH:
+    case TUNNEL_OUT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Machines that take cargo in; passing a mixer or distributor into one of them sounds.
+bool isTakingMachine(TileType t) {
+    switch (t) {
+    case SINK:
+    case OVEN:
+    case SMELTER:
+    case FILLER:
+    case COAL_GENERATOR:
+    case INJECTION_MOLDER:
+    case STORAGE:
+    case SHOP:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Machines that need the item's picture to have arrived before the next move into them.
+bool needsArrivedPicture(TileType t) {
+    switch (t) {
+    case OVEN:
+    case SMELTER:
+    case FILLER:
+    case STORAGE:
+    case COAL_GENERATOR:
+    case INJECTION_MOLDER:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int itemSlot(const Item& item) {
+    return (item.y + item.layer * GRID_H) * GRID_W + item.x;
+}
+
+void insertBeforeLast(SmallQueue<Item::VisualWaypoint>& path, const Item::VisualWaypoint& waypoint) {
+    if (path.empty()) {
+        path.push_back(waypoint);
+        return;
+    }
+    const Item::VisualWaypoint last = path.back();
+    path.pop_back();
+    path.push_back(waypoint);
+    path.push_back(last);
+}
+
+void snapToTarget(Item& item) {
+    item.visualX = static_cast<float>(item.x);
+    item.visualY = static_cast<float>(item.y);
+    if (!item.visualPath.empty()) item.visualFacing = item.visualPath.back().facing;
+    item.hiddenUntilBelt = false;
+    item.visualPath.clear();
+}
+
+// The whole step for one call; holds the step's rules as small functions over the scratch tables.
+class TransportStep {
+public:
+    TransportStep(Game& game, bool fastOnly, int storageBirthIndex)
+        : g(game), s(game.transportScratch), fastOnly(fastOnly), birthIndex(storageBirthIndex),
+          count(static_cast<int>(game.items.size())) {}
+
+    void buildOccupancy();
+    void plan(int i, bool secondPass);
+    void planAll();
+    void select();
+    void commit();
+
+private:
+    const Tile& ground(int x, int y) const { return g.tiles[static_cast<std::size_t>(y * GRID_W + x)]; }
+    int occupantAt(int x, int y) const { return s.occupant[static_cast<std::size_t>(y * GRID_W + x)]; }
+
+    bool acceptsItem(int x, int y, Dir approach, CargoType cargo) const;
+    int armReachAt(int x, int y) const;
+    bool isMixerTile(int x, int y) const { return g.inGrid(x, y) && isMixerType(ground(x, y).type); }
+    bool armReady(int x, int y, Dir approach, const Item& item) const;
+    bool mixerReady(int x, int y, Dir approach, CargoType cargo) const;
+    bool inputHasItem(int ix, int iy, int askX, int askY, int outX, int outY, Dir flow) const;
+    bool tunnelExitOverlapped(int i) const;
+    bool mergeWait(int i, int tx, int ty) const;
+
+    void selectMoves();
+    bool canMove(int i);
+    void markRings();
+
+    Game& g;
+    Game::TransportScratch& s;
+    bool fastOnly;
+    int birthIndex;
+    int count;
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+// Predicates of the planning
+
+bool TransportStep::acceptsItem(int x, int y, Dir approach, CargoType cargo) const {
+    if (!g.inGrid(x, y)) return false;
+    const Tile& cell = ground(x, y);
+    if (cell.bridgePart == 1 && approach != cell.bridgeDir) {
+        const bool bridgeHorizontal = cell.bridgeDir == E || cell.bridgeDir == W;
+        const bool onAxis = bridgeHorizontal ? (approach == E || approach == W) : (approach == N || approach == S);
+        if (onAxis) return false; // nothing enters a deck against its direction
+    }
+    return g.cargoInputAccepts(x, y, approach, cargo);
+}
+
+int TransportStep::armReachAt(int x, int y) const {
+    if (!g.inGrid(x, y)) return 0;
+    const TileType type = ground(x, y).type;
+    return isArmTile(type) ? armRules(type).reach() : 0;
+}
+
+bool TransportStep::armReady(int x, int y, Dir approach, const Item& item) const {
+    const int reach = armReachAt(x, y);
+    if (reach == 0) return false;
+    const Tile& arm = ground(x, y);
+    const ArmControl& rules = armRules(arm.type);
+    if (!g.transportPowered(x, y) || !g.armSignalReady(x, y) || !rules.allows(arm, item.cargo)) return false;
+    if (item.releasedByArm == y * GRID_W + x || occupantAt(x, y) >= 0) return false;
+    if (onBeltTile(g.itemTile(item).type) || arm.armReturningHome) return false;
+    const DirVec v = dirVec(approach);
+    const float pickup = std::atan2(-v.y, -v.x);
+    if (std::fabs(std::remainder(pickup - arm.armAngle, TWO_PI_F)) > 0.025f) return false;
+    const int dx = vx(approach);
+    const int dy = vy(approach);
+    if (std::fabs(item.visualX - static_cast<float>(x - dx * reach)) > 0.15f ||
+        std::fabs(item.visualY - static_cast<float>(y - dy * reach)) > 0.15f)
+        return false;
+    if (!rules.matchesAxis(arm, approach) || !rules.allowsGrabFrom(arm, approach)) return false;
+    const int ox = x + reach * dx;
+    const int oy = y + reach * dy;
+    if (!g.inGrid(ox, oy) || occupantAt(ox, oy) >= 0) return false;
+    if (s.armReservation[static_cast<std::size_t>(oy * GRID_W + ox)] >= 0) return false;
+    if (!g.armLandingClear(ox, oy, &item)) return false;
+    return acceptsItem(ox, oy, approach, item.cargo);
+}
+
+bool TransportStep::inputHasItem(int ix, int iy, int askX, int askY, int outX, int outY, Dir flow) const {
+    if (!g.inGrid(ix, iy)) return false;
+    const Tile& input = ground(ix, iy);
+    int waiting = occupantAt(ix, iy);
+    if (isMixerType(input.type)) {
+        // A mixer feeding this one: its item counts only when that mixer empties into the asked cell.
+        const Dir side = sideDir(input.dir);
+        const int mainX = input.type == MIXER_MAIN ? ix : ix - vx(side);
+        const int mainY = input.type == MIXER_MAIN ? iy : iy - vy(side);
+        if (mainX + vx(input.dir) != askX || mainY + vy(input.dir) != askY) return false;
+        waiting = g.inGrid(mainX, mainY) ? occupantAt(mainX, mainY) : -1;
+        const int branchX = mainX + vx(side);
+        const int branchY = mainY + vy(side);
+        if (waiting < 0 && g.inGrid(branchX, branchY)) waiting = occupantAt(branchX, branchY);
+    }
+    if (waiting < 0) return false;
+    const Item& item = g.items[static_cast<std::size_t>(waiting)];
+    if (!acceptsItem(outX, outY, flow, item.cargo)) return false;
+    if (onBeltTile(input.type)) return input.beltSpeed > 0 && item.beltCredit > 2;
+    if (input.type == SOURCE) return !fastOnly;
+    return input.dir == flow && (isMixerType(input.type) || isDistributorType(input.type) || isArmTile(input.type));
+}
+
+bool TransportStep::mixerReady(int x, int y, Dir approach, CargoType cargo) const {
+    if (!isMixerTile(x, y)) return false;
+    const Tile& half = ground(x, y);
+    const Dir flow = half.dir;
+    if (!controlFor(half.type).accepts(half, approach, cargo)) return false;
+    const Dir side = sideDir(flow);
+    const bool askedBranch = half.type == MIXER_BRANCH;
+    const int mainX = askedBranch ? x - vx(side) : x;
+    const int mainY = askedBranch ? y - vy(side) : y;
+    if (!g.inGrid(mainX, mainY)) return false;
+    const int branchX = mainX + vx(side);
+    const int branchY = mainY + vy(side);
+    const int outX = mainX + vx(flow);
+    const int outY = mainY + vy(flow);
+    if (!acceptsItem(outX, outY, flow, cargo)) return false;
+    const bool mainReady = inputHasItem(mainX - vx(flow), mainY - vy(flow), x, y, outX, outY, flow);
+    const bool branchReady = inputHasItem(branchX - vx(flow), branchY - vy(flow), x, y, outX, outY, flow);
+    const Tile& mainTile = ground(mainX, mainY);
+    const bool scheduledBranch = mainTile.mixerSchedule >= mainTile.mixerMainWeight;
+    if (mainReady && branchReady) return askedBranch == scheduledBranch;
+    return askedBranch ? branchReady : mainReady;
+}
+
+bool TransportStep::tunnelExitOverlapped(int i) const {
+    const Item& item = g.items[static_cast<std::size_t>(i)];
+    s.buildVisualIndex(g.items);
+    const int cx = std::clamp(static_cast<int>(std::floor(item.visualX + 0.5f)), 0, GRID_W - 1);
+    const int cy = std::clamp(static_cast<int>(std::floor(item.visualY + 0.5f)), 0, GRID_H - 1);
+    // A lifted item is drawn up to 0.1875 tile higher than its position: look one row further south.
+    for (int y = std::max(0, cy - 1); y <= std::min(GRID_H - 1, cy + 2); ++y) {
+        for (int x = std::max(0, cx - 1); x <= std::min(GRID_W - 1, cx + 1); ++x) {
+            for (int j = s.visualHead[static_cast<std::size_t>(y * GRID_W + x)]; j >= 0;
+                 j = s.visualNext[static_cast<std::size_t>(j)]) {
+                if (j == i) continue;
+                const Item& other = g.items[static_cast<std::size_t>(j)];
+                if (other.layer != item.layer) continue;
+                if (other.armAnimating && other.armPhase > 0) continue;
+                if (other.tunnelSteps > 0 && other.visualPath.empty()) continue;
+                if (other.hiddenUntilBelt && g.itemTile(other).type == TUNNEL_OUT) continue;
+                const float area =
+                    Game::overlapArea(item.visualX, item.visualY, other.visualX, other.visualY - g.bridgeLift(other));
+                if (area > 0.00001f) return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool TransportStep::mergeWait(int i, int tx, int ty) const {
+    int feeders = 0;
+    for (Dir side : SIDES_NESW) {
+        const int nx = tx - vx(side);
+        const int ny = ty - vy(side);
+        if (!g.inGrid(nx, ny)) continue;
+        const Tile& n = ground(nx, ny);
+        if ((n.type == BELT || n.type == SOURCE || n.type == TUNNEL_OUT) && n.dir == side) ++feeders;
+    }
+    if (feeders <= 1) return false;
+    s.buildWaypointIndex(g.items);
+    const Item& item = g.items[static_cast<std::size_t>(i)];
+    const float dx = static_cast<float>(item.x - tx);
+    const float dy = static_cast<float>(item.y - ty);
+    for (int e = s.waypointHead[static_cast<std::size_t>(ty * GRID_W + tx)]; e >= 0;
+         e = s.waypointNext[static_cast<std::size_t>(e)]) {
+        if (s.waypointItem[static_cast<std::size_t>(e)] == i) continue;
+        const float fx = s.waypointFromX[static_cast<std::size_t>(e)] - static_cast<float>(tx);
+        const float fy = s.waypointFromY[static_cast<std::size_t>(e)] - static_cast<float>(ty);
+        const bool sameLane = fx * dx > 0.0f || fy * dy > 0.0f;
+        if (!sameLane) return true; // cargo is on its way in from another lane
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Planning
+
+void TransportStep::buildOccupancy() {
+    std::fill(s.occupant.begin(), s.occupant.end(), -1);
+    std::fill(s.armReservation.begin(), s.armReservation.end(), -1);
+    for (int i = 0; i < count; ++i) {
+        const Item& item = g.items[static_cast<std::size_t>(i)];
+        const Tile& tile = g.itemTile(item);
+        if (tile.type == TUNNEL_IN && item.tunnelSteps > 0 &&
+            std::abs(item.x - tile.tunnelPartnerX) + std::abs(item.y - tile.tunnelPartnerY) >= item.tunnelSteps)
+            continue; // inside the tunnel, no longer on its entrance
+        s.occupant[static_cast<std::size_t>(itemSlot(item))] = i;
+    }
+    for (int i = 0; i < count; ++i) {
+        const Item& item = g.items[static_cast<std::size_t>(i)];
+        if (!item.armAnimating) continue;
+        const TileType type = g.itemTile(item).type;
+        if (!isArmTile(type)) continue;
+        const int reach = armRules(type).reach();
+        const int lx = item.x + reach * vx(item.facing);
+        const int ly = item.y + reach * vy(item.facing);
+        if (g.inGrid(lx, ly)) s.armReservation[static_cast<std::size_t>(ly * GRID_W + lx)] = i;
+    }
+}
+
+void TransportStep::plan(int i, bool secondPass) {
+    const auto k = static_cast<std::size_t>(i);
+    const Item& item = g.items[k];
+    if (birthIndex >= 0 && i < birthIndex) return;
+    const Tile& tile = g.itemTile(item);
+    if (secondPass && tile.type != DISTRIBUTOR_IN) return;
+    s.destination[k] = -1;
+    s.ejecting[k] = 0;
+
+    const int x = item.x;
+    const int y = item.y;
+    if (item.ejectorPhase == 2) return;
+    if (item.ejectorPhase == 0 && item.layer == 0 && g.activeEjectorAt(x, y) >= 0 &&
+        item.ejectorCheckedTile != y * GRID_W + x)
+        return; // the ejector has not looked at it yet
+    if (!g.transportPowered(x, y)) return;
+    const bool onBelt = onBeltTile(tile.type);
+    if (fastOnly && !onBelt) return;
+    if (onBelt && (tile.beltSpeed == 0 || item.beltCredit <= 2)) return;
+    if (!isMovableFrom(tile.type)) return;
+    if (tile.type == TUNNEL_OUT && item.hiddenUntilBelt && tunnelExitOverlapped(i)) return;
+
+    Dir movement = isArmTile(tile.type) ? item.facing : tile.dir;
+    int step = 1;
+
+    if (isArmTile(tile.type)) {
+        if (item.armAnimating && item.armPhase != 3) return;
+        if (tile.armCargoMask == 0) return;
+        const bool axisOk = tile.dir == E ? (movement == E || movement == W) : (movement == N || movement == S);
+        if (!axisOk) return;
+        step = armRules(tile.type).reach();
+        if (item.armAnimating) {
+            const int lx = x + step * vx(movement);
+            const int ly = y + step * vy(movement);
+            if (!g.inGrid(lx, ly) || !g.armLandingClear(lx, ly, &item)) return;
+        }
+    }
+
+    if (tile.type == DISTRIBUTOR_IN) {
+        const Dir dir = tile.dir;
+        const Dir side = sideDir(dir);
+        const bool directFree = acceptsItem(x + vx(dir), y + vy(dir), dir, item.cargo);
+        const bool branchFree = acceptsItem(x + vx(side) + vx(dir), y + vy(side) + vy(dir), dir, item.cargo);
+        bool preferBranch = tile.nextBranch;
+        if (tile.distributorSignalControlled) {
+            preferBranch = tile.distributorSignalHigh;
+        } else if (tile.distributorSmart) {
+            preferBranch = (tile.distributorBranchMask & cargoBit(item.cargo)) != 0;
+        }
+        if (tile.distributorSignalControlled) {
+            movement = (preferBranch && branchFree) ? side : (!preferBranch && directFree) ? dir : NONE;
+        } else {
+            if (secondPass) preferBranch = !preferBranch;
+            if (preferBranch && branchFree) {
+                movement = side;
+            } else if (directFree) {
+                movement = dir;
+            } else if (branchFree) {
+                movement = side;
+            } else {
+                movement = NONE;
+            }
+        }
+    }
+
+    if ((tile.type == BELT && item.layer == 0) || tile.type == SOURCE) {
+        bool found = false;
+        for (int distance = 1; distance <= 2 && !found; ++distance) {
+            for (Dir candidate : SIDES_EWNS) {
+                const int nx = x + distance * vx(candidate);
+                const int ny = y + distance * vy(candidate);
+                if (armReachAt(nx, ny) == distance && armReady(nx, ny, candidate, item)) {
+                    movement = candidate;
+                    step = distance;
+                    found = true;
+                    break;
+                }
+            }
+        }
+        for (int c = 0; c < 4 && !found; ++c) {
+            const Dir candidate = SIDES_EWNS[c];
+            const int nx = x + vx(candidate);
+            const int ny = y + vy(candidate);
+            if (g.inGrid(nx, ny) && ground(nx, ny).type == DISTRIBUTOR_IN && ground(nx, ny).dir == candidate &&
+                occupantAt(nx, ny) < 0) {
+                movement = candidate;
+                found = true;
+            }
+        }
+        for (int c = 0; c < 4 && !found; ++c) {
+            const Dir candidate = SIDES_EWNS[c];
+            if (mixerReady(x + vx(candidate), y + vy(candidate), candidate, item.cargo)) {
+                movement = candidate;
+                found = true;
+            }
+        }
+    }
+
+    if (item.ejectorPhase == 1) {
+        if (!g.ejectorOutputClear(item, -1)) return;
+        movement = g.tiles[static_cast<std::size_t>(item.ejectorOwner)].dir;
+        step = 1;
+        s.ejecting[k] = 1;
+    }
+
+    s.direction[k] = movement;
+    if (movement == NONE) return;
+
+    int tx = x + step * vx(movement);
+    int ty = y + step * vy(movement);
+    if (tile.type == DISTRIBUTOR_IN && movement == sideDir(tile.dir)) {
+        // Branch exits jump diagonally over the branch cell.
+        tx += vx(tile.dir);
+        ty += vy(tile.dir);
+        movement = tile.dir;
+        s.direction[k] = movement;
+    }
+    bool internalMixerTransfer = false;
+    if (tile.type == MIXER_BRANCH) {
+        const Dir side = sideDir(tile.dir);
+        tx -= vx(side);
+        ty -= vy(side);
+        internalMixerTransfer = g.inGrid(tx, ty) && ground(tx, ty).type == MIXER_MAIN;
+    }
+    if (!g.inGrid(tx, ty)) return;
+    if (tile.type == MIXER_MAIN || (tile.type == MIXER_BRANCH && !internalMixerTransfer)) {
+        if (!g.mixerExitClear(item, tx - vx(movement), ty - vy(movement), tx, ty)) return;
+    }
+    const int targetSlot = g.transportSlot(tx, ty, movement);
+    const Tile& targetTile = g.slotTile(targetSlot);
+    if (birthIndex >= 0 && !onBeltTile(targetTile.type)) return;
+    if (needsArrivedPicture(targetTile.type) && item.remainingVisualDistance() > 0.15f) return;
+    if (targetTile.type == BELT && mergeWait(i, tx, ty)) return;
+    if (!g.transportPowered(tx, ty)) return;
+
+    if (s.ejecting[k]) {
+        if (targetTile.type == EMPTY) {
+            // thrown onto bare ground; the ejector pass discards it once it has landed
+        } else if ((targetTile.type == BELT || targetTile.type == STORAGE) &&
+                   acceptsItem(tx, ty, movement, item.cargo)) {
+            if (targetTile.type == BELT) s.direction[k] = targetTile.dir;
+        } else {
+            return;
+        }
+    } else {
+        bool enters = false;
+        if (isArmTile(targetTile.type)) {
+            enters = !isArmTile(tile.type) && armReady(tx, ty, movement, item);
+        } else if (targetTile.type == DISTRIBUTOR_IN) {
+            enters = controlFor(DISTRIBUTOR_IN).accepts(targetTile, movement, item.cargo);
+        } else if (isMixerType(targetTile.type)) {
+            enters = internalMixerTransfer || mixerReady(tx, ty, movement, item.cargo);
+        } else {
+            enters = acceptsItem(tx, ty, movement, item.cargo);
+        }
+        if (!enters) return;
+    }
+    s.destination[k] = targetSlot;
+    s.targetX[k] = tx;
+    s.targetY[k] = ty;
+}
+
+void TransportStep::planAll() {
+    std::fill(s.destination.begin(), s.destination.end(), -1);
+    std::fill(s.direction.begin(), s.direction.end(), NONE);
+    std::fill(s.ejecting.begin(), s.ejecting.end(), 0);
+    for (int i = 0; i < count; ++i) plan(i, false);
+    s.alternateDestination = s.destination;
+    s.alternateX = s.targetX;
+    s.alternateY = s.targetY;
+    s.alternateDirection = s.direction;
+    for (int i = 0; i < count; ++i) plan(i, true);
+    // The first plan is the one to try; the inverted distributor plan is the alternative.
+    std::swap(s.destination, s.alternateDestination);
+    std::swap(s.targetX, s.alternateX);
+    std::swap(s.targetY, s.alternateY);
+    std::swap(s.direction, s.alternateDirection);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Selection
+
+void TransportStep::selectMoves() {
+    std::fill(s.claimant.begin(), s.claimant.end(), -1);
+    std::fill(s.selected.begin(), s.selected.end(), 0);
+    std::copy(s.carriedReservations.begin(), s.carriedReservations.end(), s.armReservation.begin());
+    const int start = static_cast<int>(g.moveStep % static_cast<std::size_t>(count));
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int offset = 0; offset < count; ++offset) {
+            const int i = (start + offset) % count;
+            const auto k = static_cast<std::size_t>(i);
+            const int dest = s.destination[k];
+            const bool preferred =
+                dest >= 0 && g.slotTile(dest).mergePriority != NONE && g.slotTile(dest).mergePriority == s.direction[k];
+            if ((pass == 0) != preferred) continue;
+            if (dest < 0 || s.claimant[static_cast<std::size_t>(dest)] >= 0) continue;
+            const int reserved = s.armReservation[static_cast<std::size_t>(dest)];
+            if (reserved >= 0 && reserved != i) continue;
+            const Tile& destTile = g.slotTile(dest);
+            if (isArmTile(destTile.type)) {
+                // The arm's landing cell goes with it, so that no later item is handed to the same cell.
+                const int reach = armRules(destTile.type).reach();
+                const int ox = dest % GRID_W + reach * vx(s.direction[k]);
+                const int oy = (dest / GRID_W) % GRID_H + reach * vy(s.direction[k]);
+                if (!g.inGrid(ox, oy)) continue;
+                const auto out = static_cast<std::size_t>(oy * GRID_W + ox);
+                if (s.claimant[out] >= 0 || s.armReservation[out] >= 0) continue;
+                s.armReservation[out] = i;
+            }
+            s.claimant[static_cast<std::size_t>(dest)] = i;
+            s.selected[k] = 1;
+        }
+    }
+}
+
+bool TransportStep::canMove(int i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (s.state[k] == 1 || s.state[k] == 2) return true; // a chain closing on itself moves as a ring
+    if (s.state[k] == 3 || !s.selected[k]) return false;
+    s.state[k] = 1;
+    const int dest = s.destination[k];
+    const int cx = dest % GRID_W;
+    const int cy = (dest / GRID_W) % GRID_H;
+    const Tile& cell = ground(cx, cy);
+    bool ok = true;
+    if (cell.type == SHOP) {
+        ok = true; // a shop takes any number of items
+    } else if (isMixerType(cell.type)) {
+        // A mixer holds one item across both halves and passes it on to its output cell.
+        const Dir side = sideDir(cell.dir);
+        const int sign = cell.type == MIXER_MAIN ? 1 : -1;
+        const int ox = cx + sign * vx(side);
+        const int oy = cy + sign * vy(side);
+        const int occupant = s.occupant[static_cast<std::size_t>(dest)];
+        if (occupant >= 0 && occupant != i) ok = canMove(occupant);
+        if (ok && g.inGrid(ox, oy)) {
+            const int other = occupantAt(ox, oy);
+            if (other >= 0 && other != i) ok = canMove(other);
+        }
+        const int mainX = cell.type == MIXER_MAIN ? cx : ox;
+        const int mainY = cell.type == MIXER_MAIN ? cy : oy;
+        const int outX = mainX + vx(cell.dir);
+        const int outY = mainY + vy(cell.dir);
+        if (ok && g.inGrid(outX, outY)) {
+            const int waiting = occupantAt(outX, outY);
+            if (waiting >= 0 && waiting != i) ok = canMove(waiting);
+        }
+    } else {
+        const Item& item = g.items[k];
+        const Tile& from = g.itemTile(item);
+        if (from.type == DISTRIBUTOR_IN && std::abs(cx - item.x) + std::abs(cy - item.y) == 2) {
+            const int bx = item.x + vx(sideDir(from.dir));
+            const int by = item.y + vy(sideDir(from.dir));
+            if (g.inGrid(bx, by)) {
+                const int inBranch = occupantAt(bx, by);
+                if (inBranch >= 0 && !canMove(inBranch)) ok = false;
+            }
+        }
+        if (ok) {
+            const int occupant = s.occupant[static_cast<std::size_t>(dest)];
+            if (occupant < 0) {
+                ok = true;
+            } else if (isArmTile(g.slotTile(dest).type)) {
+                ok = false;
+            } else {
+                // No two items swap places.
+                ok = s.destination[static_cast<std::size_t>(occupant)] != itemSlot(item) && canMove(occupant);
+            }
+        }
+    }
+    s.state[k] = ok ? 2 : 3;
+    return ok;
+}
+
+void TransportStep::select() {
+    std::copy(s.armReservation.begin(), s.armReservation.end(), s.carriedReservations.begin());
+    std::fill(s.triedAlternative.begin(), s.triedAlternative.end(), 0);
+    for (;;) {
+        selectMoves();
+        std::fill(s.state.begin(), s.state.end(), 0);
+        for (int i = 0; i < count; ++i) canMove(i);
+        bool changed = false;
+        for (int i = 0; i < count; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            if (s.triedAlternative[k] || s.state[k] == 2) continue;
+            if (g.itemTile(g.items[k]).type != DISTRIBUTOR_IN) continue;
+            const int alternative = s.alternateDestination[k];
+            if (alternative < 0 || alternative == s.destination[k]) continue;
+            s.destination[k] = alternative;
+            s.targetX[k] = s.alternateX[k];
+            s.targetY[k] = s.alternateY[k];
+            s.direction[k] = s.alternateDirection[k];
+            s.triedAlternative[k] = 1;
+            changed = true;
+        }
+        if (!changed) break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Commit
+
+// Marks the items whose chain of destination -> occupant closes on itself: a ring of items moving as one.
+void TransportStep::markRings() {
+    std::fill(s.ringMark.begin(), s.ringMark.end(), -1);
+    std::fill(s.inRing.begin(), s.inRing.end(), 0);
+    const auto next = [&](int j) {
+        const int dest = s.destination[static_cast<std::size_t>(j)];
+        return dest >= 0 ? s.occupant[static_cast<std::size_t>(dest)] : -1;
+    };
+    for (int start = 0; start < count; ++start) {
+        if (s.ringMark[static_cast<std::size_t>(start)] >= 0) continue;
+        int j = start;
+        while (j >= 0 && s.ringMark[static_cast<std::size_t>(j)] < 0) {
+            s.ringMark[static_cast<std::size_t>(j)] = start;
+            j = next(j);
+        }
+        if (j < 0 || s.ringMark[static_cast<std::size_t>(j)] != start) continue;
+        int r = j;
+        do {
+            s.inRing[static_cast<std::size_t>(r)] = 1;
+            r = next(r);
+        } while (r != j);
+    }
+}
+
+void TransportStep::commit() {
+    markRings();
+    ArmAudio* audio = g.audio;
+    for (int i = 0; i < count; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        Item& item = g.items[k];
+        if (s.state[k] != 2) {
+            item.fromX = item.x;
+            item.fromY = item.y;
+            item.visualDelay = 0.0f;
+            continue;
+        }
+        const int oldX = item.x;
+        const int oldY = item.y;
+        const int oldCredit = item.beltCredit;
+        const bool wasHeld = item.armAnimating;
+        Tile& fromTile = g.itemTile(item);
+        const TileType fromType = fromTile.type;
+        const Dir fromDir = fromTile.dir;
+        const int fromSpeed = fromTile.beltSpeed;
+        const bool fromArm = isArmTile(fromType);
+        const bool fromBelt = onBeltTile(fromType);
+        const int dest = s.destination[k];
+        const int tx = s.targetX[k];
+        const int ty = s.targetY[k];
+        const Dir dir = s.direction[k];
+        const bool push = s.ejecting[k] != 0;
+        Tile& targetTile = g.slotTile(dest);
+        const TileType targetType = targetTile.type;
+        const bool targetBelt = onBeltTile(targetType);
+        const int targetSpeed = targetTile.beltSpeed;
+
+        if (fromArm) fromTile.armReturningHome = fromTile.armReturnMode != 0;
+
+        if (push && item.ejectorOwner >= 0 && item.ejectorOwner < GRID_CELLS) {
+            const int owner = item.ejectorOwner;
+            Tile& ejector = g.tiles[static_cast<std::size_t>(owner)];
+            if (ejector.ejectorStrokeElapsed < 0.0f) {
+                ejector.ejectorStrokeTravel = EJECTOR_STROKE_TRAVEL;
+                ejector.ejectorStrokeElapsed = 0.0f;
+                ejector.ejectorPusherPosition = 0.5f;
+                ejector.ejectorHasPushedCargo = true;
+                ejector.ejectorPushedCargo = item.id;
+                if (audio)
+                    audio->ejectorHit(owner, static_cast<float>(owner % GRID_W), static_cast<float>(owner / GRID_W));
+            }
+        }
+
+        if (wasHeld && fromArm && audio) audio->release(oldY * GRID_W + oldX, oldX, oldY, fromType == LONG_ARM);
+
+        const bool fromMixer = isMixerType(fromType);
+        if ((fromMixer || fromType == DISTRIBUTOR_BRANCH || (fromType == DISTRIBUTOR_IN && dir == fromDir)) &&
+            isTakingMachine(targetType) && audio) {
+            const Dir side = sideDir(fromDir);
+            const bool fromBranchHalf = fromType == MIXER_BRANCH || fromType == DISTRIBUTOR_BRANCH;
+            const int baseX = fromBranchHalf ? oldX - vx(side) : oldX;
+            const int baseY = fromBranchHalf ? oldY - vy(side) : oldY;
+            const float px = static_cast<float>(baseX) + 0.5f * static_cast<float>(vx(side));
+            const float py = static_cast<float>(baseY) + 0.5f * static_cast<float>(vy(side));
+            if (fromMixer) {
+                audio->mixer(baseY * GRID_W + baseX, px, py);
+            } else {
+                audio->distributor(baseY * GRID_W + baseX, px, py);
+            }
+        }
+
+        if (fromType == DISTRIBUTOR_IN) fromTile.nextBranch = tx == oldX + vx(fromDir) && ty == oldY + vy(fromDir);
+
+        if (isMixerType(targetType)) {
+            Tile* mainTile = &targetTile;
+            if (targetType == MIXER_MAIN) {
+                targetTile.nextBranch = true;
+            } else {
+                const Dir side = sideDir(targetTile.dir);
+                const int mx = tx - vx(side);
+                const int my = ty - vy(side);
+                mainTile = g.inGrid(mx, my) ? &g.at(mx, my) : nullptr;
+                if (mainTile) mainTile->nextBranch = false;
+            }
+            if (mainTile) {
+                const int cycle = mainTile->mixerMainWeight + mainTile->mixerBranchWeight;
+                mainTile->mixerSchedule = cycle > 0 ? (mainTile->mixerSchedule + 1) % cycle : 0;
+            }
+        }
+
+        // The moved item as a fresh record on its new cell that keeps identity, drawn state and path.
+        item.layer = dest / GRID_CELLS;
+        item.x = tx;
+        item.y = ty;
+        item.facing = dir;
+        item.visualDelay = 0.0f;
+        item.armAnimating = false;
+        item.armPhase = 0;
+        item.armTurn = 0.0f;
+        item.armPause = 0.0f;
+        item.ejectorCheckedTile = -1;
+        if (push) {
+            item.ejectorPhase = 2;
+        } else {
+            item.ejectorOwner = -1;
+            item.ejectorPhase = 0;
+        }
+        if (fromType == SOURCE) {
+            item.hiddenUntilBelt = true;
+            item.firstBeltX = tx;
+            item.firstBeltY = ty;
+        } else if (fromType == TUNNEL_OUT && item.hiddenUntilBelt) {
+            item.hiddenUntilBelt = false;
+            item.firstBeltX = -1;
+            item.firstBeltY = -1;
+        }
+
+        float speed = fromBelt ? Game::ITEM_SPEED * static_cast<float>(fromSpeed) / 3.0f : Game::ITEM_SPEED;
+        if (push) {
+            speed = Game::ITEM_SPEED * static_cast<float>(std::max(fromSpeed, 1)) / 3.0f * 1.35f;
+        } else if (fromBelt && targetBelt && targetSpeed > 0) {
+            // A slower belt: arrive just when the next move is due.
+            const auto capSpeed = [&]() {
+                const int remaining = std::max(oldCredit - 3, 0);
+                const int ticks = (std::max(3 - remaining, 0) + targetSpeed - 1) / targetSpeed;
+                if (ticks > 0) speed = std::min(speed, Game::ITEM_SPEED / static_cast<float>(ticks));
+            };
+            if (targetSpeed > fromSpeed) {
+                speed = Game::ITEM_SPEED * static_cast<float>(targetSpeed) / 3.0f;
+            } else if (targetSpeed < fromSpeed) {
+                capSpeed();
+            }
+            const int nx = tx + vx(targetTile.dir);
+            const int ny = ty + vy(targetTile.dir);
+            if (g.inGrid(nx, ny) && g.at(nx, ny).type == SINK && g.at(nx, ny).sinkActive) capSpeed();
+        }
+        item.visualPath.push_back({tx, ty, speed, targetBelt ? targetTile.dir : dir, false});
+
+        if (targetType == TUNNEL_IN) item.tunnelSteps = g.tunnelEntrySteps(tx, ty);
+
+        const int reachMoved = std::abs(tx - oldX) + std::abs(ty - oldY);
+        if (fromType == DISTRIBUTOR_IN && reachMoved == 2) {
+            const Dir side = sideDir(fromDir);
+            insertBeforeLast(item.visualPath,
+                             {oldX + vx(side), oldY + vy(side), Game::HIDDEN_TRANSFER_SPEED, fromDir, false});
+        } else if (fromType != MIXER_BRANCH && reachMoved == 2) {
+            // A long arm's move over a cell that holds cargo: drawn at its target at once.
+            const int mx = (oldX + tx) / 2;
+            const int my = (oldY + ty) / 2;
+            if (s.occupant[static_cast<std::size_t>(my * GRID_W + mx)] >= 0) snapToTarget(item);
+        }
+
+        if (isArmTile(targetType)) {
+            g.consumeArmSignal(tx, ty);
+            item.armAnimating = true;
+            item.armPhase = 2;
+            if (audio) audio->grab(ty * GRID_W + tx, tx, ty, targetType == LONG_ARM);
+            item.visualX = static_cast<float>(oldX);
+            item.visualY = static_cast<float>(oldY);
+            item.visualPath.clear();
+            item.hiddenUntilBelt = false;
+            const DirVec v = dirVec(dir);
+            targetTile.armAngle = std::atan2(-v.y, -v.x);
+            targetTile.armHomeAngle = targetTile.armAngle;
+        }
+        if (wasHeld && fromArm) {
+            item.visualX = static_cast<float>(tx);
+            item.visualY = static_cast<float>(ty);
+            item.visualPath.clear();
+            item.hiddenUntilBelt = false;
+        }
+        if (fromType == MIXER_BRANCH && !isArmTile(targetType)) {
+            const Dir side = sideDir(fromDir);
+            insertBeforeLast(item.visualPath,
+                             {oldX - vx(side), oldY - vy(side), Game::HIDDEN_TRANSFER_SPEED, fromDir, false});
+        }
+
+        item.fromX = oldX;
+        item.fromY = oldY;
+        int credit = fromBelt ? oldCredit - 3 : oldCredit;
+        if (targetBelt && !fromBelt) credit = 0;
+        if (fromBelt && targetBelt && targetSpeed > fromSpeed) credit = std::min(9, credit + targetSpeed);
+        item.beltCredit = credit;
+
+        if (fromArm) item.releasedByArm = oldY * GRID_W + oldX;
+
+        const int occupant = s.occupant[static_cast<std::size_t>(dest)];
+        if (occupant >= 0 && !isDistributorType(targetType) && s.direction[static_cast<std::size_t>(occupant)] != dir)
+            item.visualDelay = 0.5f; // turning into a cell that is being vacated
+        if (s.inRing[k]) item.visualDelay = 1.0f;
+        if (item.visualDelay >= 1.0f) snapToTarget(item);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// The step
+
+void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
+    if (paced && !fastOnly) {
+        for (Item& item : items) {
+            const Tile& tile = itemTile(item);
+            if (!onBeltTile(tile.type)) continue;
+            const int cap = tile.beltSpeed == 2 ? 4 : tile.beltSpeed > 3 ? 9 : 3;
+            item.beltCredit = std::min(cap, item.beltCredit + tile.beltSpeed);
+        }
+    }
+    if (items.empty()) {
+        if (!fastOnly) {
+            releaseProcessorOutputs(paced, false);
+            ++moveStep;
+        }
+        return;
+    }
+
+    transportScratch.prepare(items.size());
+    transportScratch.planning = true;
+    TransportStep step(*this, fastOnly, storageBirthIndex);
+    step.buildOccupancy();
+    step.planAll();
+    step.select();
+    transportScratch.planning = false;
+    step.commit();
+
+    if (!fastOnly) {
+        advanceTunnelPipeline();
+        releaseProcessorOutputs(paced, false);
+        ++moveStep;
+    }
+}
+
+void Game::advanceTunnelPipeline() {
+    TransportScratch& s = transportScratch;
+    s.prepare(items.size());
+    std::fill(s.groundCount.begin(), s.groundCount.end(), 0);
+    std::fill(s.tunnelHead.begin(), s.tunnelHead.end(), -1);
+    for (std::size_t k = items.size(); k-- > 0;) {
+        const Item& item = items[k];
+        if (item.layer != 0 || !inGrid(item.x, item.y)) continue;
+        const auto cell = static_cast<std::size_t>(item.y * GRID_W + item.x);
+        ++s.groundCount[cell];
+        if (item.tunnelSteps > 0 && tiles[cell].type == TUNNEL_IN) {
+            s.tunnelNext[k] = s.tunnelHead[cell];
+            s.tunnelHead[cell] = static_cast<int>(k);
+        }
+    }
+    for (int y = 0; y < GRID_H; ++y) {
+        for (int x = 0; x < GRID_W; ++x) {
+            const auto cell = static_cast<std::size_t>(y * GRID_W + x);
+            const Tile& entrance = tiles[cell];
+            if (entrance.type != TUNNEL_IN || !inGrid(entrance.tunnelPartnerX, entrance.tunnelPartnerY)) continue;
+            const int px = entrance.tunnelPartnerX;
+            const int py = entrance.tunnelPartnerY;
+            const int distance = std::abs(x - px) + std::abs(y - py);
+            // Positions 1 .. distance + 1; the later item of the list holds a contested position.
+            s.tunnelHolder.assign(static_cast<std::size_t>(distance) + 2, -1);
+            for (int j = s.tunnelHead[cell]; j >= 0; j = s.tunnelNext[static_cast<std::size_t>(j)]) {
+                const int steps = items[static_cast<std::size_t>(j)].tunnelSteps;
+                if (steps >= 1 && steps <= distance + 1) s.tunnelHolder[static_cast<std::size_t>(steps)] = j;
+            }
+            const auto exitCell = static_cast<std::size_t>(py * GRID_W + px);
+            bool outputFree = s.groundCount[exitCell] == 0;
+            for (int position = 1; position <= distance + 1; ++position) {
+                const int j = s.tunnelHolder[static_cast<std::size_t>(position)];
+                if (j < 0) continue;
+                Item& item = items[static_cast<std::size_t>(j)];
+                if (position == 1) {
+                    if (!outputFree) continue;
+                    const Tile& exitTile = tiles[exitCell];
+                    item.x = px;
+                    item.y = py;
+                    item.fromX = px;
+                    item.fromY = py;
+                    item.facing = exitTile.dir;
+                    item.visualFacing = exitTile.dir;
+                    item.visualX = static_cast<float>(px);
+                    item.visualY = static_cast<float>(py);
+                    item.visualPath.clear();
+                    item.hiddenUntilBelt = true;
+                    item.firstBeltX = px;
+                    item.firstBeltY = py;
+                    item.tunnelSteps = 0;
+                    --s.groundCount[cell];
+                    ++s.groundCount[exitCell];
+                    s.tunnelHolder[1] = -1;
+                    outputFree = false; // one item per exit and step
+                } else if (s.tunnelHolder[static_cast<std::size_t>(position) - 1] < 0) {
+                    item.tunnelSteps -= 1;
+                    s.tunnelHolder[static_cast<std::size_t>(position) - 1] = j;
+                    s.tunnelHolder[static_cast<std::size_t>(position)] = -1;
+                }
+            }
+        }
+    }
+}

@@ -1,1 +1,5 @@
-int main() { return 0; }
+#include "main/Entry.h"
+
+int main(int argc, char** argv) {
+    return runQuorvanta(argc, argv);
+}

@@ -1,0 +1,340 @@
+#include "main/MainLoop.h"
+
+#include "ArmAudio.h"
+#include "Localization.h"
+#include "render/Font.h"
+#include "ui/SidebarLayout.h"
+
+#include <SDL_log.h>
+#include <SDL_render.h>
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+
+namespace {
+
+constexpr float MAX_FRAME_SECONDS = 0.05f;
+constexpr float SINGLE_STEP_SECONDS = 1.0f / 60.0f;
+// One transport period (1 / 1.7 s) as a float: the longest sub-step of a fast forward.
+constexpr double FAST_FORWARD_STEP = 0.5882352590560913;
+constexpr int FAST_FORWARD_SUBSTEPS = 100;
+constexpr auto WINDOW_SETTINGS_DELAY = std::chrono::milliseconds(500);
+constexpr auto GATE_TIMEOUT = std::chrono::seconds(5);
+
+// The tick lives in its own unit of the core; a core built without it only advances the calendar.
+template <class G> void tick(G& game, float dt, bool fastForward) {
+    if constexpr (requires { game.update(dt, fastForward); }) {
+        game.update(dt, fastForward);
+    } else {
+        (void)game;
+        (void)dt;
+        (void)fastForward;
+    }
+}
+
+template <class G> void advanceAtSpeed(G& game, float dt, int timeScale) {
+    if constexpr (requires { advanceSimulation(game, dt, false, timeScale); }) {
+        advanceSimulation(game, dt, false, timeScale);
+    } else {
+        for (int i = 0; i < timeScale; ++i) {
+            tick(game, dt, false);
+            game.advanceCalendar(dt);
+        }
+    }
+}
+
+const std::vector<ArmAudio::MotorSource> NO_MOTORS;
+
+void stopMotors(AppState& state) {
+    if (state.audio != nullptr) state.audio->setMoving(NO_MOTORS);
+}
+
+void clearDrags(AppState& state) {
+    state.buildingLeft = state.deletingLeft = state.panning = state.inspectingLeft = false;
+}
+
+void handleKeyDown(AppState& state, const SDL_KeyboardEvent& key) {
+    const bool repeated = key.repeat != 0;
+    const bool editing = state.producerTextEditing;
+    const bool menuOpen = state.mapPanel.active();
+    switch (key.keysym.sym) {
+    case SDLK_PERIOD:
+        if (!repeated && state.paused && !editing && !menuOpen) state.singleStepPending = true;
+        break;
+    case SDLK_SPACE:
+        if (!repeated && !editing && !menuOpen) state.paused = !state.paused;
+        break;
+    case SDLK_d:
+        if (!repeated && (key.keysym.mod & KMOD_CTRL) == 0 && !editing) state.diagnostics = !state.diagnostics;
+        break;
+    case SDLK_m:
+        if (!repeated && (key.keysym.mod & KMOD_CTRL) == 0 && !editing) {
+            state.minimapVisible = !state.minimapVisible;
+            if (!state.minimapVisible) state.minimapDragging = false;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void toggleFullscreen(AppState& state) {
+    if (state.window == nullptr) return;
+    const bool fullscreen = (SDL_GetWindowFlags(state.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!fullscreen) SDL_GetWindowSize(state.window, &state.windowedWidth, &state.windowedHeight);
+    if (SDL_SetWindowFullscreen(state.window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        SDL_Log("Fenstermodus konnte nicht gewechselt werden: %s", SDL_GetError());
+    }
+    state.markWindowSettingsDirty(AppState::Clock::now());
+}
+
+void fillRect(SDL_Renderer* renderer, SDL_Rect rect, Uint8 r, Uint8 g, Uint8 b) {
+    SDL_SetRenderDrawColor(renderer, r, g, b, 255);
+    SDL_RenderFillRect(renderer, &rect);
+}
+
+// A plain colour per tile kind, standing in for the tile painters.
+SDL_Color tileColor(const Tile& tile) {
+    switch (tile.type) {
+    case EMPTY:
+        return {34, 40, 36, 255};
+    case WALL:
+        return {90, 90, 96, 255};
+    case BELT:
+        return {70, 74, 80, 255};
+    case SOURCE:
+        return {62, 132, 84, 255};
+    case SINK:
+        return {150, 70, 60, 255};
+    case SHOP:
+        return {190, 160, 70, 255};
+    default:
+        return {110, 120, 140, 255};
+    }
+}
+
+void drawMap(AppState& state) {
+    SDL_Renderer* renderer = state.renderer;
+    const Game& game = state.game;
+    const int s = state.tileSize();
+    const SDL_Rect view = state.viewport();
+    SDL_RenderSetClipRect(renderer, &view);
+    for (int y = state.cameraY / s; y < GRID_H && y * s - state.cameraY < state.viewportH; ++y) {
+        for (int x = state.cameraX / s; x < GRID_W && x * s - state.cameraX < state.viewportW; ++x) {
+            const SDL_Rect cell{x * s - state.cameraX, y * s - state.cameraY, s, s};
+            const SDL_Color c = tileColor(game.at(x, y));
+            fillRect(renderer, cell, c.r, c.g, c.b);
+            if (game.at(x, y).type == EMPTY && ((x + y) & 1) == 0) {
+                fillRect(renderer, {cell.x, cell.y, s, 1}, 30, 35, 32);
+            }
+        }
+    }
+    for (const Item& item : game.items) {
+        SDL_Texture* texture = state.cargoTextures[static_cast<std::size_t>(item.cargo)];
+        if (texture == nullptr) continue;
+        const SDL_Rect dest{static_cast<int>(std::lround((item.visualX + 0.5f) * s)) - state.cameraX - s / 2,
+                            static_cast<int>(std::lround((item.visualY + 0.5f) * s)) - state.cameraY - s / 2, s, s};
+        SDL_RenderCopy(renderer, texture, nullptr, &dest);
+    }
+    if (state.armSprites != nullptr) {
+        for (int y = 0; y < GRID_H; ++y) {
+            for (int x = 0; x < GRID_W; ++x) {
+                const Tile& tile = game.at(x, y);
+                if (tile.type != ARM && tile.type != LONG_ARM) continue;
+                drawRotatingArm(renderer, *state.armSprites, x * s + s / 2 - state.cameraX,
+                                y * s + s / 2 - state.cameraY, s, tile, false);
+            }
+        }
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void drawSidePanel(AppState& state) {
+    SDL_Renderer* renderer = state.renderer;
+    fillRect(renderer, state.panel, 21, 25, 29);
+    SDL_SetRenderDrawColor(renderer, 235, 239, 241, 255);
+    drawRawLabel(renderer, "QUORVANTA", state.panel.x + 10, 16, 2);
+    const auto [date, time] = gameDateAndTime(state.game.gameClockSeconds);
+    SDL_SetRenderDrawColor(renderer, 184, 198, 205, 255);
+    drawRawLabel(renderer, date + "  " + time, state.content.x + 10, state.content.y + 10, 1);
+    if (state.paused) drawLabel(renderer, "PAUSE", state.content.x + 10, state.content.y + 26, 1);
+}
+
+} // namespace
+
+float measureFrameTime(AppState& state, AppState::Clock::time_point now) {
+    float dt = std::chrono::duration<float>(now - state.prevTime).count();
+    state.prevTime = now;
+    return std::min(dt, MAX_FRAME_SECONDS);
+}
+
+void updateStartGate(AppState& state, AppState::Clock::time_point now) {
+    if (!state.demoWaitingForRecorder) return;
+    std::error_code ec;
+    const bool gateExists = std::filesystem::exists(state.demoStartGate, ec);
+    if (gateExists && now < state.demoGateDeadline) return;
+    if (gateExists) {
+        SDL_Log("Recorder-Startsignal blieb aus; Demo startet nach 5 Sekunden.");
+    } else {
+        SDL_Log("Recorder bereit; Drehbuch beginnt.");
+    }
+    state.demoWaitingForRecorder = false;
+}
+
+void handleEvent(AppState& state, const SDL_Event& event) {
+    const bool synthetic = DemoRunner::isSyntheticInput(event);
+    const bool input = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_MOUSEBUTTONDOWN ||
+                       event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEWHEEL;
+    if (state.recordingDemo && input && !synthetic) return;
+    if ((event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN) && !synthetic && state.demoRunner.active()) {
+        state.demoRunner.interrupt();
+        if (state.testmode) state.running = false;
+        clearDrags(state);
+        state.toolbarDragging = false;
+        state.lastBX = state.lastBY = state.lastDX = state.lastDY = -1;
+        state.finishUndoDrag();
+    }
+    if (state.demoRunner.virtualMouseActive() &&
+        (event.type == SDL_MOUSEWHEEL || (event.type == SDL_MOUSEMOTION && !synthetic))) {
+        return;
+    }
+    switch (event.type) {
+    case SDL_QUIT:
+        state.releaseLogicButton();
+        state.running = false;
+        return;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            state.releaseLogicButton();
+            state.finishUndoDrag();
+            clearDrags(state);
+            state.minimapDragging = state.toolbarDragging = false;
+            state.movingControl = Game::ControlMove{};
+            state.movingControlActive = false;
+            state.lastBX = state.lastBY = state.lastDX = state.lastDY = -1;
+        } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            state.windowResized(event.window.data1, event.window.data2, AppState::Clock::now());
+        }
+        return;
+    case SDL_KEYDOWN:
+        if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0 && state.demo == nullptr) {
+            toggleFullscreen(state);
+            return;
+        }
+        handleKeyDown(state, event.key);
+        return;
+    default:
+        return;
+    }
+}
+
+void simulationStep(AppState& state, float dt) {
+    Game& game = state.game;
+    if (state.pendingFastForwardSeconds > 0.0) {
+        if (state.audio != nullptr) state.audio->setMuted(true);
+        float advanced = 0.0f;
+        for (int i = 0; i < FAST_FORWARD_SUBSTEPS && state.pendingFastForwardSeconds > 0.0; ++i) {
+            const float step = static_cast<float>(std::min(FAST_FORWARD_STEP, state.pendingFastForwardSeconds));
+            tick(game, step, true);
+            game.advanceCalendar(step);
+            state.pendingFastForwardSeconds -= step;
+            advanced += step;
+        }
+        if (state.pendingFastForwardSeconds < 0.000001) {
+            state.pendingFastForwardSeconds = 0.0;
+            if (state.audio != nullptr) state.audio->setMuted(!state.soundEnabled);
+        }
+        state.statistics.observe(game, advanced);
+        state.animationTime += advanced;
+    } else if (state.mapPanel.active() || (state.paused && !state.singleStepPending)) {
+        game.applySensorSignals(0.0f);
+        stopMotors(state);
+    } else if (state.singleStepPending) {
+        tick(game, SINGLE_STEP_SECONDS, false);
+        game.advanceCalendar(SINGLE_STEP_SECONDS);
+        state.statistics.observe(game, SINGLE_STEP_SECONDS);
+        state.singleStepPending = false;
+        stopMotors(state);
+    } else {
+        advanceAtSpeed(game, dt, state.timeScale);
+        state.statistics.observe(game, static_cast<float>(state.timeScale) * dt);
+    }
+
+    if (!state.mapPanel.active() && !state.paused) state.animationTime += static_cast<float>(state.timeScale) * dt;
+    if (state.animationTime >= 1000.0f) state.animationTime = std::fmod(state.animationTime, 1000.0f);
+}
+
+void updateIncomePopups(AppState& state, float dt) {
+    Game& game = state.game;
+    std::vector<ShopIncomePopup>& popups = state.shopIncomePopups;
+    for (ShopIncomePopup& popup : popups) popup.age += dt;
+    std::erase_if(popups, [&](const ShopIncomePopup& popup) {
+        return popup.age >= AppState::INCOME_POPUP_SECONDS || !game.inGrid(popup.x, popup.y) ||
+               game.at(popup.x, popup.y).type != SHOP;
+    });
+    state.demoRunner.observeShopSales(game.shopSales);
+    for (const Game::ShopSale& sale : game.shopSales) {
+        if (popups.size() >= static_cast<std::size_t>(AppState::MAX_INCOME_POPUPS)) popups.erase(popups.begin());
+        popups.push_back({sale.x, sale.y, sale.amount, 0.0f});
+    }
+    game.shopSales.clear();
+}
+
+void refreshWindowTitle(AppState& state) {
+    Game& game = state.game;
+    // The title is built by the tick; until it has one the window keeps its own.
+    if (!game.titlePending || game.lastTitle.empty()) return;
+    if (state.window != nullptr) SDL_SetWindowTitle(state.window, I18n::text(game.lastTitle).c_str());
+    game.titlePending = false;
+}
+
+void updateWindowSettings(AppState& state, AppState::Clock::time_point now) {
+    if (!state.windowSettingsDirty || now - state.windowSettingsChanged < WINDOW_SETTINGS_DELAY) return;
+    state.saveWindowSettings();
+    state.windowSettingsDirty = false;
+}
+
+void drawFrame(AppState& state) {
+    SDL_Renderer* renderer = state.renderer;
+    if (renderer == nullptr) return;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 12, 14, 16, 255);
+    SDL_RenderClear(renderer);
+    drawMap(state);
+    drawSidePanel(state);
+}
+
+void runFrame(AppState& state) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) handleEvent(state, event);
+
+    const AppState::Clock::time_point now = AppState::Clock::now();
+    const float dt = measureFrameTime(state, now);
+    updateStartGate(state, now);
+    if (state.running && !state.demoWaitingForRecorder) {
+        state.demoRunner.update(dt, state.game, state.toolbarX, state.toolbarY, state.cameraX, state.cameraY,
+                                state.tileSize(), &state.openToolGroup, state.viewportW, state.viewportH);
+    }
+    if (state.rememberWindow && state.autosaveDirectoryRead) {
+        state.mapPanel.updateAutosave(state.game, state.autosaveDirectory);
+    }
+    state.closeStaleMenus();
+    if (state.audio != nullptr) {
+        state.audio->setView(state.cameraX, state.cameraY, state.tileSize(), state.viewportW, state.viewportH);
+    }
+    simulationStep(state, dt);
+    updateIncomePopups(state, dt);
+    refreshWindowTitle(state);
+    drawFrame(state);
+    if (state.renderer != nullptr) {
+        state.demoRunner.draw(state.renderer);
+        SDL_RenderPresent(state.renderer);
+    }
+    if (state.demo != nullptr && state.demoRunner.finished()) state.running = false;
+    updateWindowSettings(state, AppState::Clock::now());
+}
+
+void runMainLoop(AppState& state) {
+    while (state.running) runFrame(state);
+}

@@ -8,6 +8,7 @@
 // their fixed order; scratch buffers that only speed up a pass go in the "Scratch buffers" block at the end and
 // must not take part in the world's value semantics (see NetworkScratch).
 
+#include "ArmAudio.h"
 #include "Control.h"
 #include "Economy.h"
 
@@ -251,6 +252,10 @@ public:
 
     // ===========================================================================================================
     // Simulation tick (GameTick.cpp)
+
+    // Advances the whole factory by dt simulated seconds. fastForward snaps the drawn cargo to its cells after
+    // every transport step (used while skipping time).
+    void update(float dt, bool fastForward);
 
     // ===========================================================================================================
     // Machine outputs and source spawning (GameOutputs.cpp)
@@ -608,4 +613,28 @@ public:
         SignalScratch& operator=(SignalScratch&&) noexcept = default;
     };
     mutable SignalScratch signalScratch;
+
+    // Working lists of one tick, rebuilt by every update.
+    struct TickScratch {
+        std::vector<int> availableGenerators; // tile indices, row-major
+        std::vector<int> injectionMachines;
+        std::vector<int> waterSources;
+        std::vector<int> waitingMachines;
+        std::vector<int> waterQueue;   // breadth-first search over the pipes of one source
+        std::vector<int> waterMolders; // molders reached by one source, in search order
+        std::vector<uint32_t> visited; // per tile: the search number that last visited it
+        uint32_t search = 0;
+        std::vector<ArmAudio::MotorSource> armMotors;
+        std::vector<ArmAudio::MotorSource> molderMotors;
+
+        TickScratch() = default;
+        TickScratch(const TickScratch&) {}
+        TickScratch(TickScratch&&) noexcept = default;
+        TickScratch& operator=(const TickScratch&) { return *this; }
+        TickScratch& operator=(TickScratch&&) noexcept = default;
+    };
+    TickScratch tickScratch;
 };
+
+// Runs timeScale ticks of dt, each followed by the calendar step, unless paused (GameTick.cpp).
+void advanceSimulation(Game& game, float dt, bool paused, int timeScale);

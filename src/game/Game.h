@@ -15,7 +15,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ArmAudio;
@@ -443,6 +446,28 @@ public:
     // ===========================================================================================================
     // Map text (GameMapText.cpp)
 
+    // The reader's limit on identities in one world (sink records, machine traces, items).
+    static constexpr std::size_t MAX_RECORDED_IDS = 1'000'000;
+
+    // Writes the whole world as map text of the current version; false when the stream is not good afterwards.
+    // Leaves the stream's floating-point precision at 9 significant digits.
+    bool writeMap(std::ostream& out) const;
+    // Appends the map text to text: the same bytes without a stream.
+    void writeMap(std::string& text) const;
+    // Reads a map text of any version from the stream's position to its end. All or nothing: on false the Game is
+    // exactly as before.
+    bool readMap(std::istream& in);
+    bool readMap(std::string_view text);
+    bool loadMap(const std::filesystem::path& path);
+    // Writes path + ".tmp", reads that file back and only then moves it over path. False leaves the target as it
+    // was (the temporary file stays).
+    bool saveMap(const std::filesystem::path& path) const;
+    // Identities the map reader would register for this world.
+    std::size_t recordedIdCount() const;
+    // Keeps recordedIdCount within MAX_RECORDED_IDS: once it is passed, the longest sink records lose their oldest
+    // identities until the world holds at most 95 % of the limit. Run after every intake of sinks.
+    void limitRecordedIds();
+
     // ===========================================================================================================
     // Editing (GameEditing.cpp)
 
@@ -577,6 +602,10 @@ public:
         std::vector<int> nearby;     // items near one slide attempt
         Item probe{0, 0, NONE, LOG};
         Item storageProbe{0, 0, NONE, LOG};
+
+        // Fills bucketStart / bucketItems: every item with a finite drawn position under the cell nearest it,
+        // clamped into the grid (so a query over clamped cell ranges still finds items drawn just off the map).
+        void indexItemsByDrawnCell(const std::vector<Item>& items);
 
         MotionScratch() = default;
         MotionScratch(const MotionScratch&) {}

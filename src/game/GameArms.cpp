@@ -1,0 +1,297 @@
+// Arm motion between transport steps: idle arms aim at approaching cargo, held cargo goes through the pick-up
+// cycle, ready arms snatch cargo passing on the belt in front of them, and the landing test.
+
+#include "ArmAudio.h"
+#include "ArmControl.h"
+#include "game/Game.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float ARM_SPEED = 2.6179938f; // rad/s: a carry of pi takes 1.2 s
+constexpr float ARM_PI = 3.1415927f;
+constexpr float ARM_TWO_PI = 6.2831855f;
+constexpr float HOME_TOLERANCE = 0.001f;
+constexpr float GRIP_PAUSE = 0.15f;
+constexpr float AIM_TOLERANCE = 0.025f;
+constexpr float GRAB_TOLERANCE = 0.15f;
+constexpr float NO_CANDIDATE = 1000.0f;
+constexpr int AIM_CELLS_AHEAD = 3;
+
+constexpr Dir SIDES[4] = {N, E, S, W};
+
+// The cell nearest v, or -1 for values that are not finite (or absurdly far off).
+int nearestCellClamped(float v, int size) {
+    if (!(std::fabs(v) < 1.0e6f)) return -1;
+    return std::clamp(static_cast<int>(std::floor(v + 0.5f)), 0, size - 1);
+}
+
+float angleDifference(float target, float current) {
+    return std::remainder(target - current, ARM_TWO_PI);
+}
+
+float turnedTowards(float angle, float target, float dt) {
+    const float limit = ARM_SPEED * dt;
+    return angle + std::clamp(angleDifference(target, angle), -limit, limit);
+}
+
+} // namespace
+
+void Game::MotionScratch::indexItemsByDrawnCell(const std::vector<Item>& list) {
+    bucketStart.assign(GRID_CELLS + 1, 0);
+    const auto keyOf = [](const Item& item) {
+        const int cx = nearestCellClamped(item.visualX, GRID_W);
+        const int cy = nearestCellClamped(item.visualY, GRID_H);
+        return cx < 0 || cy < 0 ? -1 : cy * GRID_W + cx;
+    };
+    std::size_t total = 0;
+    for (const Item& item : list) {
+        const int key = keyOf(item);
+        if (key < 0) continue;
+        ++bucketStart[static_cast<std::size_t>(key) + 1];
+        ++total;
+    }
+    for (int c = 0; c < GRID_CELLS; ++c) bucketStart[c + 1] += bucketStart[c];
+    bucketItems.resize(total);
+    // Filling from the back keeps the items of each cell in ascending order; afterwards entry c + 1 holds the
+    // beginning of cell c, so the table is shifted down by one.
+    for (std::size_t i = list.size(); i-- > 0;) {
+        const int key = keyOf(list[i]);
+        if (key < 0) continue;
+        bucketItems[static_cast<std::size_t>(--bucketStart[static_cast<std::size_t>(key) + 1])] = static_cast<int>(i);
+    }
+    for (int c = 0; c < GRID_CELLS; ++c) bucketStart[c] = bucketStart[c + 1];
+    bucketStart[GRID_CELLS] = static_cast<int>(total);
+}
+
+void Game::advanceArms(float dt) {
+    MotionScratch& s = motionScratch;
+    s.cellHasItem.assign(GRID_CELLS, 0);
+    for (const Item& item : items) {
+        if (inGrid(item.x, item.y)) s.cellHasItem[static_cast<std::size_t>(item.y * GRID_W + item.x)] = 1;
+    }
+
+    // Idle arms: powered, with nothing on their cell. Only those not returning home and with a ready signal take
+    // part in the search; the others keep their rest angle as the target.
+    s.armSlot.assign(GRID_CELLS, -1);
+    s.idleArms.clear();
+    s.armBest.clear();
+    s.armTarget.clear();
+    for (int y = 0; y < GRID_H; ++y) {
+        for (int x = 0; x < GRID_W; ++x) {
+            const int cell = y * GRID_W + x;
+            const Tile& tile = tiles[static_cast<std::size_t>(cell)];
+            if (!isArmTile(tile.type) || s.cellHasItem[static_cast<std::size_t>(cell)] != 0) continue;
+            if (!transportPowered(x, y)) continue;
+            const int slot = static_cast<int>(s.idleArms.size());
+            s.idleArms.push_back(cell);
+            s.armBest.push_back(NO_CANDIDATE);
+            s.armTarget.push_back(ArmControl::returnAngle(tile));
+            if (!tile.armReturningHome && armSignalReady(x, y)) s.armSlot[static_cast<std::size_t>(cell)] = slot;
+        }
+    }
+
+    // Aiming search, turned inside out: every item walks its path once (its nearest cell and up to three moving
+    // belt cells ahead), and each cell offers the item to the arms for which it is a pick-up cell. Distances grow
+    // along the path and items come in list order, so a strict improvement keeps the first candidate of an arm's
+    // own search and the earlier item of a tie.
+    if (!s.idleArms.empty()) {
+        for (const Item& item : items) {
+            if (item.armAnimating || item.layer == 1 || onBridgeDeck(item)) continue;
+            if (!(std::fabs(item.visualX) < 1.0e6f) || !(std::fabs(item.visualY) < 1.0e6f)) continue;
+            int px = static_cast<int>(std::lround(item.visualX));
+            int py = static_cast<int>(std::lround(item.visualY));
+            const float lag = std::fabs(static_cast<float>(item.x) - item.visualX) +
+                              std::fabs(static_cast<float>(item.y) - item.visualY);
+            for (int ahead = 0; ahead <= AIM_CELLS_AHEAD && inGrid(px, py); ++ahead) {
+                for (const Dir side : SIDES) {
+                    const DirVec v = dirVec(side);
+                    for (int reach = 1; reach <= 2; ++reach) {
+                        const int ax = px + static_cast<int>(v.x) * reach;
+                        const int ay = py + static_cast<int>(v.y) * reach;
+                        if (!inGrid(ax, ay)) continue;
+                        const int armCell = ay * GRID_W + ax;
+                        const int slot = s.armSlot[static_cast<std::size_t>(armCell)];
+                        if (slot < 0) continue;
+                        const Tile& arm = tiles[static_cast<std::size_t>(armCell)];
+                        const ArmControl& rules = armRules(arm.type);
+                        // The approach is the direction from the pick-up cell to the arm.
+                        if (rules.reach() != reach || item.releasedByArm == armCell || !rules.allows(arm, item.cargo)) {
+                            continue;
+                        }
+                        if (!rules.matchesAxis(arm, side) || !rules.allowsGrabFrom(arm, side)) continue;
+                        const float distance = static_cast<float>(ahead) + lag;
+                        if (s.armBest[static_cast<std::size_t>(slot)] > distance) {
+                            s.armBest[static_cast<std::size_t>(slot)] = distance;
+                            const int dx = ax - px;
+                            const int dy = ay - py;
+                            s.armTarget[static_cast<std::size_t>(slot)] =
+                                std::atan2(static_cast<float>(-dy), static_cast<float>(-dx));
+                        }
+                    }
+                }
+                const Tile& here = at(px, py);
+                if (here.type != BELT || here.beltSpeed == 0 || here.dir == NONE) break;
+                const DirVec d = dirVec(here.dir);
+                px += static_cast<int>(d.x);
+                py += static_cast<int>(d.y);
+            }
+        }
+    }
+
+    for (std::size_t slot = 0; slot < s.idleArms.size(); ++slot) {
+        Tile& tile = tiles[static_cast<std::size_t>(s.idleArms[slot])];
+        const float target = s.armTarget[slot];
+        tile.armAngle = turnedTowards(tile.armAngle, target, dt);
+        if (tile.armReturningHome && std::fabs(angleDifference(target, tile.armAngle)) < HOME_TOLERANCE) {
+            tile.armReturningHome = false;
+        }
+    }
+
+    // Held items: the pick-up cycle. An unpowered arm keeps its item as it is.
+    for (Item& item : items) {
+        if (!item.armAnimating || !inGrid(item.x, item.y)) continue;
+        Tile& tile = at(item.x, item.y);
+        if (!isArmTile(tile.type) || !transportPowered(item.x, item.y)) continue;
+        const int reach = armRules(tile.type).reach();
+        const DirVec f = dirVec(item.facing);
+        const float pickup = std::atan2(-f.y, -f.x);
+        if (item.armPhase == 0) {
+            const float delta = angleDifference(pickup, tile.armAngle);
+            tile.armAngle = turnedTowards(tile.armAngle, pickup, dt);
+            if (ARM_SPEED * dt >= std::fabs(delta) && item.visualPath.empty()) {
+                tile.armAngle = pickup;
+                tile.armHomeAngle = pickup;
+                item.armPhase = 1;
+                if (audio != nullptr) audio->grab(item.y * GRID_W + item.x, item.x, item.y, tile.type == LONG_ARM);
+                item.armPause = GRIP_PAUSE;
+            }
+        } else if (item.armPhase == 1) {
+            item.armPause -= dt;
+            if (item.armPause <= 0.0f) item.armPhase = 2;
+        } else if (item.armPhase == 2) {
+            item.armTurn = std::min(ARM_PI, item.armTurn + ARM_SPEED * dt);
+            tile.armAngle = item.armTurn + pickup;
+            if (item.armTurn >= ARM_PI) item.armPhase = 3;
+        }
+        if (item.armPhase > 0) {
+            item.visualX = static_cast<float>(item.x) + std::cos(tile.armAngle) * static_cast<float>(reach);
+            item.visualY = static_cast<float>(item.y) + std::sin(tile.armAngle) * static_cast<float>(reach);
+        }
+    }
+}
+
+void Game::grabPassingCargo() {
+    MotionScratch& s = motionScratch;
+    s.cellHasItem.assign(GRID_CELLS, 0);
+    s.landing.assign(GRID_CELLS, 0);
+    for (const Item& item : items) {
+        if (!inGrid(item.x, item.y)) continue;
+        s.cellHasItem[static_cast<std::size_t>(item.y * GRID_W + item.x)] = 1;
+        if (!item.armAnimating) continue;
+        const Tile& tile = at(item.x, item.y);
+        if (!isArmTile(tile.type)) continue;
+        const int reach = armRules(tile.type).reach();
+        const DirVec f = dirVec(item.facing);
+        const int lx = item.x + static_cast<int>(f.x) * reach;
+        const int ly = item.y + static_cast<int>(f.y) * reach;
+        if (inGrid(lx, ly)) s.landing[static_cast<std::size_t>(ly * GRID_W + lx)] = 1;
+    }
+    s.indexItemsByDrawnCell(items);
+
+    for (int y = 0; y < GRID_H; ++y) {
+        for (int x = 0; x < GRID_W; ++x) {
+            const int armCell = y * GRID_W + x;
+            Tile& arm = tiles[static_cast<std::size_t>(armCell)];
+            if (!isArmTile(arm.type) || s.cellHasItem[static_cast<std::size_t>(armCell)] != 0) continue;
+            if (arm.armReturningHome || !transportPowered(x, y) || !armSignalReady(x, y)) continue;
+            const ArmControl& rules = armRules(arm.type);
+            const int reach = rules.reach();
+
+            // An item within the grab tolerance of an input cell is drawn nearest that cell, so each candidate
+            // belongs to exactly one side: the first item in list order over all sides wins.
+            int chosen = -1;
+            Dir chosenSide = NONE;
+            for (const Dir side : SIDES) {
+                if (!rules.matchesAxis(arm, side) || !rules.allowsGrabFrom(arm, side)) continue;
+                const DirVec f = dirVec(side);
+                const int inX = x - static_cast<int>(f.x) * reach;
+                const int inY = y - static_cast<int>(f.y) * reach;
+                const int outX = x + static_cast<int>(f.x) * reach;
+                const int outY = y + static_cast<int>(f.y) * reach;
+                const float pickup = std::atan2(-f.y, -f.x);
+                if (std::fabs(angleDifference(pickup, arm.armAngle)) > AIM_TOLERANCE) continue;
+                if (!inGrid(inX, inY) || at(inX, inY).type != BELT || at(inX, inY).beltSpeed == 0) continue;
+                if (!inGrid(outX, outY)) continue;
+                const std::size_t outCell = static_cast<std::size_t>(outY * GRID_W + outX);
+                if (s.cellHasItem[outCell] != 0 || s.landing[outCell] != 0) continue;
+                const int inCell = inY * GRID_W + inX;
+                for (int k = s.bucketStart[inCell]; k < s.bucketStart[inCell + 1]; ++k) {
+                    const int j = s.bucketItems[static_cast<std::size_t>(k)];
+                    if (chosen >= 0 && j >= chosen) break;
+                    const Item& item = items[static_cast<std::size_t>(j)];
+                    if (item.ejectorPhase != 0 || item.armAnimating || item.hiddenUntilBelt || item.layer == 1)
+                        continue;
+                    if (!inGrid(item.x, item.y) || at(item.x, item.y).type != BELT) continue;
+                    if (item.releasedByArm == armCell || !rules.allows(arm, item.cargo)) continue;
+                    if (std::fabs(item.visualX - static_cast<float>(inX)) > GRAB_TOLERANCE ||
+                        std::fabs(item.visualY - static_cast<float>(inY)) > GRAB_TOLERANCE) {
+                        continue;
+                    }
+                    if (onBridgeDeck(item) || !cargoInputAccepts(outX, outY, side, item.cargo) ||
+                        !armLandingClear(outX, outY, &item)) {
+                        continue;
+                    }
+                    chosen = j;
+                    chosenSide = side;
+                    break;
+                }
+            }
+            if (chosen < 0) continue;
+
+            Item& item = items[static_cast<std::size_t>(chosen)];
+            const DirVec f = dirVec(chosenSide);
+            const int inX = x - static_cast<int>(f.x) * reach;
+            const int inY = y - static_cast<int>(f.y) * reach;
+            const float pickup = std::atan2(-f.y, -f.x);
+            consumeArmSignal(x, y);
+            item.fromX = inX;
+            item.fromY = inY;
+            item.x = x;
+            item.y = y;
+            item.facing = chosenSide;
+            item.visualX = static_cast<float>(inX);
+            item.visualY = static_cast<float>(inY);
+            item.visualPath.clear();
+            item.armAnimating = true;
+            item.armPhase = 2;
+            if (audio != nullptr) audio->grab(armCell, x, y, arm.type == LONG_ARM);
+            item.armTurn = 0.0f;
+            item.beltCredit = 0;
+            arm.armAngle = pickup;
+            arm.armHomeAngle = pickup;
+            s.cellHasItem[static_cast<std::size_t>(armCell)] = 1;
+            const int outX = x + static_cast<int>(f.x) * reach;
+            const int outY = y + static_cast<int>(f.y) * reach;
+            s.landing[static_cast<std::size_t>(outY * GRID_W + outX)] = 1;
+        }
+    }
+}
+
+bool Game::armLandingClear(int x, int y, const Item* carried) const {
+    // Cargo on a bridge deck passes over the ground cell under the deck's middle without blocking it.
+    const bool underDeck = inGrid(x, y) && at(x, y).bridgePart == 1;
+    const float fx = static_cast<float>(x);
+    const float fy = static_cast<float>(y);
+    for (const Item& item : items) {
+        if (&item == carried) continue;
+        if (underDeck && (item.layer == 1 || onBridgeDeck(item))) continue;
+        if (std::fabs(item.visualX - fx) < 1.0f && std::fabs(item.visualY - fy) < 1.0f) return false;
+        for (const Item::VisualWaypoint& w : item.visualPath) {
+            if (w.x == x && w.y == y) return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,474 @@
+// Cargo crossing the boundary between machines and the transport: products leaving machines, arrived cargo
+// taken in, sources buying and emitting, and shop sales.
+
+#include "ArmAudio.h"
+#include "ArmControl.h"
+#include "FillerControl.h"
+#include "InjectionMolderControl.h"
+#include "OvenControl.h"
+#include "SmelterControl.h"
+#include "SourceControl.h"
+#include "StorageControl.h"
+#include "game/Game.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+constexpr float INTAKE_DISTANCE = 0.15f;
+constexpr float LINE_TOLERANCE = 0.001f;
+constexpr float STORAGE_CLEARANCE = 0.9999f;
+
+bool hasOutput(const Tile& tile) {
+    switch (tile.type) {
+    case OVEN:
+        return tile.ovenReady > 0;
+    case SMELTER:
+        return !tile.smelterReady.empty();
+    case FILLER:
+        return tile.fillerReady > 0;
+    case INJECTION_MOLDER:
+        return tile.injectionReady > 0;
+    case STORAGE:
+        return tile.storageOutput && !tile.storageCargo.empty();
+    default:
+        return false;
+    }
+}
+
+CargoType productOf(const Tile& tile) {
+    switch (tile.type) {
+    case OVEN:
+        return COAL;
+    case SMELTER:
+        return tile.smelterReady.front();
+    case FILLER:
+        return FULL_BOTTLE;
+    case INJECTION_MOLDER:
+        return PLASTIC_GEAR;
+    default:
+        return tile.storageCargo.front();
+    }
+}
+
+const SmallQueue<CargoTrace>& readyIds(const Tile& tile) {
+    switch (tile.type) {
+    case OVEN:
+        return tile.ovenReadyIds;
+    case SMELTER:
+        return tile.smelterReadyIds;
+    case FILLER:
+        return tile.fillerReadyIds;
+    case INJECTION_MOLDER:
+        return tile.injectionReadyIds;
+    default:
+        return tile.storageIds;
+    }
+}
+
+void releaseProduct(Tile& tile) {
+    switch (tile.type) {
+    case OVEN:
+        ovenRules().release(tile);
+        break;
+    case SMELTER:
+        smelterRules().release(tile);
+        break;
+    case FILLER:
+        fillerRules().release(tile);
+        break;
+    case INJECTION_MOLDER:
+        injectionRules().release(tile);
+        break;
+    default:
+        static_cast<const StorageControl&>(controlFor(STORAGE)).release(tile);
+        break;
+    }
+}
+
+// Machines that take a product in through Control::enter instead of as an item.
+bool isTakingMachine(TileType type) {
+    switch (type) {
+    case SINK:
+    case OVEN:
+    case SMELTER:
+    case FILLER:
+    case STORAGE:
+    case COAL_GENERATOR:
+    case INJECTION_MOLDER:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Machines that take arrived cargo in during the intake pass.
+bool isCoveredInput(TileType type) {
+    return isTakingMachine(type) || type == SHOP;
+}
+
+bool heldByMovingArm(const Item& item) {
+    return item.armAnimating && item.armPhase >= 1;
+}
+
+int manhattan(int ax, int ay, int bx, int by) {
+    return std::abs(ax - bx) + std::abs(ay - by);
+}
+
+} // namespace
+
+void Game::releaseProcessorOutputs(bool animateArms, bool storageOnly) {
+    (void)animateArms; // every caller animates arm hand-overs
+    MotionScratch& s = motionScratch;
+    s.occupied.assign(GRID_CELLS, 0);
+    const auto mark = [&](int x, int y) {
+        if (inGrid(x, y)) s.occupied[static_cast<std::size_t>(y * GRID_W + x)] = 1;
+    };
+    const auto isOccupied = [&](int x, int y) { return s.occupied[static_cast<std::size_t>(y * GRID_W + x)] != 0; };
+
+    for (const Item& item : items) {
+        if (item.layer != 0 || !inGrid(item.x, item.y)) continue;
+        const Tile& tile = at(item.x, item.y);
+        // Cargo inside a tunnel marks nothing: past the entrance position it is under ground.
+        if (tile.type == TUNNEL_OUT || tile.type == TUNNEL_IN) {
+            const int length = manhattan(item.x, item.y, tile.tunnelPartnerX, tile.tunnelPartnerY);
+            if (item.tunnelSteps >= 1 && item.tunnelSteps <= length) continue;
+        }
+        mark(item.x, item.y);
+    }
+    for (const Item& item : items) {
+        if (!item.armAnimating || !inGrid(item.x, item.y)) continue;
+        const Tile& tile = at(item.x, item.y);
+        if (!isArmTile(tile.type) || !transportPowered(item.x, item.y)) continue;
+        const int reach = armRules(tile.type).reach();
+        const DirVec f = dirVec(item.facing);
+        mark(item.x + static_cast<int>(f.x) * reach, item.y + static_cast<int>(f.y) * reach);
+    }
+
+    // Which machines have a product is decided once, before any hand-over feeds another machine.
+    s.producers.clear();
+    for (int y = 0; y < GRID_H; ++y) {
+        for (int x = 0; x < GRID_W; ++x) {
+            const Tile& tile = at(x, y);
+            if ((tile.type == STORAGE) != storageOnly) continue;
+            if (hasOutput(tile) && tile.dir != NONE) s.producers.push_back(y * GRID_W + x);
+        }
+    }
+
+    for (const int cell : s.producers) {
+        const int x = cell % GRID_W;
+        const int y = cell / GRID_W;
+        Tile& machine = at(x, y);
+        if (!hasOutput(machine)) continue;
+        const TileType machineType = machine.type;
+        const Dir dir = machine.dir;
+        const CargoType product = productOf(machine);
+        const DirVec step = dirVec(dir);
+        const int sx = static_cast<int>(step.x);
+        const int sy = static_cast<int>(step.y);
+        float startX = static_cast<float>(x);
+        float startY = static_cast<float>(y);
+        int storageCredit = 0;
+
+        const auto connectionAt = [&](int tx, int ty) {
+            if (!inGrid(tx, ty) || isOccupied(tx, ty) || !transportPowered(tx, ty)) return false;
+            const Tile& target = at(tx, ty);
+            if (machineType == STORAGE && isBeltTransport(target.type)) {
+                if (target.beltSpeed == 0) return false;
+                if (!storageOutputStart(x, y, startX, startY, storageCredit)) return false;
+            }
+            if (isArmTile(target.type)) {
+                const ArmControl& arm = armRules(target.type);
+                const int reach = arm.reach();
+                const int bx = tx + sx * reach;
+                const int by = ty + sy * reach;
+                return armSignalReady(tx, ty) && !target.armReturningHome && inGrid(bx, by) && !isOccupied(bx, by) &&
+                       arm.allows(target, product) && arm.matchesAxis(target, dir) && arm.allowsGrabFrom(target, dir) &&
+                       manhattan(x, y, tx, ty) == reach && cargoInputAccepts(bx, by, dir, product) &&
+                       armLandingClear(bx, by, nullptr);
+            }
+            if (machineType != STORAGE && target.type != SINK && target.type != SHOP &&
+                !armLandingClear(tx, ty, nullptr)) {
+                return false;
+            }
+            if (target.type == MIXER_MAIN || target.type == MIXER_BRANCH) {
+                const DirVec side = dirVec(sideDir(target.dir));
+                const int sign = target.type == MIXER_MAIN ? 1 : -1;
+                const int px = tx + sign * static_cast<int>(side.x);
+                const int py = ty + sign * static_cast<int>(side.y);
+                const int mainX = target.type == MIXER_MAIN ? tx : px;
+                const int mainY = target.type == MIXER_MAIN ? ty : py;
+                const DirVec flow = dirVec(target.dir);
+                const int ex = mainX + static_cast<int>(flow.x);
+                const int ey = mainY + static_cast<int>(flow.y);
+                if (!inGrid(px, py) || !inGrid(ex, ey) || isOccupied(px, py) || isOccupied(ex, ey)) return false;
+                if (!cargoInputAccepts(ex, ey, target.dir, product)) return false;
+            }
+            return cargoInputAccepts(tx, ty, dir, product);
+        };
+
+        int outX = x + sx;
+        int outY = y + sy;
+        if (!connectionAt(outX, outY)) {
+            if (inGrid(outX, outY)) {
+                const Tile& front = at(outX, outY);
+                if (isCargoInputControl(front.type) ||
+                    (isArmTile(front.type) && armRules(front.type).matchesAxis(front, dir))) {
+                    continue;
+                }
+            }
+            // A long arm may take the product over a free cell.
+            const int farX = x + 2 * sx;
+            const int farY = y + 2 * sy;
+            if (!inGrid(farX, farY) || at(farX, farY).type != LONG_ARM || !connectionAt(farX, farY)) continue;
+            outX = farX;
+            outY = farY;
+        }
+
+        const SmallQueue<CargoTrace>& ids = readyIds(machine);
+        CargoTrace trace = ids.empty() ? CargoTrace() : ids.front();
+        releaseProduct(machine);
+        if (audio != nullptr) {
+            if (machineType == OVEN) audio->ovenOutput(cell, static_cast<float>(x), static_cast<float>(y));
+            if (machineType == SMELTER) audio->smelterOutput(cell, static_cast<float>(x), static_cast<float>(y));
+        }
+
+        Tile& target = at(outX, outY);
+        const TileType targetType = target.type;
+        if (targetType == SHOP) {
+            recordShopSale(outX, outY, product);
+            continue;
+        }
+        if (isTakingMachine(targetType)) {
+            if (targetType == SINK) {
+                ++delivered;
+                titleDirty = true;
+            }
+            controlFor(targetType).enter(target, product, std::move(trace));
+            continue;
+        }
+
+        Item item(outX, outY, dir, product);
+        item.id = std::move(trace.id);
+        item.ingredients = std::move(trace.ingredients);
+        item.layer = transportSlot(outX, outY, dir) >= GRID_CELLS ? 1 : 0;
+        if (targetType == TUNNEL_OUT) {
+            item.tunnelSteps = manhattan(outX, outY, target.tunnelPartnerX, target.tunnelPartnerY) + 1;
+        } else if (targetType == TUNNEL_IN) {
+            // Enters the tunnel as cargo arriving by belt does, so the tunnel carries it on.
+            item.tunnelSteps = tunnelEntrySteps(outX, outY);
+        }
+        const bool intoArm = isArmTile(targetType);
+        if (machineType == STORAGE) {
+            item.visualX = startX;
+            item.visualY = startY;
+            item.fromX = x;
+            item.fromY = y;
+            const float speed = ITEM_SPEED * static_cast<float>(target.beltSpeed) / 3.0f;
+            item.visualPath.push_back({outX, outY, speed, target.dir, false});
+            if (targetType == BELT && target.bridgePart < 0) {
+                const DirVec next = dirVec(target.dir);
+                const int nx = outX + static_cast<int>(next.x);
+                const int ny = outY + static_cast<int>(next.y);
+                if (inGrid(nx, ny) && at(nx, ny).type == BELT && at(nx, ny).bridgePart < 0) {
+                    item.visualPath.push_back({nx, ny, speed, at(nx, ny).dir, false});
+                }
+            }
+            item.beltCredit = storageCredit + 3;
+        } else if (!intoArm) {
+            item.visualX = static_cast<float>(x);
+            item.visualY = static_cast<float>(y);
+            item.fromX = x;
+            item.fromY = y;
+            const float speed =
+                isBeltTransport(targetType) ? ITEM_SPEED * static_cast<float>(target.beltSpeed) / 3.0f : ITEM_SPEED;
+            item.visualPath.push_back({outX, outY, speed, target.dir, false});
+        }
+        if (intoArm) {
+            consumeArmSignal(outX, outY);
+            item.armAnimating = true;
+            item.visualX = static_cast<float>(x);
+            item.visualY = static_cast<float>(y);
+            item.fromX = x;
+            item.fromY = y;
+            const int reach = armRules(targetType).reach();
+            mark(outX + sx * reach, outY + sy * reach);
+        }
+        if (targetType == MIXER_MAIN || targetType == MIXER_BRANCH) {
+            Tile* main = &target;
+            if (targetType == MIXER_MAIN) {
+                target.nextBranch = true;
+            } else {
+                const DirVec side = dirVec(sideDir(target.dir));
+                main = &at(outX - static_cast<int>(side.x), outY - static_cast<int>(side.y));
+                main->nextBranch = false;
+            }
+            const int cycle = std::max(1, main->mixerMainWeight + main->mixerBranchWeight);
+            main->mixerSchedule = (main->mixerSchedule + 1) % cycle;
+        }
+        items.push_back(std::move(item));
+        mark(outX, outY);
+    }
+}
+
+bool Game::storageOutputStart(int x, int y, float& startX, float& startY, int& credit) const {
+    if (!inGrid(x, y)) return false;
+    const Dir dir = at(x, y).dir;
+    const DirVec d = dirVec(dir);
+    const int outX = x + static_cast<int>(d.x);
+    const int outY = y + static_cast<int>(d.y);
+    if (!inGrid(outX, outY)) return false;
+    const Tile& out = at(outX, outY);
+    const DirVec nd = dirVec(out.dir);
+    const float fx = static_cast<float>(x);
+    const float fy = static_cast<float>(y);
+    const float ox = static_cast<float>(outX);
+    const float oy = static_cast<float>(outY);
+
+    float nearest = 2.0f;
+    int startCredit = static_cast<int>((moveStep % 3) * static_cast<std::size_t>(std::max(out.beltSpeed, 0)) % 3);
+    for (const Item& item : items) {
+        if (item.layer != 0 || heldByMovingArm(item)) continue;
+        const float ax = item.visualX - fx;
+        const float ay = item.visualY - fy;
+        const float along = d.x * ax + d.y * ay;
+        if (std::fabs(d.y * ax - d.x * ay) < LINE_TOLERANCE && along >= 0.0f && along <= 1.0f && along < nearest) {
+            nearest = along;
+            startCredit = item.beltCredit % 3;
+        }
+        const float bx = item.visualX - ox;
+        const float by = item.visualY - oy;
+        const float next = nd.x * bx + nd.y * by;
+        if (std::fabs(nd.y * bx - nd.x * by) < LINE_TOLERANCE && next >= 0.0f && next < 1.0f && nearest > next + 1.0f) {
+            nearest = next + 1.0f;
+            startCredit = item.beltCredit % 3;
+        }
+    }
+    if (nearest < STORAGE_CLEARANCE) return false;
+
+    const float offset = nearest < 2.0f ? std::max(0.0f, nearest - 1.0f) : 0.0f;
+    const float sx = fx + d.x * offset;
+    const float sy = fy + d.y * offset;
+
+    // Reused probe: only the fields the route query reads are set, and its waypoint buffer is kept.
+    Item& probe = motionScratch.storageProbe;
+    probe.layer = 0;
+    probe.x = outX;
+    probe.y = outY;
+    probe.facing = dir;
+    probe.visualFacing = dir;
+    probe.visualX = sx;
+    probe.visualY = sy;
+    probe.visualPath.clear();
+    probe.visualPath.push_back({outX, outY, ITEM_SPEED, out.dir, false});
+    for (const Item& item : items) {
+        if (item.layer != 0 || heldByMovingArm(item)) continue;
+        if (std::fabs(item.visualX - sx) >= STORAGE_CLEARANCE || std::fabs(item.visualY - sy) >= STORAGE_CLEARANCE) {
+            continue;
+        }
+        if (!followsOnRoute(probe, item)) return false;
+    }
+    startX = sx;
+    startY = sy;
+    credit = startCredit;
+    return true;
+}
+
+void Game::finishCoveredInputs() {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        Item& item = items[i];
+        bool takenIn = false;
+        if (item.visualPath.size() <= 1 && item.layer == 0 && inGrid(item.x, item.y)) {
+            Tile& tile = at(item.x, item.y);
+            const float dx = item.visualX - static_cast<float>(item.x);
+            const float dy = item.visualY - static_cast<float>(item.y);
+            if (isCoveredInput(tile.type) && std::sqrt(dx * dx + dy * dy) <= INTAKE_DISTANCE) {
+                takenIn = true;
+                const TileType type = tile.type;
+                const CargoType cargo = item.cargo;
+                controlFor(type).enter(tile, cargo, CargoTrace(std::move(item.id), std::move(item.ingredients)));
+                const int cell = item.y * GRID_W + item.x;
+                if (audio != nullptr && type == OVEN) {
+                    audio->ovenInput(cell, static_cast<float>(item.x), static_cast<float>(item.y));
+                }
+                if (audio != nullptr && type == SMELTER) {
+                    audio->smelterInput(cell, static_cast<float>(item.x), static_cast<float>(item.y));
+                }
+                if (type == SINK) {
+                    ++delivered;
+                    titleDirty = true;
+                }
+                if (type == SHOP) recordShopSale(item.x, item.y, cargo);
+            }
+        }
+        if (takenIn) continue;
+        if (kept != i) items[kept] = std::move(item);
+        ++kept;
+    }
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept), items.end());
+}
+
+void Game::spawnAtSources() {
+    if (!sourcesEnabled) return;
+    MotionScratch& s = motionScratch;
+    s.occupied.assign(GRID_CELLS, 0);
+    for (const Item& item : items) {
+        if (item.layer == 0 && inGrid(item.x, item.y))
+            s.occupied[static_cast<std::size_t>(item.y * GRID_W + item.x)] = 1;
+    }
+    // Built once before the scan: items spawned in this pass do not hold back later sources.
+    s.indexItemsByDrawnCell(items);
+    const std::size_t before = items.size();
+
+    for (int y = 0; y < GRID_H; ++y) {
+        for (int x = 0; x < GRID_W; ++x) {
+            Tile& tile = at(x, y);
+            if (tile.type != SOURCE || !sourceRules().canSpawn(tile)) continue;
+            if (s.occupied[static_cast<std::size_t>(y * GRID_W + x)] != 0) continue;
+            bool drawnOnCell = false;
+            for (int cy = std::max(y - 1, 0); cy <= std::min(y + 1, GRID_H - 1) && !drawnOnCell; ++cy) {
+                for (int cx = std::max(x - 1, 0); cx <= std::min(x + 1, GRID_W - 1) && !drawnOnCell; ++cx) {
+                    const int c = cy * GRID_W + cx;
+                    for (int k = s.bucketStart[c]; k < s.bucketStart[c + 1]; ++k) {
+                        const std::size_t j = static_cast<std::size_t>(s.bucketItems[k]);
+                        if (j >= before) continue;
+                        const Item& other = items[j];
+                        if (other.armAnimating && other.armPhase > 0) continue;
+                        if (std::fabs(other.visualX - static_cast<float>(x)) < 1.0f &&
+                            std::fabs(other.visualY - static_cast<float>(y)) < 1.0f) {
+                            drawnOnCell = true;
+                            break;
+                        }
+                    }
+                }
+            }
+            if (drawnOnCell) continue;
+            if (tile.producerSerial == std::numeric_limits<uint64_t>::max()) continue;
+            const int64_t cost = sourceCost(tile.cargo);
+            if (cash < cost) continue;
+
+            if (tile.producerNumber == 0) tile.producerNumber = nextProducerNumber++;
+            items.emplace_back(x, y, tile.dir == NONE ? E : tile.dir, tile.cargo);
+            cash -= cost;
+            titleDirty = true;
+            sourceRules().recordSpawn(tile);
+            items.back().id = CargoId{tile.producerNumber, tile.producerSerial, tile.producerLabel};
+        }
+    }
+}
+
+void Game::recordShopSale(int x, int y, CargoType cargo) {
+    const int64_t price = shopPrice(cargo);
+    constexpr int64_t MAX_CASH = std::numeric_limits<int64_t>::max();
+    const int64_t credited = cash > MAX_CASH - price ? MAX_CASH - cash : price;
+    cash += credited;
+    titleDirty = true;
+    if (credited <= 0) return;
+    if (audio != nullptr) audio->shopSale(y * GRID_W + x, static_cast<float>(x), static_cast<float>(y));
+    if (shopSales.size() >= MAX_SHOP_SALES) shopSales.erase(shopSales.begin());
+    shopSales.push_back(ShopSale{x, y, credited});
+}

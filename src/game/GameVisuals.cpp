@@ -1,0 +1,631 @@
+// Drawn motion of cargo: sliding along waypoints without overlap, hidden transfers, fast-forward snapping, and the
+// geometric queries about bridges, routes and visible cargo squares.
+
+#include "ArmAudio.h"
+#include "game/Game.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float VISUAL_SLICE = 1.0f / 60.0f;
+constexpr float HIDDEN_LANDING_OVERLAP = 0.001f; // also the across-track tolerance of bridges and sounds
+constexpr float TOUCH_OVERLAP = 1e-5f;
+constexpr float OVERLAP_MARGIN = 1e-6f;
+constexpr float PARTIAL_FRACTION = 0.02f;
+constexpr int BISECTION_STEPS = 10;
+constexpr float PROBE_PATH = 4.0f;
+constexpr float ROUTE_LIMIT = 3.001f;
+constexpr float ROUTE_NEAR = 0.02f;
+constexpr float ROUTE_MIN_SEGMENT = 1e-4f;
+constexpr float FOLLOW_DISTANCE = 0.998f;
+constexpr float DECK_LIFT = 0.1875f;
+constexpr float PASS_POINT = 0.005f;
+constexpr float MIN_VISIBLE_AREA = 0.005f;
+
+// The cell whose centre is nearest to v; far off the grid for values that are not finite.
+int nearestCell(float v) {
+    if (!(std::fabs(v) < 1.0e6f)) return -1000000;
+    return static_cast<int>(std::floor(v + 0.5f));
+}
+
+int clampX(int x) {
+    return std::clamp(x, 0, GRID_W - 1);
+}
+int clampY(int y) {
+    return std::clamp(y, 0, GRID_H - 1);
+}
+
+bool isHorizontal(Dir d) {
+    return d == E || d == W;
+}
+
+// Whether moving from the current square (c) to the probe square (p) runs into the square around point o.
+bool blocks(float cx, float cy, float px, float py, float ox, float oy) {
+    const float after = Game::overlapArea(px, py, ox, oy);
+    if (after <= TOUCH_OVERLAP) return false;
+    const float before = Game::overlapArea(cx, cy, ox, oy);
+    if (before - OVERLAP_MARGIN > after) return false;
+    const float dot = (px - cx) * (cx - ox) + (py - cy) * (cy - oy);
+    return dot <= 0.0f || after > before + OVERLAP_MARGIN;
+}
+
+// One slice of the visual advance. The item buckets are linked lists per cell keyed by the cell nearest each
+// item's unlifted drawn position (clamped into the grid), kept current as items move, so that every neighbour
+// query looks at a few cells instead of the whole list.
+class VisualSlice {
+public:
+    VisualSlice(Game& game, float slice) : g(game), s(game.motionScratch), slice(slice) {}
+
+    void run() {
+        std::vector<Item>& items = g.items;
+        const std::size_t n = items.size();
+        if (g.audio != nullptr) {
+            s.beforeX.resize(n);
+            s.beforeY.resize(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                s.beforeX[i] = items[i].visualX;
+                s.beforeY[i] = items[i].visualY;
+            }
+        }
+        s.remaining.assign(n, slice);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (g.cargoPowerBlocked(items[i])) s.remaining[i] = 0.0f;
+        }
+        buildBuckets();
+
+        bool progress = true;
+        while (progress) {
+            progress = false;
+            buildReservations();
+            for (std::size_t i = 0; i < n; ++i) {
+                if (advanceOne(i)) progress = true;
+            }
+        }
+        if (g.audio != nullptr) playPassSounds();
+    }
+
+private:
+    int bucketOf(const Item& item) const {
+        return clampY(nearestCell(item.visualY)) * GRID_W + clampX(nearestCell(item.visualX));
+    }
+
+    void buildBuckets() {
+        const std::size_t n = g.items.size();
+        s.cellHead.assign(GRID_CELLS, -1);
+        s.nextInCell.assign(n, -1);
+        s.prevInCell.assign(n, -1);
+        s.itemCell.assign(n, -1);
+        for (std::size_t i = 0; i < n; ++i) link(static_cast<int>(i), bucketOf(g.items[i]));
+    }
+
+    void link(int i, int cell) {
+        s.itemCell[i] = cell;
+        s.prevInCell[i] = -1;
+        s.nextInCell[i] = s.cellHead[cell];
+        if (s.cellHead[cell] >= 0) s.prevInCell[s.cellHead[cell]] = i;
+        s.cellHead[cell] = i;
+    }
+
+    void unlink(int i) {
+        const int cell = s.itemCell[i];
+        if (s.prevInCell[i] >= 0) {
+            s.nextInCell[s.prevInCell[i]] = s.nextInCell[i];
+        } else {
+            s.cellHead[cell] = s.nextInCell[i];
+        }
+        if (s.nextInCell[i] >= 0) s.prevInCell[s.nextInCell[i]] = s.prevInCell[i];
+    }
+
+    void moved(std::size_t i) {
+        const int cell = bucketOf(g.items[i]);
+        if (cell == s.itemCell[i]) return;
+        unlink(static_cast<int>(i));
+        link(static_cast<int>(i), cell);
+    }
+
+    // Hidden waypoints before an item's second sliding waypoint reserve their cells.
+    void buildReservations() {
+        s.reservations.clear();
+        const std::vector<Item>& items = g.items;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            int sliding = 0;
+            for (const Item::VisualWaypoint& w : items[i].visualPath) {
+                if (w.speed < Game::HIDDEN_TRANSFER_SPEED) {
+                    if (++sliding >= 2) break;
+                    continue;
+                }
+                if (!w.waitForClear) {
+                    s.reservations.push_back({i, static_cast<float>(w.x), static_cast<float>(w.y)});
+                }
+            }
+        }
+        s.reservationStart.assign(GRID_CELLS + 1, 0);
+        for (const auto& r : s.reservations) ++s.reservationStart[reservationCell(r) + 1];
+        for (int c = 0; c < GRID_CELLS; ++c) s.reservationStart[c + 1] += s.reservationStart[c];
+        s.reservationOrder.resize(s.reservations.size());
+        // Fill from the back so that each cell's reservations keep their order.
+        for (std::size_t k = s.reservations.size(); k-- > 0;) {
+            const int cell = reservationCell(s.reservations[k]);
+            s.reservationOrder[static_cast<std::size_t>(--s.reservationStart[cell + 1])] = static_cast<int>(k);
+        }
+        // The decrements left the beginning of cell c's range in entry c + 1: shift the table down by one.
+        for (int c = 0; c < GRID_CELLS; ++c) s.reservationStart[c] = s.reservationStart[c + 1];
+        s.reservationStart[GRID_CELLS] = static_cast<int>(s.reservations.size());
+    }
+
+    static int reservationCell(const Game::MotionScratch::HiddenReservation& r) {
+        return clampY(nearestCell(r.y)) * GRID_W + clampX(nearestCell(r.x));
+    }
+
+    bool exempt(std::size_t i, std::size_t j) const {
+        if (i == j) return true;
+        const Item& other = g.items[j];
+        if (other.armAnimating && other.armPhase > 0) return true;
+        if (other.tunnelSteps > 0 && other.visualPath.empty()) return true;
+        if (other.hiddenUntilBelt && g.inGrid(other.x, other.y) && g.at(other.x, other.y).type == TUNNEL_OUT) {
+            return true;
+        }
+        return g.independentBridgeTracks(g.items[i], other);
+    }
+
+    // Some other cargo square covers the hidden transfer's landing cell.
+    bool landingOccupied(std::size_t i, int wx, int wy) const {
+        const float fx = static_cast<float>(wx);
+        const float fy = static_cast<float>(wy);
+        for (int cy = clampY(wy - 1); cy <= clampY(wy + 1); ++cy) {
+            for (int cx = clampX(wx - 1); cx <= clampX(wx + 1); ++cx) {
+                for (int j = s.cellHead[cy * GRID_W + cx]; j >= 0; j = s.nextInCell[j]) {
+                    const Item& other = g.items[static_cast<std::size_t>(j)];
+                    if (Game::overlapArea(fx, fy, other.visualX, other.visualY) <= HIDDEN_LANDING_OVERLAP) continue;
+                    if (!exempt(i, static_cast<std::size_t>(j))) return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // The probe: the item's drawn state with the waypoints of its next few tiles of path.
+    void makeProbe(const Item& item) {
+        Item& p = s.probe;
+        p.x = item.x;
+        p.y = item.y;
+        p.facing = item.facing;
+        p.cargo = item.cargo;
+        p.layer = item.layer;
+        p.visualFacing = item.visualFacing;
+        p.visualX = item.visualX;
+        p.visualY = item.visualY;
+        p.hiddenUntilBelt = item.hiddenUntilBelt;
+        p.firstBeltX = item.firstBeltX;
+        p.firstBeltY = item.firstBeltY;
+        p.releasedByArm = item.releasedByArm;
+        p.visualPath.clear();
+        float length = 0.0f;
+        float px = item.visualX;
+        float py = item.visualY;
+        for (const Item::VisualWaypoint& w : item.visualPath) {
+            p.visualPath.push_back(w);
+            const float dx = static_cast<float>(w.x) - px;
+            const float dy = static_cast<float>(w.y) - py;
+            length += std::sqrt(dx * dx + dy * dy);
+            px = static_cast<float>(w.x);
+            py = static_cast<float>(w.y);
+            if (length > PROBE_PATH) break;
+        }
+    }
+
+    bool probeCollides(std::size_t i, float advance) {
+        makeProbe(g.items[i]);
+        s.probe.advanceVisual(advance);
+        return overlaps(i, s.probe);
+    }
+
+    bool overlaps(std::size_t i, const Item& probe) {
+        const Item& item = g.items[i];
+        const float cx = item.visualX;
+        const float cy = item.visualY - g.bridgeLift(item);
+        const float px = probe.visualX;
+        const float py = probe.visualY - g.bridgeLift(probe);
+
+        const float bx0 = std::min(cx, px) - 1.0f;
+        const float bx1 = std::max(cx, px) + 1.0f;
+        const float by0 = std::min(cy, py) - 1.0f;
+        const float by1 = std::max(cy, py) + 1.0f;
+        s.nearby.clear();
+        // Buckets are keyed by the unlifted position, which lies up to one deck lift below the lifted one.
+        const int cellX0 = clampX(nearestCell(bx0));
+        const int cellX1 = clampX(nearestCell(bx1));
+        const int cellY0 = clampY(nearestCell(by0));
+        const int cellY1 = clampY(nearestCell(by1 + DECK_LIFT));
+        for (int ty = cellY0; ty <= cellY1; ++ty) {
+            for (int tx = cellX0; tx <= cellX1; ++tx) {
+                for (int j = s.cellHead[ty * GRID_W + tx]; j >= 0; j = s.nextInCell[j]) {
+                    const Item& other = g.items[static_cast<std::size_t>(j)];
+                    const float ox = other.visualX;
+                    const float oy = other.visualY - g.bridgeLift(other);
+                    if (!(ox > bx0 && ox < bx1 && oy > by0 && oy < by1)) continue;
+                    if (exempt(i, static_cast<std::size_t>(j))) continue;
+                    s.nearby.push_back(j);
+                }
+            }
+        }
+
+        if (!s.reservations.empty()) {
+            const int rx0 = clampX(static_cast<int>(std::ceil(std::max(px - 1.0f, -1.0e6f))));
+            const int rx1 = clampX(static_cast<int>(std::floor(std::min(px + 1.0f, 1.0e6f))));
+            const int ry0 = clampY(static_cast<int>(std::ceil(std::max(py - 1.0f, -1.0e6f))));
+            const int ry1 = clampY(static_cast<int>(std::floor(std::min(py + 1.0f, 1.0e6f))));
+            for (int ty = ry0; ty <= ry1; ++ty) {
+                for (int tx = rx0; tx <= rx1; ++tx) {
+                    const int cell = ty * GRID_W + tx;
+                    for (int k = s.reservationStart[cell]; k < s.reservationStart[cell + 1]; ++k) {
+                        const auto& r = s.reservations[static_cast<std::size_t>(s.reservationOrder[k])];
+                        if (r.owner == i) continue;
+                        if (Game::overlapArea(cx, cy, r.x, r.y) <= TOUCH_OVERLAP && blocks(cx, cy, px, py, r.x, r.y)) {
+                            return true;
+                        }
+                    }
+                }
+            }
+        }
+
+        for (int j : s.nearby) {
+            const Item& other = g.items[static_cast<std::size_t>(j)];
+            const float ox = other.visualX;
+            const float oy = other.visualY - g.bridgeLift(other);
+            if (Game::overlapArea(px, py, ox, oy) <= TOUCH_OVERLAP) continue;
+            if (!blocks(cx, cy, px, py, ox, oy)) continue;
+            if (!g.followsOnRoute(probe, other)) return true;
+        }
+        return false;
+    }
+
+    // One visit of item i in a pass; true when it made progress.
+    bool advanceOne(std::size_t i) {
+        Item& item = g.items[i];
+        float& left = s.remaining[i];
+        if (!(left > 0.0f) || item.visualPath.empty()) return false;
+        bool progress = false;
+
+        while (!item.visualPath.empty() && item.visualPath.front().speed >= Game::HIDDEN_TRANSFER_SPEED) {
+            const Item::VisualWaypoint w = item.visualPath.front();
+            if (landingOccupied(i, w.x, w.y)) return progress;
+            item.visualX = static_cast<float>(w.x);
+            item.visualY = static_cast<float>(w.y);
+            item.visualFacing = w.facing;
+            item.visualPath.pop_front();
+            moved(i);
+            progress = true;
+        }
+        if (item.visualPath.empty()) return progress;
+
+        if (!probeCollides(i, left)) {
+            item.advanceVisual(left);
+            left = 0.0f;
+            moved(i);
+            return true;
+        }
+
+        const float smallest = PARTIAL_FRACTION * slice;
+        if (probeCollides(i, std::min(left, smallest))) return progress;
+        float lo = 0.0f;
+        float hi = left;
+        for (int step = 0; step < BISECTION_STEPS; ++step) {
+            const float mid = 0.5f * (lo + hi);
+            if (probeCollides(i, mid)) {
+                hi = mid;
+            } else {
+                lo = mid;
+            }
+        }
+        if (lo > smallest) {
+            item.advanceVisual(lo);
+            left -= lo;
+            moved(i);
+            progress = true;
+        }
+        return progress;
+    }
+
+    // A mixer or distributor sounds when cargo passes the centre of its cell along its direction.
+    void playPassSounds() {
+        const std::vector<Item>& items = g.items;
+        for (std::size_t i = 0; i < items.size() && i < s.beforeX.size(); ++i) {
+            const Item& item = items[i];
+            if (item.layer != 0 || item.armAnimating) continue;
+            const int cx = nearestCell(item.visualX);
+            const int cy = nearestCell(item.visualY);
+            if (!g.inGrid(cx, cy)) continue;
+            const Tile& tile = g.at(cx, cy);
+            if (tile.type != MIXER_MAIN && tile.type != DISTRIBUTOR_IN && tile.type != DISTRIBUTOR_BRANCH) continue;
+            const DirVec d = dirVec(tile.dir);
+            const float fx = static_cast<float>(cx);
+            const float fy = static_cast<float>(cy);
+            const float alongBefore = d.x * (s.beforeX[i] - fx) + d.y * (s.beforeY[i] - fy);
+            const float alongAfter = d.x * (item.visualX - fx) + d.y * (item.visualY - fy);
+            const float across = d.y * (item.visualX - fx) - d.x * (item.visualY - fy);
+            if (!(alongBefore <= PASS_POINT && alongAfter > PASS_POINT &&
+                  std::fabs(across) <= HIDDEN_LANDING_OVERLAP)) {
+                continue;
+            }
+            const DirVec side = dirVec(sideDir(tile.dir));
+            int bx = cx;
+            int by = cy;
+            if (tile.type == DISTRIBUTOR_BRANCH) {
+                bx -= static_cast<int>(side.x);
+                by -= static_cast<int>(side.y);
+            }
+            const int id = by * GRID_W + bx;
+            const float mx = static_cast<float>(bx) + 0.5f * side.x;
+            const float my = static_cast<float>(by) + 0.5f * side.y;
+            if (tile.type == MIXER_MAIN) {
+                g.audio->mixer(id, mx, my);
+            } else {
+                g.audio->distributor(id, mx, my);
+            }
+        }
+    }
+
+    Game& g;
+    Game::MotionScratch& s;
+    float slice;
+};
+
+} // namespace
+
+float Game::overlapArea(float ax, float ay, float bx, float by) {
+    return std::max(0.0f, 1.0f - std::fabs(ax - bx)) * std::max(0.0f, 1.0f - std::fabs(ay - by));
+}
+
+void Game::advanceItemVisuals(float dt) {
+    if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+    // Equal slices of at most VISUAL_SLICE, so no sliver of rounding error becomes a slice of its own.
+    const int count = std::max(1, static_cast<int>(std::ceil(dt / VISUAL_SLICE)));
+    const float slice = dt / static_cast<float>(count);
+    for (int k = 0; k < count; ++k) {
+        VisualSlice(*this, slice).run();
+        applySensorSignals(0.0f);
+        processVisibleEjectors();
+    }
+}
+
+void Game::snapCargoVisuals() {
+    for (Item& item : items) {
+        if (item.armAnimating || cargoPowerBlocked(item)) continue;
+        item.visualX = static_cast<float>(item.x);
+        item.visualY = static_cast<float>(item.y);
+        item.visualFacing = item.facing;
+        item.fromX = item.x;
+        item.fromY = item.y;
+        item.visualDelay = 0.0f;
+        item.visualPath.clear();
+        if (item.hiddenUntilBelt && item.x == item.firstBeltX && item.y == item.firstBeltY) {
+            item.hiddenUntilBelt = false;
+        }
+        if (item.releasedByArm != item.y * GRID_W + item.x) item.releasedByArm = -1;
+    }
+}
+
+float Game::routeDistance(const Item& from, float toX, float toY) const {
+    float curX = from.visualX;
+    float curY = from.visualY;
+    float travelled = 0.0f;
+    float result = -1.0f;
+    // One straight piece of the route; true when the target was found on it.
+    const auto segment = [&](float qx, float qy) {
+        const float sx = qx - curX;
+        const float sy = qy - curY;
+        const float len = std::sqrt(sx * sx + sy * sy);
+        if (len < ROUTE_MIN_SEGMENT) {
+            curX = qx;
+            curY = qy;
+            return false;
+        }
+        const float t = std::clamp(((toX - curX) * sx + (toY - curY) * sy) / (len * len), 0.0f, 1.0f);
+        const float nx = curX + t * sx - toX;
+        const float ny = curY + t * sy - toY;
+        if (std::sqrt(nx * nx + ny * ny) < ROUTE_NEAR) {
+            const float along = travelled + t * len;
+            if (along <= ROUTE_LIMIT) {
+                result = along;
+                return true;
+            }
+            return false; // too far: go on from the same point
+        }
+        travelled += len;
+        curX = qx;
+        curY = qy;
+        return false;
+    };
+
+    for (const Item::VisualWaypoint& w : from.visualPath) {
+        if (travelled > ROUTE_LIMIT) return -1.0f;
+        if (segment(static_cast<float>(w.x), static_cast<float>(w.y))) return result;
+    }
+    int x = from.x;
+    int y = from.y;
+    int layer = from.layer;
+    for (int step = 0; step < 2; ++step) {
+        if (!inGrid(x, y)) break;
+        const std::size_t index = static_cast<std::size_t>(y * GRID_W + x);
+        const Tile& tile = layer == 1 ? upperTiles[index] : tiles[index];
+        if (!isBeltTransport(tile.type) && tile.type != MIXER_MAIN) break;
+        const DirVec d = dirVec(tile.dir);
+        x += static_cast<int>(d.x);
+        y += static_cast<int>(d.y);
+        if (inGrid(x, y)) layer = transportSlot(x, y, tile.dir) >= GRID_CELLS ? 1 : 0;
+        if (segment(static_cast<float>(x), static_cast<float>(y))) return result;
+    }
+    return -1.0f;
+}
+
+bool Game::followsOnRoute(const Item& a, const Item& b) const {
+    return routeDistance(a, b.visualX, b.visualY) >= FOLLOW_DISTANCE ||
+           routeDistance(b, a.visualX, a.visualY) >= FOLLOW_DISTANCE;
+}
+
+bool Game::onBridgeDeck(const Item& item) const {
+    const int cx = nearestCell(item.visualX);
+    const int cy = nearestCell(item.visualY);
+    if (!inGrid(cx, cy)) return false;
+    const Tile& tile = at(cx, cy);
+    return tile.bridgePart >= 0 && tile.bridgeDir == item.visualFacing;
+}
+
+float Game::bridgeLift(const Item& item) const {
+    if (!onBridgeDeck(item)) return 0.0f;
+    const int cx = nearestCell(item.visualX);
+    const int cy = nearestCell(item.visualY);
+    const Tile& tile = at(cx, cy);
+    float h = 1.0f;
+    if (tile.bridgePart != 1) {
+        const DirVec d = dirVec(tile.bridgeDir);
+        const float a = d.x * (item.visualX - static_cast<float>(cx)) + d.y * (item.visualY - static_cast<float>(cy));
+        h = tile.bridgePart == 0 ? 0.5f + a : 0.5f - a;
+    }
+    return DECK_LIFT * std::clamp(h, 0.0f, 1.0f);
+}
+
+bool Game::independentBridgeTracks(const Item& a, const Item& b) const {
+    if (isHorizontal(a.visualFacing) == isHorizontal(b.visualFacing)) return false;
+    const auto crosses = [this](const Item& deck, const Item& other) {
+        if (!onBridgeDeck(deck)) return false;
+        const int cx = nearestCell(deck.visualX);
+        const int cy = nearestCell(deck.visualY);
+        const Tile& tile = at(cx, cy);
+        const DirVec d = dirVec(tile.bridgeDir);
+        const float offset = static_cast<float>(tile.bridgePart - 1);
+        const float middleX = static_cast<float>(cx) - d.x * offset;
+        const float middleY = static_cast<float>(cy) - d.y * offset;
+        if (d.x != 0.0f) return std::fabs(other.visualX - middleX) < HIDDEN_LANDING_OVERLAP;
+        return std::fabs(other.visualY - middleY) < HIDDEN_LANDING_OVERLAP;
+    };
+    return crosses(a, b) || crosses(b, a);
+}
+
+bool Game::drawsAboveBridge(const Item& item) const {
+    if (onBridgeDeck(item)) return true;
+    const int cx = nearestCell(item.visualX);
+    const int cy = nearestCell(item.visualY);
+    const DirVec d = dirVec(item.visualFacing);
+    const int dx = static_cast<int>(d.x);
+    const int dy = static_cast<int>(d.y);
+    for (const int sign : {-1, 1}) {
+        const int tx = cx + sign * dx;
+        const int ty = cy + sign * dy;
+        if (!inGrid(tx, ty)) continue;
+        const Tile& tile = at(tx, ty);
+        if (tile.bridgePart < 0 || tile.bridgeDir != item.visualFacing) continue;
+        const float rx = item.visualX - static_cast<float>(tx);
+        const float ry = item.visualY - static_cast<float>(ty);
+        const float along = d.x * rx + d.y * ry;
+        const float across = d.y * rx - d.x * ry;
+        if (std::fabs(along) < 1.0f && std::fabs(across) < HIDDEN_LANDING_OVERLAP) return true;
+    }
+    return false;
+}
+
+bool Game::cargoVisible(const Item& item) const {
+    if (item.hiddenUntilBelt) return false;
+    return !(inGrid(item.x, item.y) && at(item.x, item.y).type == SOURCE);
+}
+
+bool Game::visibleCargoRect(const Item& item, float& x0, float& y0, float& x1, float& y1) const {
+    if (!cargoVisible(item)) return false;
+    x0 = item.visualX - 0.5f;
+    y0 = item.visualY - 0.5f;
+    x1 = item.visualX + 0.5f;
+    y1 = item.visualY + 0.5f;
+
+    const bool onDeck = onBridgeDeck(item);
+    bool covered = false;
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+    const int tx0 = nearestCell(x0);
+    const int tx1 = static_cast<int>(std::ceil(std::clamp(x1 - 0.5f, -1.0e6f, 1.0e6f)));
+    const int ty0 = nearestCell(y0);
+    const int ty1 = static_cast<int>(std::ceil(std::clamp(y1 - 0.5f, -1.0e6f, 1.0e6f)));
+    for (int ty = std::max(ty0, 0); ty <= std::min(ty1, GRID_H - 1); ++ty) {
+        for (int tx = std::max(tx0, 0); tx <= std::min(tx1, GRID_W - 1); ++tx) {
+            const Tile& tile = at(tx, ty);
+            bool covers = false;
+            switch (tile.type) {
+            case MIXER_MAIN:
+            case MIXER_BRANCH:
+            case DISTRIBUTOR_IN:
+            case DISTRIBUTOR_BRANCH:
+            case SINK:
+            case STORAGE:
+            case SHOP:
+            case OVEN:
+            case SMELTER:
+            case FILLER:
+            case COAL_GENERATOR:
+            case INJECTION_MOLDER:
+            case TUNNEL_IN:
+            case TUNNEL_OUT:
+                covers = true;
+                break;
+            default:
+                break;
+            }
+            const bool deckMiddle = tile.bridgePart == 1 && !onDeck;
+            if (!covers && !deckMiddle) continue;
+            float l = static_cast<float>(tx) - 0.5f;
+            float r = static_cast<float>(tx) + 0.5f;
+            float t = static_cast<float>(ty) - 0.5f;
+            float b = static_cast<float>(ty) + 0.5f;
+            if (!covers) {
+                // The deck as drawn, raised above its cell.
+                if (isHorizontal(tile.bridgeDir)) {
+                    t -= 0.125f;
+                    b -= 0.21875f;
+                } else {
+                    l += 0.0625f;
+                    r -= 0.03125f;
+                    t -= 0.1875f;
+                    b -= 0.1875f;
+                }
+            }
+            if (!covered) {
+                left = l;
+                right = r;
+                top = t;
+                bottom = b;
+                covered = true;
+            } else {
+                left = std::min(left, l);
+                right = std::max(right, r);
+                top = std::min(top, t);
+                bottom = std::max(bottom, b);
+            }
+        }
+    }
+    if (!covered || x1 <= left || x0 >= right || y1 <= top || y0 >= bottom) return true;
+
+    const float strips[4][4] = {
+        {x0, y0, std::min(x1, left), y1},
+        {std::max(x0, right), y0, x1, y1},
+        {x0, y0, x1, std::min(y1, top)},
+        {x0, std::max(y0, bottom), x1, y1},
+    };
+    int best = -1;
+    float bestArea = 0.0f;
+    for (int k = 0; k < 4; ++k) {
+        const float area = std::max(0.0f, strips[k][2] - strips[k][0]) * std::max(0.0f, strips[k][3] - strips[k][1]);
+        if (area > bestArea) {
+            bestArea = area;
+            best = k;
+        }
+    }
+    if (best < 0) return false;
+    x0 = strips[best][0];
+    y0 = strips[best][1];
+    x1 = strips[best][2];
+    y1 = strips[best][3];
+    return bestArea > MIN_VISIBLE_AREA;
+}

@@ -50,17 +50,6 @@ constexpr const char* CONTROLS_LINE =
     "ziehen = Control verschieben, mittlere Maustaste ziehen = Karte verschieben, Mausrad = Zoom, Leertaste = "
     "Pause, Strg+Z = Undo (30 Schritte), R = reset, ESC = beenden";
 
-// Reading a map needs the map reader of the core; a core built without it refuses every map.
-template <class G> bool loadMapFile(G& game, const fs::path& path) {
-    if constexpr (requires { game.loadMap(path); }) {
-        return game.loadMap(path);
-    } else {
-        (void)game;
-        (void)path;
-        return false;
-    }
-}
-
 // Writes the sprite atlases for the export mode. The atlas writer belongs to the sprite cache; a
 // build without it can only report the export as failed.
 bool exportSprites(SDL_Renderer* renderer) {
@@ -158,7 +147,7 @@ int runQuorvanta(int argc, char** argv) {
 
     // 8. The world, and the map to start with.
     Game game;
-    if (!startup.map.empty() && !loadMapFile(game, startup.map)) {
+    if (!startup.map.empty() && !game.loadMap(startup.map)) {
         SDL_Log("Karte konnte nicht geladen werden: %s", pathToUtf8(startup.map).c_str());
         return EXIT_STARTUP_FAILURE;
     }

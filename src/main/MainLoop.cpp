@@ -22,28 +22,6 @@ constexpr int FAST_FORWARD_SUBSTEPS = 100;
 constexpr auto WINDOW_SETTINGS_DELAY = std::chrono::milliseconds(500);
 constexpr auto GATE_TIMEOUT = std::chrono::seconds(5);
 
-// The tick lives in its own unit of the core; a core built without it only advances the calendar.
-template <class G> void tick(G& game, float dt, bool fastForward) {
-    if constexpr (requires { game.update(dt, fastForward); }) {
-        game.update(dt, fastForward);
-    } else {
-        (void)game;
-        (void)dt;
-        (void)fastForward;
-    }
-}
-
-template <class G> void advanceAtSpeed(G& game, float dt, int timeScale) {
-    if constexpr (requires { advanceSimulation(game, dt, false, timeScale); }) {
-        advanceSimulation(game, dt, false, timeScale);
-    } else {
-        for (int i = 0; i < timeScale; ++i) {
-            tick(game, dt, false);
-            game.advanceCalendar(dt);
-        }
-    }
-}
-
 const std::vector<ArmAudio::MotorSource> NO_MOTORS;
 
 void stopMotors(AppState& state) {
@@ -236,7 +214,7 @@ void simulationStep(AppState& state, float dt) {
         float advanced = 0.0f;
         for (int i = 0; i < FAST_FORWARD_SUBSTEPS && state.pendingFastForwardSeconds > 0.0; ++i) {
             const float step = static_cast<float>(std::min(FAST_FORWARD_STEP, state.pendingFastForwardSeconds));
-            tick(game, step, true);
+            game.update(step, true);
             game.advanceCalendar(step);
             state.pendingFastForwardSeconds -= step;
             advanced += step;
@@ -251,13 +229,13 @@ void simulationStep(AppState& state, float dt) {
         game.applySensorSignals(0.0f);
         stopMotors(state);
     } else if (state.singleStepPending) {
-        tick(game, SINGLE_STEP_SECONDS, false);
+        game.update(SINGLE_STEP_SECONDS, false);
         game.advanceCalendar(SINGLE_STEP_SECONDS);
         state.statistics.observe(game, SINGLE_STEP_SECONDS);
         state.singleStepPending = false;
         stopMotors(state);
     } else {
-        advanceAtSpeed(game, dt, state.timeScale);
+        advanceSimulation(game, dt, false, state.timeScale);
         state.statistics.observe(game, static_cast<float>(state.timeScale) * dt);
     }
 

@@ -6,21 +6,6 @@
 
 #include <SDL_log.h>
 
-namespace {
-
-// Saving goes through the map writer's self-checking save; builds without it cannot save.
-template <class G> bool saveWorld(const G& game, const std::filesystem::path& target) {
-    if constexpr (requires { game.saveMap(target); }) {
-        return game.saveMap(target);
-    } else {
-        (void)game;
-        (void)target;
-        return false;
-    }
-}
-
-} // namespace
-
 void MapSidebar::openMain() {
     stage = Stage::Main;
     failed = false;
@@ -93,7 +78,7 @@ void MapSidebar::updateAutosave(const Game& game, const std::filesystem::path& d
 
 bool MapSidebar::performAutosave(const Game& game, const std::filesystem::path& directory) {
     if (readOnly) return false;
-    const bool saved = saveWorld(game, autosavePath(directory));
+    const bool saved = game.saveMap(autosavePath(directory));
     scheduleAutosave();
     return saved;
 }

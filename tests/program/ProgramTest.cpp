@@ -3,6 +3,7 @@
 // through SIGTERM or through their script.
 
 #include "Settings.h"
+#include "game/Game.h"
 
 #include <gtest/gtest.h>
 
@@ -389,6 +390,27 @@ TEST(ProgramWindow, SigtermEndsAPlainRunWithZeroAndSavesTheWindowSize) {
     EXPECT_FALSE(settings.fullscreen);
     EXPECT_FALSE(settings.soundEnabled);
     EXPECT_EQ(settings.autosaveMinutes, 5);
+}
+
+TEST(ProgramWindow, LoadsAGivenMapAndRefusesAnInvalidOne) {
+    REQUIRE_DISPLAY();
+    TempDir dir;
+    const fs::path program = copyProgram(dir.path / "game");
+    const fs::path log = dir.path / "q.log";
+    const fs::path map = dir.path / "fabrik.map";
+    Game world;
+    world.cash = 12345;
+    ASSERT_TRUE(world.saveMap(map));
+
+    Process process(program, {"--log", log.string(), "--load", map.string()}, dir.path / "out.txt");
+    ASSERT_TRUE(waitForText(log, "Steuerung: ", std::chrono::seconds(30))) << readFile(log);
+    process.signal(SIGTERM);
+    EXPECT_EQ(process.wait().exitCode, 0) << readFile(log);
+
+    writeFile(map, "VIDOZIDEREV_MAP\nkaputt\n");
+    const ProgramRun run = runProgram(program, {"--log", log.string(), "--load", map.string()});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(logMessages(log).back(), "Karte konnte nicht geladen werden: " + map.string());
 }
 
 TEST(ProgramWindow, SigtermDuringADemoEndsWithOne) {

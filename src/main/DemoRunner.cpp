@@ -2,8 +2,8 @@
 
 #include "render/Font.h"
 
-#include <SDL_log.h>
 #include <SDL.h>
+#include <SDL_log.h>
 
 #include <algorithm>
 #include <chrono>

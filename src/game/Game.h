@@ -381,6 +381,9 @@ public:
 
     // Whether an arm may put cargo down on (x, y): no other item drawn within a tile of it or heading there.
     bool armLandingClear(int x, int y, const Item* carried) const;
+    // The same answer through motionScratch's landing index, which the calling pass built with indexLanding:
+    // items [0, indexed) are looked up by cell, later ones one by one.
+    bool armLandingClearIndexed(int x, int y, const Item* carried, std::size_t indexed) const;
     // Turns idle arms towards approaching cargo or their rest angle and runs the cycle of every held item.
     void advanceArms(float dt);
     // Lets every ready arm snatch at most one item passing on a belt at its pick-up cell.
@@ -470,6 +473,55 @@ public:
 
     // ===========================================================================================================
     // Editing (GameEditing.cpp)
+    //
+    // Single-cell commands of the map tools and machine panels. Each takes any (x, y), refuses cells off the grid
+    // and returns true only when the map changed; on false nothing was changed. Cargo producers receive the next
+    // nextProducerNumber when first placed; numbers are never handed out twice and survive turning.
+
+    // Place a machine, or turn the one standing on the cell.
+    bool placeOrRotateArm(int x, int y);
+    bool placeOrRotateLongArm(int x, int y);
+    bool placeOrRotateDistributor(int x, int y); // either cell of a standing distributor turns it
+    bool placeOrRotateMixer(int x, int y);       // either cell of a standing mixer turns it
+    bool placeOrRotateStorage(int x, int y);
+    bool placeOrRotateShop(int x, int y);
+    bool placeOrRotateOven(int x, int y);
+    bool placeOrRotateSmelter(int x, int y);
+    bool placeOrRotateFiller(int x, int y);
+    bool placeOrRotateInjectionMolder(int x, int y);
+    // Ejectors turn a quarter clockwise, but not while pushing an item.
+    bool placeOrRotateEjector(int x, int y);
+    // Never turned: false on a standing machine.
+    bool placeGenerator(int x, int y);
+    bool placePowerPole(int x, int y);
+    bool addSink(int x, int y);
+    // Places or turns a source and marks the window title for rebuilding.
+    bool addSource(int x, int y);
+    // The shared path of the producer commands: controlFor(type).place, then numbering of a new producer.
+    bool placeProducer(TileType type, int x, int y);
+
+    // Remove one kind of machine with the items touching it; false when the cell holds another kind.
+    bool removeArm(int x, int y);
+    bool removeLongArm(int x, int y);
+    bool removeDistributor(int x, int y); // both cells, from either
+    bool removeMixer(int x, int y);       // both cells, from either
+    bool removeOven(int x, int y);
+    bool removeSmelter(int x, int y);
+    bool removeSink(int x, int y);
+    bool removeSource(int x, int y);
+    // Removes a belt that is no bridge cell.
+    void eraseTile(int x, int y);
+
+    // Switches and setters; false unless the cell holds the named kind (arm setters: ARM or LONG_ARM).
+    bool toggleSink(int x, int y);
+    bool toggleSource(int x, int y);
+    // False for a value outside the cargo kinds.
+    bool setSourceCargo(int x, int y, CargoType cargo);
+    bool setArmCargoMask(int x, int y, unsigned mask); // keeps the 13 cargo bits
+    bool setArmGrabSides(int x, int y, unsigned mask); // keeps the four side bits
+    // Changes the arm's signal mode, drops its counted pulses and runs the signal pass; false when unchanged.
+    bool setArmSignalContinuous(int x, int y, bool continuous);
+    bool toggleEjector(int x, int y);
 
     // ===========================================================================================================
     // Scratch buffers
@@ -606,6 +658,9 @@ public:
         // Fills bucketStart / bucketItems: every item with a finite drawn position under the cell nearest it,
         // clamped into the grid (so a query over clamped cell ranges still finds items drawn just off the map).
         void indexItemsByDrawnCell(const std::vector<Item>& items);
+        // indexItemsByDrawnCell plus waypointCount.
+        void indexLanding(const std::vector<Item>& items);
+        std::vector<int> waypointCount; // per ground cell: waypoints of indexed items that end there
 
         MotionScratch() = default;
         MotionScratch(const MotionScratch&) {}

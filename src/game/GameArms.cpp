@@ -66,6 +66,57 @@ void Game::MotionScratch::indexItemsByDrawnCell(const std::vector<Item>& list) {
     bucketStart[GRID_CELLS] = static_cast<int>(total);
 }
 
+void Game::MotionScratch::indexLanding(const std::vector<Item>& list) {
+    indexItemsByDrawnCell(list);
+    waypointCount.assign(GRID_CELLS, 0);
+    for (const Item& item : list) {
+        for (const Item::VisualWaypoint& w : item.visualPath) {
+            if (w.x >= 0 && w.x < GRID_W && w.y >= 0 && w.y < GRID_H) ++waypointCount[w.y * GRID_W + w.x];
+        }
+    }
+}
+
+bool Game::armLandingClearIndexed(int x, int y, const Item* carried, std::size_t indexed) const {
+    const MotionScratch& s = motionScratch;
+    // Under a bridge middle deck cargo is exempt, which the counts cannot tell apart: ask item by item.
+    if (!inGrid(x, y) || at(x, y).bridgePart == 1 || s.waypointCount.size() != static_cast<std::size_t>(GRID_CELLS)) {
+        return armLandingClear(x, y, carried);
+    }
+    const std::size_t cell = static_cast<std::size_t>(y * GRID_W + x);
+    int waypoints = s.waypointCount[cell];
+    const bool carriedIndexed = carried != nullptr && carried >= items.data() && carried < items.data() + indexed;
+    if (carriedIndexed) {
+        for (const Item::VisualWaypoint& w : carried->visualPath) {
+            if (w.x == x && w.y == y) --waypoints;
+        }
+    }
+    if (waypoints > 0) return false;
+    const float fx = static_cast<float>(x);
+    const float fy = static_cast<float>(y);
+    const auto drawnNear = [&](const Item& item) {
+        return std::fabs(item.visualX - fx) < 1.0f && std::fabs(item.visualY - fy) < 1.0f;
+    };
+    // Drawn less than a tile away means drawn nearest one of the 3 x 3 cells around (x, y).
+    for (int cy = std::max(y - 1, 0); cy <= std::min(y + 1, GRID_H - 1); ++cy) {
+        for (int cx = std::max(x - 1, 0); cx <= std::min(x + 1, GRID_W - 1); ++cx) {
+            const int c = cy * GRID_W + cx;
+            for (int k = s.bucketStart[c]; k < s.bucketStart[c + 1]; ++k) {
+                const Item& item = items[static_cast<std::size_t>(s.bucketItems[static_cast<std::size_t>(k)])];
+                if (&item != carried && drawnNear(item)) return false;
+            }
+        }
+    }
+    for (std::size_t i = indexed; i < items.size(); ++i) {
+        const Item& item = items[i];
+        if (&item == carried) continue;
+        if (drawnNear(item)) return false;
+        for (const Item::VisualWaypoint& w : item.visualPath) {
+            if (w.x == x && w.y == y) return false;
+        }
+    }
+    return true;
+}
+
 void Game::advanceArms(float dt) {
     MotionScratch& s = motionScratch;
     s.cellHasItem.assign(GRID_CELLS, 0);
@@ -199,7 +250,7 @@ void Game::grabPassingCargo() {
         const int ly = item.y + static_cast<int>(f.y) * reach;
         if (inGrid(lx, ly)) s.landing[static_cast<std::size_t>(ly * GRID_W + lx)] = 1;
     }
-    s.indexItemsByDrawnCell(items);
+    s.indexLanding(items);
 
     for (int y = 0; y < GRID_H; ++y) {
         for (int x = 0; x < GRID_W; ++x) {
@@ -241,7 +292,7 @@ void Game::grabPassingCargo() {
                         continue;
                     }
                     if (onBridgeDeck(item) || !cargoInputAccepts(outX, outY, side, item.cargo) ||
-                        !armLandingClear(outX, outY, &item)) {
+                        !armLandingClearIndexed(outX, outY, &item, items.size())) {
                         continue;
                     }
                     chosen = j;
@@ -264,6 +315,9 @@ void Game::grabPassingCargo() {
             item.facing = chosenSide;
             item.visualX = static_cast<float>(inX);
             item.visualY = static_cast<float>(inY);
+            for (const Item::VisualWaypoint& w : item.visualPath) {
+                if (inGrid(w.x, w.y)) --s.waypointCount[static_cast<std::size_t>(w.y * GRID_W + w.x)];
+            }
             item.visualPath.clear();
             item.armAnimating = true;
             item.armPhase = 2;

@@ -118,6 +118,102 @@ int manhattan(int ax, int ay, int bx, int by) {
     return std::abs(ax - bx) + std::abs(ay - by);
 }
 
+// Where a storage's next item may start (see Game::storageOutputStart). With indexed > 0 the items [0, indexed)
+// are taken from motionScratch's drawn-cell index, built by the calling pass, and later items one by one.
+bool storageStartSearch(const Game& g, int x, int y, float& startX, float& startY, int& credit, std::size_t indexed) {
+    if (!g.inGrid(x, y)) return false;
+    const Dir dir = g.at(x, y).dir;
+    const DirVec d = dirVec(dir);
+    const int outX = x + static_cast<int>(d.x);
+    const int outY = y + static_cast<int>(d.y);
+    if (!g.inGrid(outX, outY)) return false;
+    const Tile& out = g.at(outX, outY);
+    const DirVec nd = dirVec(out.dir);
+    const float fx = static_cast<float>(x);
+    const float fy = static_cast<float>(y);
+    const float ox = static_cast<float>(outX);
+    const float oy = static_cast<float>(outY);
+    const std::vector<Item>& items = g.items;
+    const Game::MotionScratch& s = g.motionScratch;
+
+    // Every item that matters is drawn within a cell of the storage or of its output cell.
+    const auto forEachCandidate = [&](auto visit) {
+        if (indexed == 0) {
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                if (!visit(i)) return false;
+            }
+            return true;
+        }
+        for (int cy = std::max(std::min(y, outY) - 1, 0); cy <= std::min(std::max(y, outY) + 1, GRID_H - 1); ++cy) {
+            for (int cx = std::max(std::min(x, outX) - 1, 0); cx <= std::min(std::max(x, outX) + 1, GRID_W - 1); ++cx) {
+                const int c = cy * GRID_W + cx;
+                for (int k = s.bucketStart[c]; k < s.bucketStart[c + 1]; ++k) {
+                    if (!visit(static_cast<std::size_t>(s.bucketItems[static_cast<std::size_t>(k)]))) return false;
+                }
+            }
+        }
+        for (std::size_t i = indexed; i < items.size(); ++i) {
+            if (!visit(i)) return false;
+        }
+        return true;
+    };
+
+    // The nearest item on the output line; of equal ones the first in list order gives the credit.
+    float nearest = 2.0f;
+    std::size_t nearestIndex = items.size();
+    int startCredit = static_cast<int>((g.moveStep % 3) * static_cast<std::size_t>(std::max(out.beltSpeed, 0)) % 3);
+    const auto offer = [&](float value, std::size_t i) {
+        if (value < nearest || (value == nearest && i < nearestIndex)) {
+            nearest = value;
+            nearestIndex = i;
+            startCredit = items[i].beltCredit % 3;
+        }
+    };
+    forEachCandidate([&](std::size_t i) {
+        const Item& item = items[i];
+        if (item.layer != 0 || heldByMovingArm(item)) return true;
+        const float ax = item.visualX - fx;
+        const float ay = item.visualY - fy;
+        const float along = d.x * ax + d.y * ay;
+        if (std::fabs(d.y * ax - d.x * ay) < LINE_TOLERANCE && along >= 0.0f && along <= 1.0f) offer(along, i);
+        const float bx = item.visualX - ox;
+        const float by = item.visualY - oy;
+        const float next = nd.x * bx + nd.y * by;
+        if (std::fabs(nd.y * bx - nd.x * by) < LINE_TOLERANCE && next >= 0.0f && next < 1.0f) offer(next + 1.0f, i);
+        return true;
+    });
+    if (nearest < STORAGE_CLEARANCE) return false;
+
+    const float offset = nearest < 2.0f ? std::max(0.0f, nearest - 1.0f) : 0.0f;
+    const float sx = fx + d.x * offset;
+    const float sy = fy + d.y * offset;
+
+    // Reused probe: only the fields the route query reads are set, and its waypoint buffer is kept.
+    Item& probe = g.motionScratch.storageProbe;
+    probe.layer = 0;
+    probe.x = outX;
+    probe.y = outY;
+    probe.facing = dir;
+    probe.visualFacing = dir;
+    probe.visualX = sx;
+    probe.visualY = sy;
+    probe.visualPath.clear();
+    probe.visualPath.push_back({outX, outY, Game::ITEM_SPEED, out.dir, false});
+    const bool clear = forEachCandidate([&](std::size_t i) {
+        const Item& item = items[i];
+        if (item.layer != 0 || heldByMovingArm(item)) return true;
+        if (std::fabs(item.visualX - sx) >= STORAGE_CLEARANCE || std::fabs(item.visualY - sy) >= STORAGE_CLEARANCE) {
+            return true;
+        }
+        return g.followsOnRoute(probe, item);
+    });
+    if (!clear) return false;
+    startX = sx;
+    startY = sy;
+    credit = startCredit;
+    return true;
+}
+
 } // namespace
 
 void Game::releaseProcessorOutputs(bool animateArms, bool storageOnly) {
@@ -158,6 +254,13 @@ void Game::releaseProcessorOutputs(bool animateArms, bool storageOnly) {
         }
     }
 
+    // Cargo positions do not change during the pass; the products placed in it are checked one by one.
+    std::size_t indexed = 0;
+    if (!s.producers.empty()) {
+        s.indexLanding(items);
+        indexed = items.size();
+    }
+
     for (const int cell : s.producers) {
         const int x = cell % GRID_W;
         const int y = cell / GRID_W;
@@ -178,7 +281,7 @@ void Game::releaseProcessorOutputs(bool animateArms, bool storageOnly) {
             const Tile& target = at(tx, ty);
             if (machineType == STORAGE && isBeltTransport(target.type)) {
                 if (target.beltSpeed == 0) return false;
-                if (!storageOutputStart(x, y, startX, startY, storageCredit)) return false;
+                if (!storageStartSearch(*this, x, y, startX, startY, storageCredit, indexed)) return false;
             }
             if (isArmTile(target.type)) {
                 const ArmControl& arm = armRules(target.type);
@@ -188,10 +291,10 @@ void Game::releaseProcessorOutputs(bool animateArms, bool storageOnly) {
                 return armSignalReady(tx, ty) && !target.armReturningHome && inGrid(bx, by) && !isOccupied(bx, by) &&
                        arm.allows(target, product) && arm.matchesAxis(target, dir) && arm.allowsGrabFrom(target, dir) &&
                        manhattan(x, y, tx, ty) == reach && cargoInputAccepts(bx, by, dir, product) &&
-                       armLandingClear(bx, by, nullptr);
+                       armLandingClearIndexed(bx, by, nullptr, indexed);
             }
             if (machineType != STORAGE && target.type != SINK && target.type != SHOP &&
-                !armLandingClear(tx, ty, nullptr)) {
+                !armLandingClearIndexed(tx, ty, nullptr, indexed)) {
                 return false;
             }
             if (target.type == MIXER_MAIN || target.type == MIXER_BRANCH) {
@@ -315,66 +418,7 @@ void Game::releaseProcessorOutputs(bool animateArms, bool storageOnly) {
 }
 
 bool Game::storageOutputStart(int x, int y, float& startX, float& startY, int& credit) const {
-    if (!inGrid(x, y)) return false;
-    const Dir dir = at(x, y).dir;
-    const DirVec d = dirVec(dir);
-    const int outX = x + static_cast<int>(d.x);
-    const int outY = y + static_cast<int>(d.y);
-    if (!inGrid(outX, outY)) return false;
-    const Tile& out = at(outX, outY);
-    const DirVec nd = dirVec(out.dir);
-    const float fx = static_cast<float>(x);
-    const float fy = static_cast<float>(y);
-    const float ox = static_cast<float>(outX);
-    const float oy = static_cast<float>(outY);
-
-    float nearest = 2.0f;
-    int startCredit = static_cast<int>((moveStep % 3) * static_cast<std::size_t>(std::max(out.beltSpeed, 0)) % 3);
-    for (const Item& item : items) {
-        if (item.layer != 0 || heldByMovingArm(item)) continue;
-        const float ax = item.visualX - fx;
-        const float ay = item.visualY - fy;
-        const float along = d.x * ax + d.y * ay;
-        if (std::fabs(d.y * ax - d.x * ay) < LINE_TOLERANCE && along >= 0.0f && along <= 1.0f && along < nearest) {
-            nearest = along;
-            startCredit = item.beltCredit % 3;
-        }
-        const float bx = item.visualX - ox;
-        const float by = item.visualY - oy;
-        const float next = nd.x * bx + nd.y * by;
-        if (std::fabs(nd.y * bx - nd.x * by) < LINE_TOLERANCE && next >= 0.0f && next < 1.0f && nearest > next + 1.0f) {
-            nearest = next + 1.0f;
-            startCredit = item.beltCredit % 3;
-        }
-    }
-    if (nearest < STORAGE_CLEARANCE) return false;
-
-    const float offset = nearest < 2.0f ? std::max(0.0f, nearest - 1.0f) : 0.0f;
-    const float sx = fx + d.x * offset;
-    const float sy = fy + d.y * offset;
-
-    // Reused probe: only the fields the route query reads are set, and its waypoint buffer is kept.
-    Item& probe = motionScratch.storageProbe;
-    probe.layer = 0;
-    probe.x = outX;
-    probe.y = outY;
-    probe.facing = dir;
-    probe.visualFacing = dir;
-    probe.visualX = sx;
-    probe.visualY = sy;
-    probe.visualPath.clear();
-    probe.visualPath.push_back({outX, outY, ITEM_SPEED, out.dir, false});
-    for (const Item& item : items) {
-        if (item.layer != 0 || heldByMovingArm(item)) continue;
-        if (std::fabs(item.visualX - sx) >= STORAGE_CLEARANCE || std::fabs(item.visualY - sy) >= STORAGE_CLEARANCE) {
-            continue;
-        }
-        if (!followsOnRoute(probe, item)) return false;
-    }
-    startX = sx;
-    startY = sy;
-    credit = startCredit;
-    return true;
+    return storageStartSearch(*this, x, y, startX, startY, credit, 0);
 }
 
 void Game::finishCoveredInputs() {

@@ -292,3 +292,42 @@ TEST_F(ArmMotionTest, LandingTest) {
 }
 
 } // namespace
+
+namespace {
+
+// The cell index the passes use must give the same landing answers as the plain scan over every item.
+TEST(ArmLandingIndex, AgreesWithThePlainScan) {
+    Game g;
+    g.at(20, 10).bridgePart = 1; // one bridge middle, answered item by item
+    g.at(20, 10).bridgeDir = E;
+    uint32_t seed = 12345;
+    const auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+    };
+    for (int round = 0; round < 40; ++round) {
+        g.items.clear();
+        const int count = 5 + next(40);
+        for (int i = 0; i < count; ++i) {
+            g.items.emplace_back(15 + next(12), 6 + next(8), static_cast<Dir>(1 + next(4)), LOG);
+            Item& item = g.items.back();
+            item.layer = next(5) == 0 ? 1 : 0;
+            item.visualX = 14.0f + static_cast<float>(next(300)) / 20.0f;
+            item.visualY = 5.0f + static_cast<float>(next(200)) / 20.0f;
+            if (next(3) == 0) item.visualPath.push_back({15 + next(12), 6 + next(8), 1.7f, E, false});
+        }
+        // Items appended after the index was built are looked at one by one.
+        const std::size_t indexed = g.items.size() - static_cast<std::size_t>(next(3));
+        const std::vector<Item> before(g.items.begin(), g.items.begin() + static_cast<std::ptrdiff_t>(indexed));
+        g.motionScratch.indexLanding(before);
+        for (int y = 5; y <= 14; ++y) {
+            for (int x = 14; x <= 27; ++x) {
+                const Item* carried = next(2) == 0 ? &g.items[static_cast<std::size_t>(next(count))] : nullptr;
+                ASSERT_EQ(g.armLandingClearIndexed(x, y, carried, indexed), g.armLandingClear(x, y, carried))
+                    << "round " << round << " cell " << x << "," << y;
+            }
+        }
+    }
+}
+
+} // namespace

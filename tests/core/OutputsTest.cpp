@@ -374,3 +374,49 @@ TEST_F(OutputsTest, IntakeWaitsUntilTheDrawnPositionArrives) {
 }
 
 } // namespace
+
+namespace {
+
+// The release pass finds storage starts through its cell index; the public query scans every item. Both must
+// agree on whether and where a storage's next item starts.
+TEST(StorageStartIndex, ReleaseAgreesWithThePublicQuery) {
+    uint32_t seed = 777;
+    const auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+    };
+    int released = 0;
+    for (int round = 0; round < 200; ++round) {
+        Game g;
+        Tile& st = g.at(10, 10);
+        st.type = STORAGE;
+        st.dir = E;
+        st.storageOutput = true;
+        st.storageCargo.push_back(LOG);
+        for (int x = 11; x <= 13; ++x) {
+            g.at(x, 10).type = BELT;
+            g.at(x, 10).dir = next(4) == 0 ? S : E;
+        }
+        const int count = next(4);
+        for (int i = 0; i < count; ++i) {
+            g.items.emplace_back(12 + next(2), 10, E, COAL);
+            g.items.back().visualX = 10.0f + static_cast<float>(next(16)) / 4.0f;
+            g.items.back().visualY = next(3) == 0 ? 10.25f : 10.0f;
+            g.items.back().beltCredit = next(9);
+        }
+        float sx = 0.0f;
+        float sy = 0.0f;
+        int credit = 0;
+        const bool expected = g.storageOutputStart(10, 10, sx, sy, credit) && !g.hasItem(11, 10);
+        const std::size_t before = g.items.size();
+        g.releaseProcessorOutputs(true, true);
+        ASSERT_EQ(g.items.size(), before + (expected ? 1u : 0u)) << "round " << round;
+        if (!expected) continue;
+        ++released;
+        EXPECT_EQ(g.items.back().visualX, sx);
+        EXPECT_EQ(g.items.back().beltCredit, credit + 3);
+    }
+    EXPECT_GT(released, 20);
+}
+
+} // namespace

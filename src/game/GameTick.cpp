@@ -251,11 +251,16 @@ void Game::update(float dt, bool fastForward) {
         spawnAtSources();
     }
 
+    // Sink records stay within what the map reader accepts, so the world remains saveable.
+    limitRecordedIds();
+
     // 17. Window title, composed into the same buffer each time.
     if (titleDirty) {
         std::array<char, 16> digits{};
         const auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), delivered);
         (void)ec;
+        // Room for any count, so that a longer number never makes the buffer grow.
+        lastTitle.reserve(sizeof(TITLE_PREFIX) + digits.size() + sizeof(TITLE_HELP));
         lastTitle.assign(TITLE_PREFIX);
         lastTitle.append(digits.data(), end);
         lastTitle.append(TITLE_HELP);

@@ -341,3 +341,23 @@ TEST(Tick, FastForwardSnapsCargoToItsCells) {
     }
     EXPECT_GT(g.items[0].x, 10);
 }
+
+TEST(Tick, StorageBirthsMoveOnceInTheirTick) {
+    Game g;
+    Tile& storage = put(g, 10, 10, STORAGE, E);
+    storage.storageOutput = true;
+    for (int i = 0; i < 3; ++i) {
+        storage.storageCargo.push_back(LOG);
+        storage.storageIds.push_back(CargoTrace(CargoId{7, static_cast<uint64_t>(i + 1), ""}, {}));
+    }
+    for (int x = 11; x <= 20; ++x) put(g, x, 10, BELT, E);
+    g.update(1.0f / 60.0f, false);
+    ASSERT_EQ(g.items.size(), 1u);
+    const Item& born = g.items[0];
+    EXPECT_EQ(born.id, (CargoId{7, 1, ""}));
+    EXPECT_EQ(g.at(10, 10).storageCargo.size(), 2u);
+    // Released onto (11, 10) and moved on at once, in the same tick.
+    EXPECT_EQ(born.x, 12);
+    EXPECT_EQ(born.y, 10);
+    EXPECT_LE(born.beltCredit, 2);
+}

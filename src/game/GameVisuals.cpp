@@ -373,6 +373,16 @@ private:
     float slice;
 };
 
+// The bridge cell whose deck the item rides on, or null. Reads the tile vector directly: the visual passes ask
+// this for every neighbour of every probe.
+const Tile* deckTile(const Game& g, const Item& item, int& cx, int& cy) {
+    cx = nearestCell(item.visualX);
+    cy = nearestCell(item.visualY);
+    if (cx < 0 || cx >= GRID_W || cy < 0 || cy >= GRID_H) return nullptr;
+    const Tile& tile = g.tiles[static_cast<std::size_t>(cy * GRID_W + cx)];
+    return tile.bridgePart >= 0 && tile.bridgeDir == item.visualFacing ? &tile : nullptr;
+}
+
 } // namespace
 
 float Game::overlapArea(float ax, float ay, float bx, float by) {
@@ -467,18 +477,17 @@ bool Game::followsOnRoute(const Item& a, const Item& b) const {
 }
 
 bool Game::onBridgeDeck(const Item& item) const {
-    const int cx = nearestCell(item.visualX);
-    const int cy = nearestCell(item.visualY);
-    if (!inGrid(cx, cy)) return false;
-    const Tile& tile = at(cx, cy);
-    return tile.bridgePart >= 0 && tile.bridgeDir == item.visualFacing;
+    int cx = 0;
+    int cy = 0;
+    return deckTile(*this, item, cx, cy) != nullptr;
 }
 
 float Game::bridgeLift(const Item& item) const {
-    if (!onBridgeDeck(item)) return 0.0f;
-    const int cx = nearestCell(item.visualX);
-    const int cy = nearestCell(item.visualY);
-    const Tile& tile = at(cx, cy);
+    int cx = 0;
+    int cy = 0;
+    const Tile* deck = deckTile(*this, item, cx, cy);
+    if (deck == nullptr) return 0.0f;
+    const Tile& tile = *deck;
     float h = 1.0f;
     if (tile.bridgePart != 1) {
         const DirVec d = dirVec(tile.bridgeDir);

@@ -1,5 +1,7 @@
 #include "SinkControl.h"
 
+#include "SaveState.h"
+
 #include <climits>
 #include <utility>
 
@@ -39,7 +41,13 @@ void SinkControl::toggle(Tile& tile) const {
 void SinkControl::recordDelivered(Tile& tile, CargoId&& id) {
     // An id without a producer names nothing; the map format has no place for it in this list.
     if (id.source == 0) return;
-    tile.deliveredIds.push_back(std::move(id));
+    // The map reader takes at most MAX_DELIVERED_IDS per sink; past that the oldest sixteenth goes at once, so a
+    // long game stays saveable and the erase is rare. The world-wide limit is Game::limitRecordedIds'.
+    std::vector<CargoId>& ids = tile.deliveredIds;
+    if (ids.size() >= SaveState::MAX_DELIVERED_IDS) {
+        ids.erase(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(SaveState::MAX_DELIVERED_IDS / 16));
+    }
+    ids.push_back(std::move(id));
 }
 
 const SinkControl& sinkRules() {

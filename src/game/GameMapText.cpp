@@ -844,6 +844,37 @@ std::size_t Game::recordedIdCount() const {
 }
 
 void Game::limitRecordedIds() {
+    // Runs every tick, so it first counts only where play keeps identities: sink records, the trace queues of the
+    // machine kinds that own them, and the items. Only past the limit is the world counted in full.
+    std::size_t held = 0;
+    for (const Item& item : items) held += (item.id.source != 0 ? 1u : 0u) + item.ingredients.size();
+    for (const Tile& tile : tiles) {
+        switch (tile.type) {
+        case SINK:
+            held += tile.deliveredIds.size();
+            break;
+        case OVEN:
+            for (const CargoTrace& trace : tile.ovenWaitingIds) held += traceIds(trace);
+            for (const CargoTrace& trace : tile.ovenReadyIds) held += traceIds(trace);
+            break;
+        case SMELTER:
+            for (const auto* queue : {&tile.smelterWaitingIds, &tile.smelterReadyIds, &tile.smelterCoalIds}) {
+                for (const CargoTrace& trace : *queue) held += traceIds(trace);
+            }
+            held += traceIds(tile.smelterFirstIngotId);
+            break;
+        case FILLER:
+            for (const CargoTrace& trace : tile.fillerWaitingIds) held += traceIds(trace);
+            for (const CargoTrace& trace : tile.fillerReadyIds) held += traceIds(trace);
+            break;
+        case STORAGE:
+            for (const CargoTrace& trace : tile.storageIds) held += traceIds(trace);
+            break;
+        default:
+            break;
+        }
+    }
+    if (held <= MAX_RECORDED_IDS) return;
     const std::size_t total = recordedIdCount();
     if (total <= MAX_RECORDED_IDS) return;
     std::size_t kept = 0;
@@ -854,9 +885,9 @@ void Game::limitRecordedIds() {
         lengths.push_back(tile.deliveredIds.size());
     }
     // Room left for sink records once everything else is counted, with slack so that trimming is rare.
-    const std::size_t held = total - kept;
+    const std::size_t others = total - kept;
     const std::size_t target = MAX_RECORDED_IDS - MAX_RECORDED_IDS / 20;
-    const std::size_t room = held < target ? target - held : 0;
+    const std::size_t room = others < target ? target - others : 0;
 
     // The largest per-sink length cap whose records fit the room: the longest records are cut first.
     std::sort(lengths.begin(), lengths.end());

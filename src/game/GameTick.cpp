@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -34,6 +35,9 @@ constexpr std::array<std::array<int, 2>, 4> WATER_STEPS{{{0, -1}, {1, 0}, {0, 1}
 } // namespace
 
 void Game::update(float dt, bool fastForward) {
+    // A negative or non-finite step would run the timers backwards, poison them with NaN, or never let the
+    // transport catch up; such a tick runs its passes with no time instead.
+    if (!(dt >= 0.0f) || !std::isfinite(dt)) dt = 0.0f;
     TickScratch& scratch = tickScratch;
     const float stepPeriod = 1.0f / ITEM_SPEED;
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -94,6 +95,20 @@ TEST(Tick, ZeroStepRunsThePassesWithoutGrowingTimers) {
     EXPECT_TRUE(g.items.empty());
     EXPECT_EQ(g.cash, STARTING_CASH_EURO);
     EXPECT_EQ(g.gameClockSeconds, INITIAL_GAME_CLOCK_SECONDS);
+}
+
+TEST(Tick, UnusableStepsRunAsZero) {
+    Game g;
+    g.at(SRC_X, SRC_Y).sourceActive = true;
+    g.update(0.5f, false);
+    const float move = g.moveTimer;
+    const float spawn = g.spawnTimer;
+    for (float dt : {-1.0f, std::nanf(""), HUGE_VALF, -HUGE_VALF}) {
+        g.update(dt, false);
+        EXPECT_EQ(g.moveTimer, move) << dt;
+        EXPECT_EQ(g.spawnTimer, spawn) << dt;
+    }
+    EXPECT_FALSE(g.titleDirty); // the passes still ran
 }
 
 TEST(Tick, AdvanceSimulationRunsScaledTicksAndCalendarSteps) {

@@ -81,7 +81,8 @@ TEST(MapTextTokens, FloatsMatchPrintfWithNineSignificantDigits) {
         std::snprintf(expected, sizeof expected, "%.9g", static_cast<double>(value));
         ASSERT_EQ(written(value), expected);
         // Nine digits bring every float back exactly.
-        TextReader in(written(value));
+        const std::string text = written(value);
+        TextReader in(text);
         float back = 1.0f;
         ASSERT_TRUE(in.read(back));
         ASSERT_EQ(std::memcmp(&back, &value, sizeof value), 0) << expected;
@@ -188,7 +189,8 @@ TEST(MapTextTokens, FormattedNumbers) {
 TEST(MapTextTokens, LabelsAndIdentities) {
     EXPECT_EQ(written(std::string("A\"B\\C")), "\"A\\\"B\\\\C\"");
     std::string label;
-    TextReader quoted(written(std::string("A\"B\\C")) + " PLAIN \"open");
+    const std::string labels = written(std::string("A\"B\\C")) + " PLAIN \"open";
+    TextReader quoted(labels);
     EXPECT_TRUE(quoted.read(label));
     EXPECT_EQ(label, "A\"B\\C");
     EXPECT_TRUE(quoted.read(label));

@@ -581,6 +581,22 @@ public:
         std::vector<uint8_t> triedAlternative;
         std::vector<int> ringMark; // closed-ring search: walk that reached the item, -1 not yet
         std::vector<uint8_t> inRing;
+        // Per ground cell: which machines an item standing there might be handed to (arm, distributor or mixer
+        // beside it) or examined by (an ejector serving it). Only a hint: the full rules still decide.
+        std::vector<uint8_t> nearMachines;
+        // Per ground cell, the tile fields the step reads most, packed so that a step over a full map stays in
+        // the cache; rebuilt at the start of every step (the step changes none of them).
+        struct CellInfo {
+            uint8_t type = 0;
+            uint8_t dir = 0;
+            uint8_t bridgeDir = 0;
+            uint8_t mergePriority = 0;
+            int8_t bridgePart = -1;
+            int16_t beltSpeed = 0;
+            uint8_t powered = 0; // transportPowered
+        };
+        std::vector<CellInfo> cells;
+        bool cellsValid = false;
         // Items by the ground cell nearest their drawn position (clamped to the grid); linked lists.
         std::vector<int> visualHead; // per ground cell
         std::vector<int> visualNext; // per item

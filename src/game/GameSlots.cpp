@@ -184,6 +184,8 @@ void Game::TransportScratch::prepare(std::size_t count) {
         tunnelHead.assign(GRID_CELLS, -1);
         ownerCount.assign(GRID_CELLS, 0);
         ownerFirst.assign(GRID_CELLS, -1);
+        nearMachines.assign(GRID_CELLS, 0);
+        cells.assign(GRID_CELLS, CellInfo());
     }
     destination.resize(count);
     targetX.resize(count);

@@ -15,6 +15,11 @@
 namespace {
 
 constexpr float TWO_PI_F = 6.2831855f;
+// Bits of TransportScratch::nearMachines.
+constexpr uint8_t NEAR_ARM = 1;
+constexpr uint8_t NEAR_DISTRIBUTOR = 2;
+constexpr uint8_t NEAR_MIXER = 4;
+constexpr uint8_t NEAR_EJECTOR = 8;
 constexpr Dir SIDES_EWNS[4] = {E, W, N, S};
 constexpr Dir SIDES_NESW[4] = {N, E, S, W};
 
@@ -103,6 +108,10 @@ bool needsArrivedPicture(TileType t) {
     }
 }
 
+bool inside(int x, int y) {
+    return x >= 0 && x < GRID_W && y >= 0 && y < GRID_H;
+}
+
 int itemSlot(const Item& item) {
     return (item.y + item.layer * GRID_H) * GRID_W + item.x;
 }
@@ -133,6 +142,8 @@ public:
         : g(game), s(game.transportScratch), fastOnly(fastOnly), birthIndex(storageBirthIndex),
           count(static_cast<int>(game.items.size())) {}
 
+    void buildCells();
+    void refillCredit();
     void buildOccupancy();
     void plan(int i, bool secondPass);
     void planAll();
@@ -140,12 +151,45 @@ public:
     void commit();
 
 private:
+    using CellInfo = Game::TransportScratch::CellInfo;
+    // The packed fields every rule reads: type, direction and speed of a slot's tile.
+    struct View {
+        TileType type;
+        Dir dir;
+        int beltSpeed;
+    };
+
     const Tile& ground(int x, int y) const { return g.tiles[static_cast<std::size_t>(y * GRID_W + x)]; }
+    const CellInfo& info(int x, int y) const { return s.cells[static_cast<std::size_t>(y * GRID_W + x)]; }
+    TileType typeAt(int x, int y) const { return static_cast<TileType>(info(x, y).type); }
+    Dir dirAt(int x, int y) const { return static_cast<Dir>(info(x, y).dir); }
+    View slotView(int slot) const {
+        if (slot < GRID_CELLS) {
+            const CellInfo& c = s.cells[static_cast<std::size_t>(slot)];
+            return {static_cast<TileType>(c.type), static_cast<Dir>(c.dir), c.beltSpeed};
+        }
+        const Tile& t = g.upperTiles[static_cast<std::size_t>(slot - GRID_CELLS)];
+        return {t.type, t.dir, t.beltSpeed};
+    }
+    View itemView(const Item& item) const { return slotView(itemSlot(item)); }
+    TileType itemType(const Item& item) const { return itemView(item).type; }
+    Dir mergePriorityOf(int slot) const {
+        if (slot < GRID_CELLS) return static_cast<Dir>(s.cells[static_cast<std::size_t>(slot)].mergePriority);
+        return g.upperTiles[static_cast<std::size_t>(slot - GRID_CELLS)].mergePriority;
+    }
+    bool powered(int x, int y) const { return inside(x, y) && info(x, y).powered != 0; }
+    int slotAt(int x, int y, Dir approach) const {
+        const CellInfo& c = info(x, y);
+        const int index = y * GRID_W + x;
+        return c.bridgePart == 1 && static_cast<Dir>(c.bridgeDir) == approach ? index + GRID_CELLS : index;
+    }
+    bool cargoInputAccepts(int x, int y, Dir approach, CargoType cargo) const;
+    void markNearMachines();
     int occupantAt(int x, int y) const { return s.occupant[static_cast<std::size_t>(y * GRID_W + x)]; }
 
     bool acceptsItem(int x, int y, Dir approach, CargoType cargo) const;
     int armReachAt(int x, int y) const;
-    bool isMixerTile(int x, int y) const { return g.inGrid(x, y) && isMixerType(ground(x, y).type); }
+    bool isMixerTile(int x, int y) const { return inside(x, y) && isMixerType(typeAt(x, y)); }
     bool armReady(int x, int y, Dir approach, const Item& item) const;
     bool mixerReady(int x, int y, Dir approach, CargoType cargo) const;
     bool inputHasItem(int ix, int iy, int askX, int askY, int outX, int outY, Dir flow) const;
@@ -167,19 +211,30 @@ private:
 // Predicates of the planning
 
 bool TransportStep::acceptsItem(int x, int y, Dir approach, CargoType cargo) const {
-    if (!g.inGrid(x, y)) return false;
-    const Tile& cell = ground(x, y);
-    if (cell.bridgePart == 1 && approach != cell.bridgeDir) {
-        const bool bridgeHorizontal = cell.bridgeDir == E || cell.bridgeDir == W;
+    if (!inside(x, y)) return false;
+    const CellInfo& cell = info(x, y);
+    const Dir bridgeDir = static_cast<Dir>(cell.bridgeDir);
+    if (cell.bridgePart == 1 && approach != bridgeDir) {
+        const bool bridgeHorizontal = bridgeDir == E || bridgeDir == W;
         const bool onAxis = bridgeHorizontal ? (approach == E || approach == W) : (approach == N || approach == S);
         if (onAxis) return false; // nothing enters a deck against its direction
     }
-    return g.cargoInputAccepts(x, y, approach, cargo);
+    return cargoInputAccepts(x, y, approach, cargo);
+}
+
+// Game::cargoInputAccepts over the packed fields; the machine's own accepts still sees the whole tile.
+bool TransportStep::cargoInputAccepts(int x, int y, Dir approach, CargoType cargo) const {
+    if (!inside(x, y)) return false;
+    const int slot = slotAt(x, y, approach);
+    const TileType type = slotView(slot).type;
+    if (!powered(x, y)) return false;
+    if (!Game::isCargoInputControl(type) && type != TUNNEL_IN) return false;
+    return controlFor(type).accepts(g.slotTile(slot), approach, cargo);
 }
 
 int TransportStep::armReachAt(int x, int y) const {
-    if (!g.inGrid(x, y)) return 0;
-    const TileType type = ground(x, y).type;
+    if (!inside(x, y)) return 0;
+    const TileType type = typeAt(x, y);
     return isArmTile(type) ? armRules(type).reach() : 0;
 }
 
@@ -188,9 +243,9 @@ bool TransportStep::armReady(int x, int y, Dir approach, const Item& item) const
     if (reach == 0) return false;
     const Tile& arm = ground(x, y);
     const ArmControl& rules = armRules(arm.type);
-    if (!g.transportPowered(x, y) || !g.armSignalReady(x, y) || !rules.allows(arm, item.cargo)) return false;
+    if (!powered(x, y) || !g.armSignalReady(x, y) || !rules.allows(arm, item.cargo)) return false;
     if (item.releasedByArm == y * GRID_W + x || occupantAt(x, y) >= 0) return false;
-    if (onBeltTile(g.itemTile(item).type) || arm.armReturningHome) return false;
+    if (onBeltTile(itemType(item)) || arm.armReturningHome) return false;
     const DirVec v = dirVec(approach);
     const float pickup = std::atan2(-v.y, -v.x);
     if (std::fabs(std::remainder(pickup - arm.armAngle, TWO_PI_F)) > 0.025f) return false;
@@ -202,33 +257,35 @@ bool TransportStep::armReady(int x, int y, Dir approach, const Item& item) const
     if (!rules.matchesAxis(arm, approach) || !rules.allowsGrabFrom(arm, approach)) return false;
     const int ox = x + reach * dx;
     const int oy = y + reach * dy;
-    if (!g.inGrid(ox, oy) || occupantAt(ox, oy) >= 0) return false;
+    if (!inside(ox, oy) || occupantAt(ox, oy) >= 0) return false;
     if (s.armReservation[static_cast<std::size_t>(oy * GRID_W + ox)] >= 0) return false;
     if (!g.armLandingClear(ox, oy, &item)) return false;
     return acceptsItem(ox, oy, approach, item.cargo);
 }
 
 bool TransportStep::inputHasItem(int ix, int iy, int askX, int askY, int outX, int outY, Dir flow) const {
-    if (!g.inGrid(ix, iy)) return false;
-    const Tile& input = ground(ix, iy);
+    if (!inside(ix, iy)) return false;
+    const CellInfo& input = info(ix, iy);
+    const TileType inputType = static_cast<TileType>(input.type);
+    const Dir inputDir = static_cast<Dir>(input.dir);
     int waiting = occupantAt(ix, iy);
-    if (isMixerType(input.type)) {
+    if (isMixerType(inputType)) {
         // A mixer feeding this one: its item counts only when that mixer empties into the asked cell.
-        const Dir side = sideDir(input.dir);
-        const int mainX = input.type == MIXER_MAIN ? ix : ix - vx(side);
-        const int mainY = input.type == MIXER_MAIN ? iy : iy - vy(side);
-        if (mainX + vx(input.dir) != askX || mainY + vy(input.dir) != askY) return false;
-        waiting = g.inGrid(mainX, mainY) ? occupantAt(mainX, mainY) : -1;
+        const Dir side = sideDir(inputDir);
+        const int mainX = inputType == MIXER_MAIN ? ix : ix - vx(side);
+        const int mainY = inputType == MIXER_MAIN ? iy : iy - vy(side);
+        if (mainX + vx(inputDir) != askX || mainY + vy(inputDir) != askY) return false;
+        waiting = inside(mainX, mainY) ? occupantAt(mainX, mainY) : -1;
         const int branchX = mainX + vx(side);
         const int branchY = mainY + vy(side);
-        if (waiting < 0 && g.inGrid(branchX, branchY)) waiting = occupantAt(branchX, branchY);
+        if (waiting < 0 && inside(branchX, branchY)) waiting = occupantAt(branchX, branchY);
     }
     if (waiting < 0) return false;
     const Item& item = g.items[static_cast<std::size_t>(waiting)];
     if (!acceptsItem(outX, outY, flow, item.cargo)) return false;
-    if (onBeltTile(input.type)) return input.beltSpeed > 0 && item.beltCredit > 2;
-    if (input.type == SOURCE) return !fastOnly;
-    return input.dir == flow && (isMixerType(input.type) || isDistributorType(input.type) || isArmTile(input.type));
+    if (onBeltTile(inputType)) return input.beltSpeed > 0 && item.beltCredit > 2;
+    if (inputType == SOURCE) return !fastOnly;
+    return inputDir == flow && (isMixerType(inputType) || isDistributorType(inputType) || isArmTile(inputType));
 }
 
 bool TransportStep::mixerReady(int x, int y, Dir approach, CargoType cargo) const {
@@ -240,7 +297,7 @@ bool TransportStep::mixerReady(int x, int y, Dir approach, CargoType cargo) cons
     const bool askedBranch = half.type == MIXER_BRANCH;
     const int mainX = askedBranch ? x - vx(side) : x;
     const int mainY = askedBranch ? y - vy(side) : y;
-    if (!g.inGrid(mainX, mainY)) return false;
+    if (!inside(mainX, mainY)) return false;
     const int branchX = mainX + vx(side);
     const int branchY = mainY + vy(side);
     const int outX = mainX + vx(flow);
@@ -269,7 +326,7 @@ bool TransportStep::tunnelExitOverlapped(int i) const {
                 if (other.layer != item.layer) continue;
                 if (other.armAnimating && other.armPhase > 0) continue;
                 if (other.tunnelSteps > 0 && other.visualPath.empty()) continue;
-                if (other.hiddenUntilBelt && g.itemTile(other).type == TUNNEL_OUT) continue;
+                if (other.hiddenUntilBelt && itemType(other) == TUNNEL_OUT) continue;
                 const float area =
                     Game::overlapArea(item.visualX, item.visualY, other.visualX, other.visualY - g.bridgeLift(other));
                 if (area > 0.00001f) return true;
@@ -284,9 +341,9 @@ bool TransportStep::mergeWait(int i, int tx, int ty) const {
     for (Dir side : SIDES_NESW) {
         const int nx = tx - vx(side);
         const int ny = ty - vy(side);
-        if (!g.inGrid(nx, ny)) continue;
-        const Tile& n = ground(nx, ny);
-        if ((n.type == BELT || n.type == SOURCE || n.type == TUNNEL_OUT) && n.dir == side) ++feeders;
+        if (!inside(nx, ny)) continue;
+        const TileType type = typeAt(nx, ny);
+        if ((type == BELT || type == SOURCE || type == TUNNEL_OUT) && dirAt(nx, ny) == side) ++feeders;
     }
     if (feeders <= 1) return false;
     s.buildWaypointIndex(g.items);
@@ -307,26 +364,77 @@ bool TransportStep::mergeWait(int i, int tx, int ty) const {
 // ---------------------------------------------------------------------------------------------------------------
 // Planning
 
+void TransportStep::buildCells() {
+    std::fill(s.nearMachines.begin(), s.nearMachines.end(), 0);
+    const auto mark = [&](int x, int y, uint8_t bit) {
+        if (inside(x, y)) s.nearMachines[static_cast<std::size_t>(y * GRID_W + x)] |= bit;
+    };
+    for (int y = 0; y < GRID_H; ++y) {
+        for (int x = 0; x < GRID_W; ++x) {
+            const Tile& t = ground(x, y);
+            CellInfo& c = s.cells[static_cast<std::size_t>(y * GRID_W + x)];
+            c.type = static_cast<uint8_t>(t.type);
+            c.dir = static_cast<uint8_t>(t.dir);
+            c.bridgeDir = static_cast<uint8_t>(t.bridgeDir);
+            c.mergePriority = static_cast<uint8_t>(t.mergePriority);
+            c.bridgePart = static_cast<int8_t>(t.bridgePart);
+            c.beltSpeed = static_cast<int16_t>(t.beltSpeed);
+            c.powered = !isPoweredTransport(t.type) || g.transportPowered(x, y);
+            switch (t.type) {
+            case ARM:
+            case LONG_ARM: {
+                const int reach = armRules(t.type).reach();
+                for (Dir d : SIDES_NESW) mark(x - reach * vx(d), y - reach * vy(d), NEAR_ARM);
+                break;
+            }
+            case DISTRIBUTOR_IN:
+                mark(x - vx(t.dir), y - vy(t.dir), NEAR_DISTRIBUTOR);
+                break;
+            case MIXER_MAIN:
+            case MIXER_BRANCH:
+                mark(x - vx(t.dir), y - vy(t.dir), NEAR_MIXER);
+                break;
+            case EJECTOR:
+                mark(x + vx(t.dir), y + vy(t.dir), NEAR_EJECTOR);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    s.cellsValid = true;
+}
+
+void TransportStep::refillCredit() {
+    for (Item& item : g.items) {
+        const View v = itemView(item);
+        if (!onBeltTile(v.type)) continue;
+        const int cap = v.beltSpeed == 2 ? 4 : v.beltSpeed > 3 ? 9 : 3;
+        item.beltCredit = std::min(cap, item.beltCredit + v.beltSpeed);
+    }
+}
+
 void TransportStep::buildOccupancy() {
     std::fill(s.occupant.begin(), s.occupant.end(), -1);
     std::fill(s.armReservation.begin(), s.armReservation.end(), -1);
     for (int i = 0; i < count; ++i) {
         const Item& item = g.items[static_cast<std::size_t>(i)];
-        const Tile& tile = g.itemTile(item);
-        if (tile.type == TUNNEL_IN && item.tunnelSteps > 0 &&
-            std::abs(item.x - tile.tunnelPartnerX) + std::abs(item.y - tile.tunnelPartnerY) >= item.tunnelSteps)
-            continue; // inside the tunnel, no longer on its entrance
+        if (item.tunnelSteps > 0 && itemType(item) == TUNNEL_IN) {
+            const Tile& tile = g.itemTile(item);
+            if (std::abs(item.x - tile.tunnelPartnerX) + std::abs(item.y - tile.tunnelPartnerY) >= item.tunnelSteps)
+                continue; // inside the tunnel, no longer on its entrance
+        }
         s.occupant[static_cast<std::size_t>(itemSlot(item))] = i;
     }
     for (int i = 0; i < count; ++i) {
         const Item& item = g.items[static_cast<std::size_t>(i)];
         if (!item.armAnimating) continue;
-        const TileType type = g.itemTile(item).type;
+        const TileType type = itemType(item);
         if (!isArmTile(type)) continue;
         const int reach = armRules(type).reach();
         const int lx = item.x + reach * vx(item.facing);
         const int ly = item.y + reach * vy(item.facing);
-        if (g.inGrid(lx, ly)) s.armReservation[static_cast<std::size_t>(ly * GRID_W + lx)] = i;
+        if (inside(lx, ly)) s.armReservation[static_cast<std::size_t>(ly * GRID_W + lx)] = i;
     }
 }
 
@@ -334,18 +442,19 @@ void TransportStep::plan(int i, bool secondPass) {
     const auto k = static_cast<std::size_t>(i);
     const Item& item = g.items[k];
     if (birthIndex >= 0 && i < birthIndex) return;
-    const Tile& tile = g.itemTile(item);
+    const View tile = itemView(item);
     if (secondPass && tile.type != DISTRIBUTOR_IN) return;
     s.destination[k] = -1;
     s.ejecting[k] = 0;
 
     const int x = item.x;
     const int y = item.y;
+    const uint8_t near = inside(x, y) ? s.nearMachines[static_cast<std::size_t>(y * GRID_W + x)] : 0;
     if (item.ejectorPhase == 2) return;
-    if (item.ejectorPhase == 0 && item.layer == 0 && g.activeEjectorAt(x, y) >= 0 &&
+    if (item.ejectorPhase == 0 && item.layer == 0 && (near & NEAR_EJECTOR) && g.activeEjectorAt(x, y) >= 0 &&
         item.ejectorCheckedTile != y * GRID_W + x)
         return; // the ejector has not looked at it yet
-    if (!g.transportPowered(x, y)) return;
+    if (!powered(x, y)) return;
     const bool onBelt = onBeltTile(tile.type);
     if (fastOnly && !onBelt) return;
     if (onBelt && (tile.beltSpeed == 0 || item.beltCredit <= 2)) return;
@@ -357,29 +466,30 @@ void TransportStep::plan(int i, bool secondPass) {
 
     if (isArmTile(tile.type)) {
         if (item.armAnimating && item.armPhase != 3) return;
-        if (tile.armCargoMask == 0) return;
+        if (g.itemTile(item).armCargoMask == 0) return;
         const bool axisOk = tile.dir == E ? (movement == E || movement == W) : (movement == N || movement == S);
         if (!axisOk) return;
         step = armRules(tile.type).reach();
         if (item.armAnimating) {
             const int lx = x + step * vx(movement);
             const int ly = y + step * vy(movement);
-            if (!g.inGrid(lx, ly) || !g.armLandingClear(lx, ly, &item)) return;
+            if (!inside(lx, ly) || !g.armLandingClear(lx, ly, &item)) return;
         }
     }
 
     if (tile.type == DISTRIBUTOR_IN) {
+        const Tile& router = g.itemTile(item);
         const Dir dir = tile.dir;
         const Dir side = sideDir(dir);
         const bool directFree = acceptsItem(x + vx(dir), y + vy(dir), dir, item.cargo);
         const bool branchFree = acceptsItem(x + vx(side) + vx(dir), y + vy(side) + vy(dir), dir, item.cargo);
-        bool preferBranch = tile.nextBranch;
-        if (tile.distributorSignalControlled) {
-            preferBranch = tile.distributorSignalHigh;
-        } else if (tile.distributorSmart) {
-            preferBranch = (tile.distributorBranchMask & cargoBit(item.cargo)) != 0;
+        bool preferBranch = router.nextBranch;
+        if (router.distributorSignalControlled) {
+            preferBranch = router.distributorSignalHigh;
+        } else if (router.distributorSmart) {
+            preferBranch = (router.distributorBranchMask & cargoBit(item.cargo)) != 0;
         }
-        if (tile.distributorSignalControlled) {
+        if (router.distributorSignalControlled) {
             movement = (preferBranch && branchFree) ? side : (!preferBranch && directFree) ? dir : NONE;
         } else {
             if (secondPass) preferBranch = !preferBranch;
@@ -397,7 +507,7 @@ void TransportStep::plan(int i, bool secondPass) {
 
     if ((tile.type == BELT && item.layer == 0) || tile.type == SOURCE) {
         bool found = false;
-        for (int distance = 1; distance <= 2 && !found; ++distance) {
+        for (int distance = 1; distance <= 2 && !found && (near & NEAR_ARM); ++distance) {
             for (Dir candidate : SIDES_EWNS) {
                 const int nx = x + distance * vx(candidate);
                 const int ny = y + distance * vy(candidate);
@@ -409,17 +519,17 @@ void TransportStep::plan(int i, bool secondPass) {
                 }
             }
         }
-        for (int c = 0; c < 4 && !found; ++c) {
+        for (int c = 0; c < 4 && !found && (near & NEAR_DISTRIBUTOR); ++c) {
             const Dir candidate = SIDES_EWNS[c];
             const int nx = x + vx(candidate);
             const int ny = y + vy(candidate);
-            if (g.inGrid(nx, ny) && ground(nx, ny).type == DISTRIBUTOR_IN && ground(nx, ny).dir == candidate &&
+            if (inside(nx, ny) && typeAt(nx, ny) == DISTRIBUTOR_IN && dirAt(nx, ny) == candidate &&
                 occupantAt(nx, ny) < 0) {
                 movement = candidate;
                 found = true;
             }
         }
-        for (int c = 0; c < 4 && !found; ++c) {
+        for (int c = 0; c < 4 && !found && (near & NEAR_MIXER); ++c) {
             const Dir candidate = SIDES_EWNS[c];
             if (mixerReady(x + vx(candidate), y + vy(candidate), candidate, item.cargo)) {
                 movement = candidate;
@@ -452,18 +562,18 @@ void TransportStep::plan(int i, bool secondPass) {
         const Dir side = sideDir(tile.dir);
         tx -= vx(side);
         ty -= vy(side);
-        internalMixerTransfer = g.inGrid(tx, ty) && ground(tx, ty).type == MIXER_MAIN;
+        internalMixerTransfer = inside(tx, ty) && typeAt(tx, ty) == MIXER_MAIN;
     }
-    if (!g.inGrid(tx, ty)) return;
+    if (!inside(tx, ty)) return;
     if (tile.type == MIXER_MAIN || (tile.type == MIXER_BRANCH && !internalMixerTransfer)) {
         if (!g.mixerExitClear(item, tx - vx(movement), ty - vy(movement), tx, ty)) return;
     }
-    const int targetSlot = g.transportSlot(tx, ty, movement);
-    const Tile& targetTile = g.slotTile(targetSlot);
+    const int targetSlot = slotAt(tx, ty, movement);
+    const View targetTile = slotView(targetSlot);
     if (birthIndex >= 0 && !onBeltTile(targetTile.type)) return;
     if (needsArrivedPicture(targetTile.type) && item.remainingVisualDistance() > 0.15f) return;
     if (targetTile.type == BELT && mergeWait(i, tx, ty)) return;
-    if (!g.transportPowered(tx, ty)) return;
+    if (!powered(tx, ty)) return;
 
     if (s.ejecting[k]) {
         if (targetTile.type == EMPTY) {
@@ -479,7 +589,7 @@ void TransportStep::plan(int i, bool secondPass) {
         if (isArmTile(targetTile.type)) {
             enters = !isArmTile(tile.type) && armReady(tx, ty, movement, item);
         } else if (targetTile.type == DISTRIBUTOR_IN) {
-            enters = controlFor(DISTRIBUTOR_IN).accepts(targetTile, movement, item.cargo);
+            enters = controlFor(DISTRIBUTOR_IN).accepts(g.slotTile(targetSlot), movement, item.cargo);
         } else if (isMixerType(targetTile.type)) {
             enters = internalMixerTransfer || mixerReady(tx, ty, movement, item.cargo);
         } else {
@@ -522,19 +632,19 @@ void TransportStep::selectMoves() {
             const int i = (start + offset) % count;
             const auto k = static_cast<std::size_t>(i);
             const int dest = s.destination[k];
-            const bool preferred =
-                dest >= 0 && g.slotTile(dest).mergePriority != NONE && g.slotTile(dest).mergePriority == s.direction[k];
+            const Dir priority = dest >= 0 ? mergePriorityOf(dest) : NONE;
+            const bool preferred = priority != NONE && priority == s.direction[k];
             if ((pass == 0) != preferred) continue;
             if (dest < 0 || s.claimant[static_cast<std::size_t>(dest)] >= 0) continue;
             const int reserved = s.armReservation[static_cast<std::size_t>(dest)];
             if (reserved >= 0 && reserved != i) continue;
-            const Tile& destTile = g.slotTile(dest);
+            const View destTile = slotView(dest);
             if (isArmTile(destTile.type)) {
                 // The arm's landing cell goes with it, so that no later item is handed to the same cell.
                 const int reach = armRules(destTile.type).reach();
                 const int ox = dest % GRID_W + reach * vx(s.direction[k]);
                 const int oy = (dest / GRID_W) % GRID_H + reach * vy(s.direction[k]);
-                if (!g.inGrid(ox, oy)) continue;
+                if (!inside(ox, oy)) continue;
                 const auto out = static_cast<std::size_t>(oy * GRID_W + ox);
                 if (s.claimant[out] >= 0 || s.armReservation[out] >= 0) continue;
                 s.armReservation[out] = i;
@@ -553,7 +663,7 @@ bool TransportStep::canMove(int i) {
     const int dest = s.destination[k];
     const int cx = dest % GRID_W;
     const int cy = (dest / GRID_W) % GRID_H;
-    const Tile& cell = ground(cx, cy);
+    const View cell = slotView(cy * GRID_W + cx);
     bool ok = true;
     if (cell.type == SHOP) {
         ok = true; // a shop takes any number of items
@@ -565,7 +675,7 @@ bool TransportStep::canMove(int i) {
         const int oy = cy + sign * vy(side);
         const int occupant = s.occupant[static_cast<std::size_t>(dest)];
         if (occupant >= 0 && occupant != i) ok = canMove(occupant);
-        if (ok && g.inGrid(ox, oy)) {
+        if (ok && inside(ox, oy)) {
             const int other = occupantAt(ox, oy);
             if (other >= 0 && other != i) ok = canMove(other);
         }
@@ -573,17 +683,17 @@ bool TransportStep::canMove(int i) {
         const int mainY = cell.type == MIXER_MAIN ? cy : oy;
         const int outX = mainX + vx(cell.dir);
         const int outY = mainY + vy(cell.dir);
-        if (ok && g.inGrid(outX, outY)) {
+        if (ok && inside(outX, outY)) {
             const int waiting = occupantAt(outX, outY);
             if (waiting >= 0 && waiting != i) ok = canMove(waiting);
         }
     } else {
         const Item& item = g.items[k];
-        const Tile& from = g.itemTile(item);
+        const View from = itemView(item);
         if (from.type == DISTRIBUTOR_IN && std::abs(cx - item.x) + std::abs(cy - item.y) == 2) {
             const int bx = item.x + vx(sideDir(from.dir));
             const int by = item.y + vy(sideDir(from.dir));
-            if (g.inGrid(bx, by)) {
+            if (inside(bx, by)) {
                 const int inBranch = occupantAt(bx, by);
                 if (inBranch >= 0 && !canMove(inBranch)) ok = false;
             }
@@ -592,7 +702,7 @@ bool TransportStep::canMove(int i) {
             const int occupant = s.occupant[static_cast<std::size_t>(dest)];
             if (occupant < 0) {
                 ok = true;
-            } else if (isArmTile(g.slotTile(dest).type)) {
+            } else if (isArmTile(slotView(dest).type)) {
                 ok = false;
             } else {
                 // No two items swap places.
@@ -615,7 +725,7 @@ void TransportStep::select() {
         for (int i = 0; i < count; ++i) {
             const auto k = static_cast<std::size_t>(i);
             if (s.triedAlternative[k] || s.state[k] == 2) continue;
-            if (g.itemTile(g.items[k]).type != DISTRIBUTOR_IN) continue;
+            if (itemType(g.items[k]) != DISTRIBUTOR_IN) continue;
             const int alternative = s.alternateDestination[k];
             if (alternative < 0 || alternative == s.destination[k]) continue;
             s.destination[k] = alternative;
@@ -672,10 +782,11 @@ void TransportStep::commit() {
         const int oldY = item.y;
         const int oldCredit = item.beltCredit;
         const bool wasHeld = item.armAnimating;
-        Tile& fromTile = g.itemTile(item);
-        const TileType fromType = fromTile.type;
-        const Dir fromDir = fromTile.dir;
-        const int fromSpeed = fromTile.beltSpeed;
+        Tile& fromTile = g.itemTile(item); // written only by the few moves that change their machine
+        const View from = itemView(item);
+        const TileType fromType = from.type;
+        const Dir fromDir = from.dir;
+        const int fromSpeed = from.beltSpeed;
         const bool fromArm = isArmTile(fromType);
         const bool fromBelt = onBeltTile(fromType);
         const int dest = s.destination[k];
@@ -684,9 +795,10 @@ void TransportStep::commit() {
         const Dir dir = s.direction[k];
         const bool push = s.ejecting[k] != 0;
         Tile& targetTile = g.slotTile(dest);
-        const TileType targetType = targetTile.type;
+        const View target = slotView(dest);
+        const TileType targetType = target.type;
         const bool targetBelt = onBeltTile(targetType);
-        const int targetSpeed = targetTile.beltSpeed;
+        const int targetSpeed = target.beltSpeed;
 
         if (fromArm) fromTile.armReturningHome = fromTile.armReturnMode != 0;
 
@@ -729,10 +841,10 @@ void TransportStep::commit() {
             if (targetType == MIXER_MAIN) {
                 targetTile.nextBranch = true;
             } else {
-                const Dir side = sideDir(targetTile.dir);
+                const Dir side = sideDir(target.dir);
                 const int mx = tx - vx(side);
                 const int my = ty - vy(side);
-                mainTile = g.inGrid(mx, my) ? &g.at(mx, my) : nullptr;
+                mainTile = inside(mx, my) ? &g.at(mx, my) : nullptr;
                 if (mainTile) mainTile->nextBranch = false;
             }
             if (mainTile) {
@@ -783,11 +895,11 @@ void TransportStep::commit() {
             } else if (targetSpeed < fromSpeed) {
                 capSpeed();
             }
-            const int nx = tx + vx(targetTile.dir);
-            const int ny = ty + vy(targetTile.dir);
-            if (g.inGrid(nx, ny) && g.at(nx, ny).type == SINK && g.at(nx, ny).sinkActive) capSpeed();
+            const int nx = tx + vx(target.dir);
+            const int ny = ty + vy(target.dir);
+            if (inside(nx, ny) && typeAt(nx, ny) == SINK && g.at(nx, ny).sinkActive) capSpeed();
         }
-        item.visualPath.push_back({tx, ty, speed, targetBelt ? targetTile.dir : dir, false});
+        item.visualPath.push_back({tx, ty, speed, targetBelt ? target.dir : dir, false});
 
         if (targetType == TUNNEL_IN) item.tunnelSteps = g.tunnelEntrySteps(tx, ty);
 
@@ -851,14 +963,6 @@ void TransportStep::commit() {
 // The step
 
 void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
-    if (paced && !fastOnly) {
-        for (Item& item : items) {
-            const Tile& tile = itemTile(item);
-            if (!onBeltTile(tile.type)) continue;
-            const int cap = tile.beltSpeed == 2 ? 4 : tile.beltSpeed > 3 ? 9 : 3;
-            item.beltCredit = std::min(cap, item.beltCredit + tile.beltSpeed);
-        }
-    }
     if (items.empty()) {
         if (!fastOnly) {
             releaseProcessorOutputs(paced, false);
@@ -867,17 +971,21 @@ void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
         return;
     }
 
-    transportScratch.prepare(items.size());
-    transportScratch.planning = true;
+    TransportScratch& s = transportScratch;
+    s.prepare(items.size());
     TransportStep step(*this, fastOnly, storageBirthIndex);
+    step.buildCells();
+    if (paced && !fastOnly) step.refillCredit();
+    s.planning = true;
     step.buildOccupancy();
     step.planAll();
     step.select();
-    transportScratch.planning = false;
+    s.planning = false;
     step.commit();
+    if (!fastOnly) advanceTunnelPipeline();
+    s.cellsValid = false;
 
     if (!fastOnly) {
-        advanceTunnelPipeline();
         releaseProcessorOutputs(paced, false);
         ++moveStep;
     }
@@ -888,12 +996,16 @@ void Game::advanceTunnelPipeline() {
     s.prepare(items.size());
     std::fill(s.groundCount.begin(), s.groundCount.end(), 0);
     std::fill(s.tunnelHead.begin(), s.tunnelHead.end(), -1);
+    // Within a step the packed cells answer the type without touching the tiles.
+    const auto typeAt = [&](std::size_t cell) {
+        return s.cellsValid ? static_cast<TileType>(s.cells[cell].type) : tiles[cell].type;
+    };
     for (std::size_t k = items.size(); k-- > 0;) {
         const Item& item = items[k];
         if (item.layer != 0 || !inGrid(item.x, item.y)) continue;
         const auto cell = static_cast<std::size_t>(item.y * GRID_W + item.x);
         ++s.groundCount[cell];
-        if (item.tunnelSteps > 0 && tiles[cell].type == TUNNEL_IN) {
+        if (item.tunnelSteps > 0 && typeAt(cell) == TUNNEL_IN) {
             s.tunnelNext[k] = s.tunnelHead[cell];
             s.tunnelHead[cell] = static_cast<int>(k);
         }
@@ -901,8 +1013,9 @@ void Game::advanceTunnelPipeline() {
     for (int y = 0; y < GRID_H; ++y) {
         for (int x = 0; x < GRID_W; ++x) {
             const auto cell = static_cast<std::size_t>(y * GRID_W + x);
+            if (typeAt(cell) != TUNNEL_IN) continue;
             const Tile& entrance = tiles[cell];
-            if (entrance.type != TUNNEL_IN || !inGrid(entrance.tunnelPartnerX, entrance.tunnelPartnerY)) continue;
+            if (!inGrid(entrance.tunnelPartnerX, entrance.tunnelPartnerY)) continue;
             const int px = entrance.tunnelPartnerX;
             const int py = entrance.tunnelPartnerY;
             const int distance = std::abs(x - px) + std::abs(y - py);

@@ -432,9 +432,11 @@ constexpr Entry ENTRIES[] = {
      "Werkzeug, Mitte: verschieben, Rad: Zoom)",
      "(Space: pause, Ctrl+Z: undo, F5: save, F9: load, select tool on left, Left: apply, Shift+Left: tool, Middle: "
      "pan, Wheel: zoom)"},
+    // The arm status for a missing signal pulse needs a row of its own; without it the text would stay German.
+    {"WARTET AUF SIGNAL", "WAITING FOR SIGNAL"},
 };
 
-static_assert(std::size(ENTRIES) == 391);
+static_assert(std::size(ENTRIES) == 392);
 
 Language selectedLanguage = English;
 

@@ -22,7 +22,7 @@ bool isMixedCase(std::string_view key) {
 
 TEST_F(LocalizationTest, PhraseTableShape) {
     const auto table = I18n::entries();
-    ASSERT_EQ(table.size(), 391u);
+    ASSERT_EQ(table.size(), 392u);
     std::map<std::string_view, std::string_view> byKey;
     std::map<std::string_view, int> occurrences;
     int identical = 0;
@@ -46,7 +46,7 @@ TEST_F(LocalizationTest, PhraseTableShape) {
             }
         }
     }
-    EXPECT_EQ(byKey.size(), 388u);
+    EXPECT_EQ(byKey.size(), 389u);
     std::set<std::string_view> duplicates;
     for (const auto& [key, count] : occurrences) {
         if (count > 1) {

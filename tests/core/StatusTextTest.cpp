@@ -466,13 +466,11 @@ TEST(StatusText, QueriesChangeNothing) {
 
 // Every status line is a key of the phrase table, so it shows translated.
 TEST(StatusText, EveryTextIsAPhraseKey) {
-    // Known gap: the phrase table has no row for this status; it shows untranslated.
-    const std::set<std::string> notInTable = {"WARTET AUF SIGNAL"};
     std::set<std::string> seen;
     for (const Case& c : statusCases()) seen.insert(c.status);
     seen.insert("WARTET AUF SIGNAL");
     for (const std::string& text : seen) {
-        if (text.empty() || notInTable.count(text)) continue;
+        if (text.empty()) continue;
         if (text.rfind("GENERATOR LIEFERT ", 0) == 0) {
             EXPECT_TRUE(isPhraseKey("GENERATOR LIEFERT"));
             continue;

@@ -2,6 +2,7 @@
 
 #include "ArmAudio.h"
 #include "Localization.h"
+#include "main/MapPress.h"
 #include "render/Font.h"
 #include "ui/SidebarLayout.h"
 
@@ -194,6 +195,9 @@ void handleEvent(AppState& state, const SDL_Event& event) {
         } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             state.windowResized(event.window.data1, event.window.data2, AppState::Clock::now());
         }
+        return;
+    case SDL_MOUSEBUTTONDOWN:
+        handleMousePress(state, event);
         return;
     case SDL_KEYDOWN:
         if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0 && state.demo == nullptr) {

@@ -1,0 +1,679 @@
+#include "main/MapPress.h"
+
+#include "render/Geometry.h"
+#include "ui/SidebarLayout.h"
+
+#include <SDL_keyboard.h>
+#include <SDL_mouse.h>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+
+using Result = PressResult;
+constexpr Result CONTINUE = PressResult::Continue;
+constexpr Result END = PressResult::End;
+
+// ---------------------------------------------------------------------------------------------------------------
+// Small shared tests
+
+void clearThreeDragFlags(AppState& s) {
+    s.panning = s.deletingLeft = s.buildingLeft = false;
+}
+
+void clearFourDragFlags(AppState& s) {
+    clearThreeDragFlags(s);
+    s.inspectingLeft = false;
+}
+
+// The map menu and every overlay panel that covers the map are closed.
+bool noOverlayOpen(const AppState& s) {
+    return !s.mapPanel.active() && !s.globalSettingsOpen && !s.statisticsOpen && !s.powerOverviewOpen &&
+           !s.machinesOpen && !s.multiSettingsOpen;
+}
+
+bool blueprintMode(const AppState& s) {
+    return s.blueprintSelecting || s.blueprintPasting;
+}
+
+bool insideViewport(const AppState& s, int x, int y) {
+    return x >= 0 && x < s.viewportW && y >= 0 && y < s.viewportH;
+}
+
+bool isWireTool(Tool tool) {
+    return tool == Tool::DC_LINE || tool == Tool::POWER_LINE || tool == Tool::SIGNAL_MEASURE_LINE ||
+           tool == Tool::SIGNAL_CONTROL_LINE;
+}
+
+// Tools whose click never inspects, switches or drags a wire out of the control under the pointer.
+bool isLineOrPaintTool(Tool tool) {
+    return isWireTool(tool) || tool == Tool::BELT_SPEED || tool == Tool::DIRECTION || tool == Tool::WATER_PIPE;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Elements the game does not have yet. Each answers as if the element were absent, so a press passes it; the
+// element replaces its function here when it is built.
+
+// The toolbar and its tool-group popup.
+bool pointerInToolbar(const AppState&, int, int) {
+    return false;
+}
+bool pointerInToolGroup(const AppState&, int, int) {
+    return false;
+}
+// The minimap rectangle while the minimap is shown.
+bool pointerInMinimap(const AppState&, int, int) {
+    return false;
+}
+// The side panel's close box.
+bool onSidebarCloseBox(const AppState&, int, int) {
+    return false;
+}
+// A signal drag armed by an earlier press.
+bool signalDragArmed(const AppState&) {
+    return false;
+}
+// Removes a cable under the pointer; true when one went.
+bool removeCableUnderPointer(AppState&, int, int) {
+    return false;
+}
+// Deletes the machine or cargo on the tile; true when the map changed.
+bool deleteControlAt(AppState&, int, int) {
+    return false;
+}
+// Picks the visible cargo under the pointer into infoCargo and infoId.
+bool pickCargoAt(AppState&, int, int) {
+    return false;
+}
+
+// The press's undo event hands its captured map text to a drag, which records it when it ends.
+std::string releaseUndoEvent(PressContext& press) {
+    press.undoArmed = false;
+    return std::move(press.undoBefore);
+}
+
+// An undoable action: recorded as one step of its own when it changed the map. Until the undo history exists
+// the action simply runs, and its result stands for "the map changed".
+template <typename Action> bool runUndoable(AppState& state, PressContext& press, Action&& action) {
+    (void)state;
+    (void)press;
+    return action();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The steps of a press, in order
+
+Result cancelSignalDrag(AppState&, PressContext&) {
+    // A signal drag armed by a left press is dropped by any other button.
+    return CONTINUE;
+}
+
+Result movingCableIgnoresPresses(AppState&, PressContext&) {
+    return CONTINUE;
+}
+
+Result counterTargetInput(AppState&, PressContext&) {
+    return CONTINUE;
+}
+
+Result sensorCargoPicker(AppState& s, PressContext&) {
+    // The open picker takes every press; its options are handled with the sensor panel.
+    return s.sensorCargoPickerOpen ? END : CONTINUE;
+}
+
+Result languageControls(AppState&, PressContext&) {
+    return CONTINUE;
+}
+
+Result pressGeometry(AppState& s, PressContext& p) {
+    p.inPanel = containsPoint(s.panel, p.x, p.y);
+    return CONTINUE;
+}
+
+Result armSignalDrag(AppState&, PressContext&) {
+    return CONTINUE;
+}
+
+Result logicSwitchOrButton(AppState& s, PressContext& p) {
+    if (!p.left() || !noOverlayOpen(s) || blueprintMode(s) || s.movingControlActive || pointerInToolbar(s, p.x, p.y)) {
+        return CONTINUE;
+    }
+    int tx = -1;
+    int ty = -1;
+    bool found = false;
+    const bool switchPanel = s.controlInfoOpen &&
+                             (s.selectedControlType == LOGIC_SWITCH || s.selectedControlType == LOGIC_BUTTON) &&
+                             p.y > s.content.y + 129 && p.y <= s.content.y + 159;
+    if (p.inPanel && switchPanel) {
+        tx = s.selectedControlX;
+        ty = s.selectedControlY;
+        found = true;
+    } else if (!p.inPanel && inMapView(s, p.x, p.y) && !p.shift && !isLineOrPaintTool(s.activeTool)) {
+        std::tie(tx, ty) = s.screenTile(p.x, p.y);
+        found = true;
+    }
+    if (!found || !s.game.inGrid(tx, ty)) return CONTINUE;
+    const TileType type = s.game.at(tx, ty).type;
+    if (type != LOGIC_SWITCH && type != LOGIC_BUTTON) return CONTINUE;
+
+    s.selectControl(tx, ty);
+    clearFourDragFlags(s);
+    if (type == LOGIC_BUTTON) {
+        s.heldButtonX = tx;
+        s.heldButtonY = ty;
+        s.game.setLogicButton(tx, ty, true);
+        SDL_CaptureMouse(SDL_TRUE);
+    } else if (p.inPanel || !signalDragArmed(s)) {
+        // On the map an armed signal drag decides at the release: a wire when dragged off, else a toggle.
+        s.game.toggleLogicSwitch(tx, ty);
+    }
+    return END;
+}
+
+Result blueprintModes(AppState& s, PressContext& p) {
+    if (!p.left() || !blueprintMode(s) || !noOverlayOpen(s) || p.inPanel || !inMapView(s, p.x, p.y)) {
+        return CONTINUE;
+    }
+    s.closeMenus();
+    clearFourDragFlags(s);
+    const auto [tx, ty] = s.screenTile(p.x, p.y);
+    if (s.blueprintSelecting) {
+        s.blueprintStartX = s.blueprintEndX = tx;
+        s.blueprintStartY = s.blueprintEndY = ty;
+        s.blueprintDragging = true;
+    }
+    // Paste mode: pasting comes with the blueprint commands; the mode stays on for the next click.
+    return END;
+}
+
+Result openUndoEvent(AppState&, PressContext& p) {
+    // The map text is captured here once the undo history exists.
+    p.undoArmed = true;
+    return CONTINUE;
+}
+
+Result toolbarGeometry(AppState& s, PressContext& p) {
+    p.inTools = pointerInToolbar(s, p.x, p.y);
+    p.inToolGroup = s.openToolGroup >= 0 && pointerInToolGroup(s, p.x, p.y);
+    return CONTINUE;
+}
+
+Result leaveLogicPanel(AppState& s, PressContext& p) {
+    if (p.left() && s.controlInfoOpen && isLogicControl(s.selectedControlType) && !p.inPanel && !p.inTools) {
+        s.closeMenus();
+    }
+    return CONTINUE;
+}
+
+Result powerOverviewButton(AppState&, PressContext&) {
+    return CONTINUE;
+}
+
+Result powerOverviewOpen(AppState& s, PressContext& p) {
+    if (!s.powerOverviewOpen) return CONTINUE;
+    if (p.right()) {
+        s.closeMenus();
+        return END;
+    }
+    if (!p.left()) return CONTINUE;
+    if (!p.inPanel) {
+        s.closeMenus();
+        return CONTINUE;
+    }
+    return onSidebarCloseBox(s, p.x, p.y) ? CONTINUE : END;
+}
+
+Result rightPressClosesPopups(AppState& s, PressContext& p) {
+    if (!p.right()) return CONTINUE;
+    if (p.inTools && s.openToolGroup >= 0) {
+        s.openToolGroup = -1;
+        clearThreeDragFlags(s);
+        return END;
+    }
+    if (s.directionMenuOpen) {
+        s.closeMenus();
+        clearThreeDragFlags(s);
+        return END;
+    }
+    return CONTINUE;
+}
+
+Result closeToolGroupOutside(AppState& s, PressContext& p) {
+    if (!p.inTools) s.openToolGroup = -1;
+    p.inMinimap = s.minimapVisible && pointerInMinimap(s, p.x, p.y);
+    return CONTINUE;
+}
+
+Result calendarSkip(AppState&, PressContext&) {
+    return CONTINUE;
+}
+
+Result globalSettingsButton(AppState&, PressContext&) {
+    return CONTINUE;
+}
+
+Result bottomBarAndOverviews(AppState&, PressContext&) {
+    return CONTINUE;
+}
+
+Result selectionRectangle(AppState& s, PressContext& p) {
+    if (!p.left() || p.inPanel || p.inTools || p.inMinimap || blueprintMode(s) || s.mapPanel.active() ||
+        !p.ctrlGesture || !insideViewport(s, p.x, p.y)) {
+        return CONTINUE;
+    }
+    const auto [tx, ty] = s.screenTile(p.x, p.y);
+    s.multiStartX = s.multiEndX = tx;
+    s.multiStartY = s.multiEndY = ty;
+    s.multiSelecting = true;
+    s.multiSettingsOpen = false;
+    clearFourDragFlags(s);
+    s.closeMenus();
+    return END;
+}
+
+Result rightButton(AppState& s, PressContext& p) {
+    if (!p.right()) return CONTINUE;
+    const bool overMap =
+        !s.mapPanel.active() && !p.inPanel && !p.inTools && !p.inMinimap && insideViewport(s, p.x, p.y);
+    if (p.shift && overMap) {
+        if (removeCableUnderPointer(s, p.x, p.y)) {
+            s.inspectingLeft = s.deletingLeft = s.buildingLeft = false;
+            s.closeMenus();
+            return END;
+        }
+        const auto [tx, ty] = s.screenTile(p.x, p.y);
+        s.closeMenus();
+        s.movingControl = Game::ControlMove{};
+        s.movingControlActive = false;
+        s.inspectingLeft = s.panning = s.buildingLeft = false;
+        s.beginUndoDrag(releaseUndoEvent(p));
+        s.deletingLeft = true;
+        s.lastDX = tx;
+        s.lastDY = ty;
+        s.dragUndoChanged = deleteControlAt(s, tx, ty);
+        return END;
+    }
+    if (p.inPanel) {
+        s.closeMenus();
+        return END;
+    }
+    if (s.multiSettingsOpen) {
+        s.multiSettingsOpen = false;
+        return END;
+    }
+    // Grabbing a cable end or lifting a machine to move it comes with cable and machine moving.
+    return END;
+}
+
+Result sidebarCloseBox(AppState& s, PressContext& p) {
+    if (!p.left() || !p.inPanel || s.mapPanel.active() || !onSidebarCloseBox(s, p.x, p.y)) return CONTINUE;
+    s.closeMenus();
+    s.multiSettingsOpen = false;
+    return END;
+}
+
+Result mapMenu(AppState& s, PressContext&) {
+    // The menu's own clicks come with its slot list; no press gets past an open menu.
+    return s.mapPanel.active() ? END : CONTINUE;
+}
+
+Result multiSelectionPanel(AppState&, PressContext&) {
+    return CONTINUE;
+}
+
+Result toolbar(AppState& s, PressContext& p) {
+    if (!p.inTools && !p.inToolGroup) return CONTINUE;
+    clearThreeDragFlags(s);
+    return END;
+}
+
+Result minimap(AppState& s, PressContext& p) {
+    if (!p.inMinimap) return CONTINUE;
+    clearThreeDragFlags(s);
+    return END;
+}
+
+Result sidePanel(AppState& s, PressContext& p) {
+    if (!p.inPanel) return CONTINUE;
+    clearThreeDragFlags(s);
+    // The panels' own click areas come with the machine panels.
+    return END;
+}
+
+Result map(AppState& s, PressContext& p) {
+    if (p.inPanel || p.x < 0 || p.x >= s.viewportW || p.y >= s.viewportH) return CONTINUE;
+    if (p.left()) {
+        mapLeftClick(s, p);
+    } else if (p.middle()) {
+        s.panning = true;
+    }
+    return END;
+}
+
+const std::array<PressStep, 28> PRESS_STEPS{{
+    {"cancel signal drag", cancelSignalDrag},
+    {"moving cable", movingCableIgnoresPresses},
+    {"counter target input", counterTargetInput},
+    {"sensor cargo picker", sensorCargoPicker},
+    {"language controls", languageControls},
+    {"press geometry", pressGeometry},
+    {"signal drag", armSignalDrag},
+    {"logic switch and button", logicSwitchOrButton},
+    {"blueprint", blueprintModes},
+    {"undo event", openUndoEvent},
+    {"toolbar geometry", toolbarGeometry},
+    {"leave logic panel", leaveLogicPanel},
+    {"power overview button", powerOverviewButton},
+    {"power overview open", powerOverviewOpen},
+    {"right press closes popups", rightPressClosesPopups},
+    {"close tool group", closeToolGroupOutside},
+    {"calendar skip", calendarSkip},
+    {"global settings button", globalSettingsButton},
+    {"bottom bar and overviews", bottomBarAndOverviews},
+    {"selection rectangle", selectionRectangle},
+    {"right button", rightButton},
+    {"side panel close box", sidebarCloseBox},
+    {"map menu", mapMenu},
+    {"multi-selection panel", multiSelectionPanel},
+    {"toolbar", toolbar},
+    {"minimap", minimap},
+    {"side panel", sidePanel},
+    {"map", map},
+}};
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tools on the map
+
+TileType logicTileType(Tool tool) {
+    // The logic tools LOGIC_AND .. LOGIC_STEPPER lie two above their tile types; LOGIC_RS follows the 5 V supply.
+    return tool == Tool::LOGIC_RS ? LOGIC_RS : static_cast<TileType>(static_cast<int>(tool) - 2);
+}
+
+bool isLogicTool(Tool tool) {
+    return tool >= Tool::LOGIC_AND && tool <= Tool::LOGIC_RS;
+}
+
+void startBeltPaint(AppState& s, PressContext& p, int tx, int ty) {
+    s.beginUndoDrag(releaseUndoEvent(p));
+    s.buildingLeft = true;
+    s.lastBX = tx;
+    s.lastBY = ty;
+    if (s.game.inGrid(tx, ty) && s.game.at(tx, ty).type == EMPTY) {
+        // Only the type: a belt laid by a click alone has no direction until the drag gives it one.
+        s.game.at(tx, ty).type = BELT;
+        s.dragUndoChanged = true;
+    }
+}
+
+bool placeSensor(Game& game, int tx, int ty) {
+    if (!game.inGrid(tx, ty)) return false;
+    const Tile& tile = game.at(tx, ty);
+    // A bridge middle's ground is EMPTY too; writing over it would cut the bridge in two. Cargo would be stranded.
+    if (tile.type != EMPTY || tile.bridgePart >= 0 || game.hasItem(tx, ty)) return false;
+    Tile sensor;
+    sensor.type = SENSOR;
+    sensor.dir = E;
+    game.at(tx, ty) = std::move(sensor);
+    return true;
+}
+
+void powerLineClick(AppState& s, PressContext& p, int tx, int ty) {
+    Game& game = s.game;
+    if (!game.inGrid(tx, ty) || !Game::isPowerEndpoint(game.at(tx, ty).type)) {
+        s.controlMessage = "GENERATOR, MAST ODER 5V-NETZTEIL WAEHLEN";
+        return;
+    }
+    if (s.powerLineStartX < 0) {
+        s.powerLineStartX = tx;
+        s.powerLineStartY = ty;
+        s.controlMessage = "ZWEITEN ENDPUNKT WAEHLEN - GLEICHES PAAR ENTFERNT DAS KABEL";
+        return;
+    }
+    const int ax = s.powerLineStartX;
+    const int ay = s.powerLineStartY;
+    const bool existed = game.hasPowerLink(ax, ay, tx, ty);
+    const bool changed = runUndoable(s, p, [&] { return game.togglePowerLink(ax, ay, tx, ty); });
+    s.controlMessage = !changed  ? "VERBINDUNG NICHT MOEGLICH MAXIMAL 10 KACHELN"
+                       : existed ? "STROMLEITUNG ENTFERNT"
+                                 : "STROMLEITUNG GESETZT";
+    s.powerLineStartX = s.powerLineStartY = -1;
+}
+
+void dcLineClick(AppState& s, int tx, int ty) {
+    Game& game = s.game;
+    if (!game.inGrid(tx, ty) || !Game::isDcEndpoint(game.at(tx, ty).type)) {
+        s.controlMessage = "5V-NETZTEIL ODER SIGNALBAUSTEIN WAEHLEN";
+        return;
+    }
+    if (s.powerLineStartX < 0) {
+        s.powerLineStartX = tx;
+        s.powerLineStartY = ty;
+        return;
+    }
+    // Recorded by the press's own undo event.
+    game.toggleDcLink(s.powerLineStartX, s.powerLineStartY, tx, ty);
+    s.powerLineStartX = s.powerLineStartY = -1;
+}
+
+void signalLineClick(AppState& s, PressContext& p, int tx, int ty, bool measure) {
+    Game& game = s.game;
+    if (!game.inGrid(tx, ty)) return;
+    const int s_ = s.tileSize();
+    if (s.powerLineStartX < 0) {
+        const TileType type = game.at(tx, ty).type;
+        s.powerLineStartX = tx;
+        s.powerLineStartY = ty;
+        s.signalStartOutput = type == LOGIC_STEPPER ? outputPinAt(p.y, s.cameraY, s_) : 0;
+        s.signalStartInput = isLogicControl(type) && logicInputCount(type) == 2 ? inputPinAt(p.y, s.cameraY, s_) : 0;
+        s.controlMessage = measure ? "SENSOR UND MESS-CONTROL WAEHLEN; GLEICHES PAAR ENTFERNT DIE LEITUNG"
+                                   : "AUSGANG DANN ZIEL WAEHLEN. LOGIK: OBEN A, UNTEN B. GLEICHES PAAR ENTFERNT.";
+        return;
+    }
+    const int ax = s.powerLineStartX;
+    const int ay = s.powerLineStartY;
+    int input = 0;
+    int output = 0;
+    if (!measure) {
+        int sx = ax, sy = ay, dx = tx, dy = ty;
+        if (game.normalizeSignalLink(sx, sy, dx, dy, false)) {
+            const TileType target = game.at(dx, dy).type;
+            if (isLogicControl(target) && logicInputCount(target) == 2) {
+                // The pin was chosen at the click that named the target.
+                input = (dx == ax && dy == ay) ? s.signalStartInput : inputPinAt(p.y, s.cameraY, s_);
+            }
+            if (game.inGrid(sx, sy) && game.at(sx, sy).type == LOGIC_STEPPER) {
+                output = (sx == ax && sy == ay) ? s.signalStartOutput : outputPinAt(p.y, s.cameraY, s_);
+            }
+        }
+    }
+    const auto& list = measure ? game.signalMeasureConnections : game.signalConnections;
+    const bool existed = game.hasSignalLink(list, ax, ay, tx, ty, input, output);
+    const bool changed = runUndoable(s, p, [&] {
+        return measure ? game.toggleSignalMeasureLink(ax, ay, tx, ty)
+                       : game.toggleSignalLink(ax, ay, tx, ty, input, output);
+    });
+    if (changed) {
+        s.controlMessage =
+            std::string(measure ? "MESSLEITUNG " : "SCHALTLEITUNG ") + (existed ? "ENTFERNT" : "GESETZT");
+    } else {
+        s.controlMessage =
+            measure ? "SENSOR UND MESS-CONTROL AUSWAEHLEN" : "VERBINDUNG UNGUELTIG: EINGANG BELEGT ODER RUECKKOPPLUNG";
+    }
+    s.powerLineStartX = s.powerLineStartY = -1;
+}
+
+// The active tool on tile (tx, ty). Tools whose commands the game does not have yet do nothing.
+void applyTool(AppState& s, PressContext& p, int tx, int ty) {
+    Game& game = s.game;
+    const Tool tool = s.activeTool;
+    if (isLogicTool(tool)) {
+        runUndoable(s, p, [&] { return controlFor(logicTileType(tool)).place(game, tx, ty); });
+        return;
+    }
+    switch (tool) {
+    case Tool::SELECT:
+        break;
+    case Tool::SOURCE:
+        game.addSource(tx, ty);
+        break;
+    case Tool::SINK:
+        game.addSink(tx, ty);
+        break;
+    case Tool::BELT:
+        startBeltPaint(s, p, tx, ty);
+        break;
+    case Tool::ARM:
+        game.placeOrRotateArm(tx, ty);
+        break;
+    case Tool::LONG_ARM:
+        game.placeOrRotateLongArm(tx, ty);
+        break;
+    case Tool::DISTRIBUTOR:
+        game.placeOrRotateDistributor(tx, ty);
+        break;
+    case Tool::MIXER:
+        game.placeOrRotateMixer(tx, ty);
+        break;
+    case Tool::OVEN:
+        game.placeOrRotateOven(tx, ty);
+        break;
+    case Tool::SMELTER:
+        game.placeOrRotateSmelter(tx, ty);
+        break;
+    case Tool::FILLER:
+        game.placeOrRotateFiller(tx, ty);
+        break;
+    case Tool::STORAGE:
+        game.placeOrRotateStorage(tx, ty);
+        break;
+    case Tool::SHOP:
+        game.placeOrRotateShop(tx, ty);
+        break;
+    case Tool::EJECTOR:
+        game.placeOrRotateEjector(tx, ty);
+        break;
+    case Tool::INJECTION_MOLDER:
+        game.placeOrRotateInjectionMolder(tx, ty);
+        break;
+    case Tool::COAL_GENERATOR:
+        game.placeGenerator(tx, ty);
+        break;
+    case Tool::POWER_POLE:
+        game.placePowerPole(tx, ty);
+        break;
+    case Tool::POWER_SUPPLY:
+        controlFor(POWER_SUPPLY).place(game, tx, ty);
+        break;
+    case Tool::SENSOR:
+        runUndoable(s, p, [&] { return placeSensor(game, tx, ty); });
+        break;
+    case Tool::POWER_LINE:
+        powerLineClick(s, p, tx, ty);
+        break;
+    case Tool::DC_LINE:
+        dcLineClick(s, tx, ty);
+        break;
+    case Tool::SIGNAL_MEASURE_LINE:
+        signalLineClick(s, p, tx, ty, true);
+        break;
+    case Tool::SIGNAL_CONTROL_LINE:
+        signalLineClick(s, p, tx, ty, false);
+        break;
+    // Built with their editing commands: water sources and pipes, bridges, tunnels.
+    case Tool::WATER_SOURCE:
+    case Tool::WATER_PIPE:
+    case Tool::BRIDGE:
+    case Tool::TUNNEL:
+    // Handled before the tool table; RESERVED_TOOL_27 is never chosen.
+    case Tool::DELETE:
+    case Tool::DIRECTION:
+    case Tool::BELT_SPEED:
+    case Tool::RESERVED_TOOL_27:
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+std::span<const PressStep> pressSteps() {
+    return PRESS_STEPS;
+}
+
+int inputPinAt(int y, int cameraY, int tileSize) {
+    if (tileSize <= 0) return 0;
+    int within = (y + cameraY) % tileSize;
+    if (within < 0) within += tileSize;
+    return within >= tileSize / 2 ? 1 : 0;
+}
+
+int outputPinAt(int y, int cameraY, int tileSize) {
+    if (tileSize <= 0) return 0;
+    int within = (y + cameraY) % tileSize;
+    if (within < 0) within += tileSize;
+    return std::clamp(within * 4 / tileSize, 0, 3);
+}
+
+bool inMapView(const AppState& state, int x, int y) {
+    return insideViewport(state, x, y) && !pointerInToolbar(state, x, y) &&
+           !(state.minimapVisible && pointerInMinimap(state, x, y));
+}
+
+void mapLeftClick(AppState& s, PressContext& p) {
+    const auto [tx, ty] = s.screenTile(p.x, p.y);
+    // The multi-selection is cleared here once it exists.
+    const Tool tool = s.activeTool;
+    const bool applyToolNow = tool == Tool::DELETE || tool == Tool::BELT_SPEED || tool == Tool::DIRECTION ||
+                              tool == Tool::DC_LINE || tool == Tool::POWER_LINE || tool == Tool::WATER_PIPE || p.shift;
+
+    // A plain click on a control opens its panel; Shift applies the tool to it instead (e.g. turns a kiln).
+    if (!applyToolNow && tool != Tool::SIGNAL_MEASURE_LINE && tool != Tool::SIGNAL_CONTROL_LINE &&
+        s.selectControl(tx, ty)) {
+        s.inspectingLeft = true;
+        clearThreeDragFlags(s);
+        return;
+    }
+
+    if (tool == Tool::DELETE) {
+        if (removeCableUnderPointer(s, p.x, p.y)) {
+            s.closeMenus();
+            return;
+        }
+        s.beginUndoDrag(releaseUndoEvent(p));
+        s.deletingLeft = true;
+        s.lastDX = tx;
+        s.lastDY = ty;
+        s.dragUndoChanged = deleteControlAt(s, tx, ty);
+        s.closeMenus();
+        return;
+    }
+    // Direction and belt-speed painting come with their line commands.
+    if (tool == Tool::DIRECTION || tool == Tool::BELT_SPEED) return;
+
+    if (!applyToolNow && !p.alt && pickCargoAt(s, p.x, p.y)) {
+        s.closeMenus();
+        s.cargoInfoOpen = true;
+        clearThreeDragFlags(s);
+        return;
+    }
+    applyTool(s, p, tx, ty);
+}
+
+void handleMousePress(AppState& state, const SDL_Event& event) {
+    PressContext press;
+    press.event = event;
+    press.x = event.button.x;
+    press.y = event.button.y;
+    press.button = event.button.button;
+    const SDL_Keymod mods = SDL_GetModState();
+    press.shift = (mods & KMOD_SHIFT) != 0 || DemoRunner::isSyntheticShiftClick(event);
+    press.ctrlGesture = (mods & KMOD_CTRL) != 0 || DemoRunner::isSyntheticCtrlClick(event);
+    press.alt = (mods & KMOD_ALT) != 0;
+    for (const PressStep& step : pressSteps()) {
+        if (step.handle(state, press) == PressResult::End) break;
+    }
+    // The press's undo event finishes here: it records the change once the undo history exists.
+    press.undoArmed = false;
+}

@@ -1,0 +1,243 @@
+// Frame budget of the core: ticks, fast-forward sub-steps, map text for undo and autosave, copies and memory, on
+// the start map and on the dense reference factory.
+
+#include "ReferenceMaps.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <unistd.h>
+
+// ---------------------------------------------------------------------------------------------------------------
+// Heap accounting: every allocation of the binary carries a 16-byte header with its size.
+
+namespace {
+
+std::atomic<long long> liveBytes{0};
+std::atomic<long long> allocationCount{0};
+
+constexpr std::size_t HEADER = 16;
+
+void* allocate(std::size_t size) {
+    void* block = std::malloc(size + HEADER);
+    if (block == nullptr) throw std::bad_alloc();
+    *static_cast<std::size_t*>(block) = size;
+    liveBytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed);
+    allocationCount.fetch_add(1, std::memory_order_relaxed);
+    return static_cast<char*>(block) + HEADER;
+}
+
+void release(void* p) noexcept {
+    if (p == nullptr) return;
+    void* block = static_cast<char*>(p) - HEADER;
+    liveBytes.fetch_sub(static_cast<long long>(*static_cast<std::size_t*>(block)), std::memory_order_relaxed);
+    std::free(block);
+}
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    return allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* p) noexcept {
+    release(p);
+}
+void operator delete[](void* p) noexcept {
+    release(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    release(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    release(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    release(p);
+}
+
+namespace {
+
+constexpr float FRAME = 1.0f / 60.0f;
+constexpr float SKIP_STEP = 0.5882353f; // one fast-forward sub-step of a day or month skip
+constexpr int WARM_UP_TICKS = 1200;     // 20 simulated seconds at 60 Hz
+// Long runs drift away from the measured state (fuel burns down, machines fill up): start again from the warmed
+// world after this many timed ticks.
+constexpr int TICKS_PER_RESTART = 600;
+
+enum MapKind { START_MAP = 0, DENSE_MAP = 1 };
+
+Game build(MapKind kind) {
+    return kind == START_MAP ? ReferenceMaps::startMap() : ReferenceMaps::denseFactory();
+}
+
+// The world after its warm-up: belts moving, machines working, every scratch buffer sized.
+const Game& warmed(MapKind kind) {
+    static const Game worlds[2] = {
+        [] {
+            Game g = build(START_MAP);
+            g.at(SRC_X, SRC_Y).sourceActive = true;
+            for (int x = SRC_X + 1; x < SNK_X; ++x) {
+                Tile& t = g.at(x, SRC_Y);
+                t.type = BELT;
+                t.dir = E;
+            }
+            for (int i = 0; i < WARM_UP_TICKS; ++i) g.update(FRAME, false);
+            return g;
+        }(),
+        [] {
+            Game g = build(DENSE_MAP);
+            for (int i = 0; i < WARM_UP_TICKS; ++i) g.update(FRAME, false);
+            return g;
+        }(),
+    };
+    return worlds[kind];
+}
+
+void addCensus(benchmark::State& state, const Game& g) {
+    const ReferenceMaps::Census c = ReferenceMaps::census(g);
+    state.counters["items"] = static_cast<double>(c.items);
+}
+
+void runTicks(benchmark::State& state, MapKind kind, float dt, bool fastForward) {
+    Game g = warmed(kind);
+    for (int i = 0; i < 4; ++i) g.update(dt, fastForward); // size the buffers of this copy
+    int sinceRestart = 0;
+    long long allocations = 0;
+    for (auto _ : state) {
+        const long long before = allocationCount.load(std::memory_order_relaxed);
+        g.update(dt, fastForward);
+        allocations += allocationCount.load(std::memory_order_relaxed) - before;
+        if (++sinceRestart == TICKS_PER_RESTART) {
+            state.PauseTiming();
+            g = warmed(kind);
+            for (int i = 0; i < 4; ++i) g.update(dt, fastForward);
+            sinceRestart = 0;
+            state.ResumeTiming();
+        }
+    }
+    addCensus(state, g);
+    state.counters["allocs/tick"] = benchmark::Counter(static_cast<double>(allocations),
+                                                       benchmark::Counter::kAvgIterations);
+}
+
+void BM_Update(benchmark::State& state) {
+    runTicks(state, static_cast<MapKind>(state.range(0)), FRAME, false);
+}
+void BM_UpdateFastForward(benchmark::State& state) {
+    runTicks(state, static_cast<MapKind>(state.range(0)), SKIP_STEP, true);
+}
+
+void BM_WriteMap(benchmark::State& state) {
+    const Game& g = warmed(static_cast<MapKind>(state.range(0)));
+    std::string text;
+    for (auto _ : state) {
+        text.clear();
+        g.writeMap(text);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+
+void BM_ReadMap(benchmark::State& state) {
+    const Game& g = warmed(static_cast<MapKind>(state.range(0)));
+    std::string text;
+    g.writeMap(text);
+    Game target;
+    for (auto _ : state) {
+        if (!target.readMap(std::string_view(text))) {
+            state.SkipWithError("map text refused");
+            break;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+
+void BM_SaveMap(benchmark::State& state) {
+    const Game& g = warmed(static_cast<MapKind>(state.range(0)));
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("quorvanta-bench-" + std::to_string(::getpid()) + ".map");
+    for (auto _ : state) {
+        if (!g.saveMap(path)) {
+            state.SkipWithError("save refused");
+            break;
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    std::filesystem::remove(path.string() + ".tmp", ignored);
+}
+
+void BM_CopyGame(benchmark::State& state) {
+    const Game& g = warmed(static_cast<MapKind>(state.range(0)));
+    for (auto _ : state) {
+        Game copy(g);
+        benchmark::DoNotOptimize(copy.tiles.data());
+    }
+}
+
+void BM_ConstructGame(benchmark::State& state) {
+    for (auto _ : state) {
+        Game g;
+        benchmark::DoNotOptimize(g.tiles.data());
+    }
+}
+
+// Heap held by one world: a fresh Game, or a copy of the warmed world (a copy carries no scratch buffers), and
+// the warmed world with its buffers as it runs.
+void BM_Heap(benchmark::State& state) {
+    const MapKind kind = static_cast<MapKind>(state.range(0));
+    const Game& source = warmed(kind);
+    long long bytes = 0;
+    long long runningBytes = 0;
+    for (auto _ : state) {
+        const long long before = liveBytes.load();
+        Game* g = kind == START_MAP ? new Game() : new Game(source);
+        bytes = liveBytes.load() - before;
+        g->update(FRAME, false);
+        runningBytes = liveBytes.load() - before;
+        delete g;
+    }
+    state.counters["heap_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+    state.counters["running_MB"] = static_cast<double>(runningBytes) / (1024.0 * 1024.0);
+    state.counters["sizeof_Tile"] = static_cast<double>(sizeof(Tile));
+}
+
+void mapArgs(benchmark::internal::Benchmark* b) {
+    b->ArgName("dense")->Arg(START_MAP)->Arg(DENSE_MAP)->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+BENCHMARK(BM_Update)->Apply(mapArgs);
+BENCHMARK(BM_UpdateFastForward)->Apply(mapArgs);
+BENCHMARK(BM_WriteMap)->Apply(mapArgs);
+BENCHMARK(BM_ReadMap)->Apply(mapArgs);
+BENCHMARK(BM_SaveMap)->Apply(mapArgs);
+BENCHMARK(BM_CopyGame)->Apply(mapArgs);
+BENCHMARK(BM_ConstructGame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Heap)->Apply(mapArgs)->Iterations(3);

@@ -2,6 +2,7 @@
 
 #include "ArmAudio.h"
 #include "Localization.h"
+#include "main/MapFrame.h"
 #include "main/MapPress.h"
 #include "render/Font.h"
 #include "ui/SidebarLayout.h"
@@ -71,62 +72,6 @@ void toggleFullscreen(AppState& state) {
 void fillRect(SDL_Renderer* renderer, SDL_Rect rect, Uint8 r, Uint8 g, Uint8 b) {
     SDL_SetRenderDrawColor(renderer, r, g, b, 255);
     SDL_RenderFillRect(renderer, &rect);
-}
-
-// A plain colour per tile kind, standing in for the tile painters.
-SDL_Color tileColor(const Tile& tile) {
-    switch (tile.type) {
-    case EMPTY:
-        return {34, 40, 36, 255};
-    case WALL:
-        return {90, 90, 96, 255};
-    case BELT:
-        return {70, 74, 80, 255};
-    case SOURCE:
-        return {62, 132, 84, 255};
-    case SINK:
-        return {150, 70, 60, 255};
-    case SHOP:
-        return {190, 160, 70, 255};
-    default:
-        return {110, 120, 140, 255};
-    }
-}
-
-void drawMap(AppState& state) {
-    SDL_Renderer* renderer = state.renderer;
-    const Game& game = state.game;
-    const int s = state.tileSize();
-    const SDL_Rect view = state.viewport();
-    SDL_RenderSetClipRect(renderer, &view);
-    for (int y = state.cameraY / s; y < GRID_H && y * s - state.cameraY < state.viewportH; ++y) {
-        for (int x = state.cameraX / s; x < GRID_W && x * s - state.cameraX < state.viewportW; ++x) {
-            const SDL_Rect cell{x * s - state.cameraX, y * s - state.cameraY, s, s};
-            const SDL_Color c = tileColor(game.at(x, y));
-            fillRect(renderer, cell, c.r, c.g, c.b);
-            if (game.at(x, y).type == EMPTY && ((x + y) & 1) == 0) {
-                fillRect(renderer, {cell.x, cell.y, s, 1}, 30, 35, 32);
-            }
-        }
-    }
-    for (const Item& item : game.items) {
-        SDL_Texture* texture = state.cargoTextures[static_cast<std::size_t>(item.cargo)];
-        if (texture == nullptr) continue;
-        const SDL_Rect dest{static_cast<int>(std::lround((item.visualX + 0.5f) * s)) - state.cameraX - s / 2,
-                            static_cast<int>(std::lround((item.visualY + 0.5f) * s)) - state.cameraY - s / 2, s, s};
-        SDL_RenderCopy(renderer, texture, nullptr, &dest);
-    }
-    if (state.armSprites != nullptr) {
-        for (int y = 0; y < GRID_H; ++y) {
-            for (int x = 0; x < GRID_W; ++x) {
-                const Tile& tile = game.at(x, y);
-                if (tile.type != ARM && tile.type != LONG_ARM) continue;
-                drawRotatingArm(renderer, *state.armSprites, x * s + s / 2 - state.cameraX,
-                                y * s + s / 2 - state.cameraY, s, tile, false);
-            }
-        }
-    }
-    SDL_RenderSetClipRect(renderer, nullptr);
 }
 
 void drawSidePanel(AppState& state) {
@@ -283,7 +228,8 @@ void drawFrame(AppState& state) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 12, 14, 16, 255);
     SDL_RenderClear(renderer);
-    drawMap(state);
+    drawMapFrame(state);
+    SDL_RenderSetClipRect(renderer, nullptr);
     drawSidePanel(state);
 }
 

@@ -1,5 +1,6 @@
 #include "main/MapPress.h"
 
+#include "render/Coordinates.h"
 #include "render/Geometry.h"
 #include "ui/SidebarLayout.h"
 
@@ -83,9 +84,14 @@ bool removeCableUnderPointer(AppState&, int, int) {
 bool deleteControlAt(AppState&, int, int) {
     return false;
 }
+
 // Picks the visible cargo under the pointer into infoCargo and infoId.
-bool pickCargoAt(AppState&, int, int) {
-    return false;
+bool pickCargoAt(AppState& s, int x, int y) {
+    const Item* item = cargoAtScreen(s.game, x, y, s.cameraX, s.cameraY, s.tileSize(), s.viewport());
+    if (item == nullptr) return false;
+    s.infoCargo = item->cargo;
+    s.infoId = item->id;
+    return true;
 }
 
 // The press's undo event hands its captured map text to a drag, which records it when it ends.

@@ -349,6 +349,27 @@ TEST_F(MapPressTest, SensorIsNotBuiltOverABridgeMiddleOrCargo) {
     EXPECT_EQ(game.at(8, 5).dir, E);
 }
 
+TEST_F(MapPressTest, PlainClickOnCargoOpensItsPanelInsteadOfBuilding) {
+    Item item(10, 6, E, IRON_ORE);
+    item.visualX = 10.0f;
+    item.visualY = 6.0f;
+    item.id.source = 7;
+    item.id.serial = 3;
+    game.items.push_back(item);
+    withTool(Tool::OVEN);
+    pressTile(10, 6);
+    EXPECT_TRUE(state->cargoInfoOpen);
+    EXPECT_EQ(state->infoCargo, IRON_ORE);
+    EXPECT_EQ(state->infoId.serial, 3u);
+    EXPECT_EQ(game.at(10, 6).type, EMPTY);
+
+    // With Alt the cargo is not picked; the kiln's own rule then refuses the cell with cargo on it.
+    state->cargoInfoOpen = false;
+    SDL_SetModState(KMOD_LALT);
+    pressTile(10, 6);
+    EXPECT_FALSE(state->cargoInfoOpen);
+}
+
 TEST_F(MapPressTest, PinsFollowThePointerWithinTheTile) {
     EXPECT_EQ(inputPinAt(15, 0, 32), 0);
     EXPECT_EQ(inputPinAt(16, 0, 32), 1);

@@ -1,0 +1,528 @@
+#include "ui/FrameDrawing.h"
+
+#include "game/Game.h"
+#include "render/Coordinates.h"
+#include "render/Font.h"
+#include "render/LogicArtwork.h"
+#include "render/ProcessorPainters.h"
+#include "render/TilePainter.h"
+#include "render/TransportPainters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+void setColor(SDL_Renderer* r, Uint8 red, Uint8 green, Uint8 blue, Uint8 alpha = 255) {
+    SDL_SetRenderDrawColor(r, red, green, blue, alpha);
+}
+
+void fillRect(SDL_Renderer* r, SDL_Rect rect, Uint8 red, Uint8 green, Uint8 blue) {
+    setColor(r, red, green, blue);
+    SDL_RenderFillRect(r, &rect);
+}
+
+SDL_Rect inset(SDL_Rect rect, int by) {
+    return {rect.x + by, rect.y + by, rect.w - 2 * by, rect.h - 2 * by};
+}
+
+// A rectangle shrunk by one pixel on every side, never thinner than one pixel.
+SDL_Rect insetAtLeastOne(SDL_Rect rect) {
+    return {rect.x + 1, rect.y + 1, std::max(1, rect.w - 2), std::max(1, rect.h - 2)};
+}
+
+SDL_Rect centredSquare(int cx, int cy, int side) {
+    return {cx - side / 2, cy - side / 2, side, side};
+}
+
+int roundToInt(float v) {
+    return static_cast<int>(std::lround(v));
+}
+
+// Outlines the tile rectangle at the insets 1, 2 and 3 in the selection colour.
+void outlineSelected(SDL_Renderer* r, SDL_Rect rect) {
+    setColor(r, 80, 220, 235);
+    for (int i = 1; i <= 3; ++i) {
+        const SDL_Rect ring = inset(rect, i);
+        SDL_RenderDrawRect(r, &ring);
+    }
+}
+
+// The tile picture: the sprite cache stands in here once it exists; the direct painter is its fallback.
+void drawTile(SDL_Renderer* r, const Tile& tile, int x, int y, int cameraX, int cameraY, int s, float time,
+              bool powered) {
+    drawTileDirect(r, tile, x, y, cameraX, cameraY, s, time, powered);
+}
+
+// Colour of a power network in the overview; the overview panel's palette replaces this once it exists.
+SDL_Color powerNetworkColor(int network) {
+    (void)network;
+    return {70, 155, 235, 255};
+}
+
+bool pointerOverToolbar(const MapLayerInputs&) {
+    // No toolbar yet: the pointer is never over it.
+    return false;
+}
+
+std::pair<int, int> pointerTile(const MapLayerInputs& in) {
+    const double s = in.tileSize;
+    return {static_cast<int>(std::floor((in.pointerX + in.cameraX) / s)),
+            static_cast<int>(std::floor((in.pointerY + in.cameraY) / s))};
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Call points of layers whose painters the game does not have yet. Each draws nothing.
+
+void drawSignalNetwork(SDL_Renderer*, const MapLayerInputs&, bool foreground) {
+    (void)foreground; // measure and control wires, lower (false) and upper (true) pass
+}
+void drawDcCables(SDL_Renderer*, const MapLayerInputs&) {}
+void drawDcWireBeingLaid(SDL_Renderer*, const MapLayerInputs&) {}
+void drawControlWarningBadge(SDL_Renderer*, unsigned warnings, SDL_Rect) {
+    (void)warnings;
+}
+void drawWaterPipes(SDL_Renderer*, const MapLayerInputs&) {}
+void drawMolderWaterGauge(SDL_Renderer*, const MapLayerInputs&, SDL_Rect, int tileIndex) {
+    (void)tileIndex; // needs the frame's water view to know whether water reaches the molder
+}
+void drawMultiSelectionCells(SDL_Renderer*, const MapLayerInputs&) {}
+void drawPowerCableBeingLaid(SDL_Renderer*, const MapLayerInputs&) {}
+void drawBridgeDeck(SDL_Renderer*, SDL_Rect, const Tile&, float) {}
+void drawPowerCables(SDL_Renderer*, const MapLayerInputs&) {}
+void drawSignalWireBeingLaid(SDL_Renderer*, const MapLayerInputs&) {}
+void drawIncomeLabels(SDL_Renderer*, const MapLayerInputs&) {}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Layers
+
+void drawFloor(SDL_Renderer* r, const MapLayerInputs& in, const TileSpan& span) {
+    const Game& game = *in.game;
+    const int s = in.tileSize;
+    for (int y = span.firstY; y < span.endY; ++y) {
+        for (int x = span.firstX; x < span.endX; ++x) {
+            const Tile& tile = game.at(x, y);
+            if (tile.type == EMPTY) drawTile(r, tile, x, y, in.cameraX, in.cameraY, s, in.animationTime, false);
+        }
+    }
+}
+
+void drawMachines(SDL_Renderer* r, const MapLayerInputs& in, const TileSpan& span) {
+    const Game& game = *in.game;
+    const int s = in.tileSize;
+    for (int y = span.firstY; y < span.endY; ++y) {
+        for (int x = span.firstX; x < span.endX; ++x) {
+            const Tile& tile = game.at(x, y);
+            // An arm, distributor or mixer without power stands still.
+            const float time = isPoweredTransport(tile.type) && !tile.electricPowered ? 0.0f : in.animationTime;
+            if (tile.type != EMPTY) {
+                drawTile(r, tile, x, y, in.cameraX, in.cameraY, s, time, tile.electricConnected);
+            }
+            const SDL_Rect rect = tileScreenRect(x, y, in.cameraX, in.cameraY, s);
+            if (tile.type == SENSOR && tile.sensorCameraEnabled) drawSensorCamera(r, rect.x, rect.y, s, tile);
+            const unsigned warnings = game.controlWarnings(x, y);
+            if (warnings != 0) drawControlWarningBadge(r, warnings, rect);
+        }
+    }
+}
+
+void drawCameraLight(SDL_Renderer* r, const MapLayerInputs& in) {
+    const Game& game = *in.game;
+    for (int y = 0; y < GRID_H; ++y) {
+        for (int x = 0; x < GRID_W; ++x) {
+            const Tile& sensor = game.at(x, y);
+            if (sensor.type != SENSOR || !sensor.sensorCameraEnabled || sensor.sensorCameraFlash <= 0.0f) continue;
+            const auto [dx, dy] = sensorCameraOffset(sensor);
+            const int wx = x + dx;
+            const int wy = y + dy;
+            if (!game.inGrid(wx, wy) || game.at(wx, wy).type != BELT) continue;
+            const bool whiteFlash = sensor.sensorCameraFlash > 0.26f;
+            const SDL_Color light = whiteFlash                        ? SDL_Color{255, 255, 255, 255}
+                                    : sensor.sensorCameraFlashMatched ? SDL_Color{53, 255, 112, 255}
+                                                                      : SDL_Color{255, 53, 72, 255};
+            const float strength = whiteFlash ? 1.0f : std::clamp(sensor.sensorCameraFlash / 0.26f, 0.0f, 1.0f);
+            drawSensorLightWash(r, tileScreenRect(wx, wy, in.cameraX, in.cameraY, in.tileSize), light, strength);
+        }
+    }
+}
+
+void drawEjectorParts(SDL_Renderer* r, const MapLayerInputs& in, bool rod, bool wall) {
+    const Game& game = *in.game;
+    for (int y = 0; y < GRID_H; ++y) {
+        for (int x = 0; x < GRID_W; ++x) {
+            const Tile& tile = game.at(x, y);
+            if (tile.type != EJECTOR) continue;
+            drawEjectorPusher(r, tileScreenRect(x, y, in.cameraX, in.cameraY, in.tileSize), tile, rod, wall);
+        }
+    }
+}
+
+void drawPoleAreas(SDL_Renderer* r, const MapLayerInputs& in, const Game::PowerOverview& view) {
+    const Game& game = *in.game;
+    const std::vector<int>* networkAt = in.powerOverviewOpen ? &view.networkAt : nullptr;
+    const bool showPowerArea =
+        in.powerOverviewOpen || in.activeTool == Tool::POWER_POLE || in.activeTool == Tool::POWER_LINE;
+    if (showPowerArea) {
+        for (int y = 0; y < GRID_H; ++y) {
+            for (int x = 0; x < GRID_W; ++x) {
+                if (game.at(x, y).type == POWER_POLE) drawPowerArea(r, in, networkAt, x, y);
+            }
+        }
+    } else if (in.controlInfoOpen && in.selectedControlType == POWER_POLE &&
+               game.inGrid(in.selectedControlX, in.selectedControlY)) {
+        drawPowerArea(r, in, networkAt, in.selectedControlX, in.selectedControlY);
+    }
+    if (in.activeTool == Tool::POWER_POLE) {
+        // The area a pole placed under the pointer would supply.
+        const auto [px, py] = pointerTile(in);
+        if (game.inGrid(px, py) && in.pointerX < in.viewportW && in.pointerY < in.viewportH - 54 &&
+            !pointerOverToolbar(in)) {
+            drawPowerArea(r, in, networkAt, px, py);
+        }
+    }
+}
+
+void drawPowerSigns(SDL_Renderer* r, const MapLayerInputs& in, const TileSpan& span) {
+    const Game& game = *in.game;
+    for (int y = span.firstY; y < span.endY; ++y) {
+        for (int x = span.firstX; x < span.endX; ++x) {
+            const Tile& tile = game.at(x, y);
+            const SDL_Rect rect = tileScreenRect(x, y, in.cameraX, in.cameraY, in.tileSize);
+            if ((Game::isDcConsumer(tile.type) && !game.signalPowered(x, y)) ||
+                (tile.type == POWER_SUPPLY && !tile.dcPowered)) {
+                drawInjectionPowerWarning(r, rect, in.animationTime);
+            }
+            if (tile.type == MIXER_BRANCH || tile.type == DISTRIBUTOR_BRANCH) continue; // the main half signs
+            if (tile.type == INJECTION_MOLDER) {
+                drawMolderWaterGauge(r, in, rect, y * GRID_W + x);
+                if (!tile.injectionEnabled) continue;
+                // A molder that could not work anyway shows no sign.
+                const bool ready = tile.injectionGranulate >= 2 && tile.injectionWater >= 1 && tile.injectionReady <= 9;
+                if (!tile.electricConnected || (ready && !tile.injectionPowered)) {
+                    drawInjectionPowerWarning(r, rect, in.animationTime);
+                }
+            } else if (isPoweredTransport(tile.type)) {
+                if (!(tile.electricConnected && tile.electricPowered)) {
+                    drawInjectionPowerWarning(r, rect, in.animationTime);
+                }
+            }
+        }
+    }
+}
+
+void drawSelectionRectangle(SDL_Renderer* r, const MapLayerInputs& in) {
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    drawMultiSelectionCells(r, in);
+    if (in.multiSelecting) {
+        const int s = in.tileSize;
+        const SDL_Rect area{std::min(in.multiStartX, in.multiEndX) * s - in.cameraX,
+                            std::min(in.multiStartY, in.multiEndY) * s - in.cameraY,
+                            (std::abs(in.multiEndX - in.multiStartX) + 1) * s,
+                            (std::abs(in.multiEndY - in.multiStartY) + 1) * s};
+        setColor(r, 80, 220, 235);
+        for (int i = 0; i <= 1; ++i) {
+            const SDL_Rect ring = inset(area, i);
+            SDL_RenderDrawRect(r, &ring);
+        }
+    }
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+}
+
+void drawPendingTunnel(SDL_Renderer* r, const MapLayerInputs& in) {
+    if (in.tunnelInputX < 0) return;
+    Tile entrance;
+    entrance.type = TUNNEL_IN;
+    drawTile(r, entrance, in.tunnelInputX, in.tunnelInputY, in.cameraX, in.cameraY, in.tileSize, in.animationTime,
+             false);
+    outlineSelected(r, tileScreenRect(in.tunnelInputX, in.tunnelInputY, in.cameraX, in.cameraY, in.tileSize));
+}
+
+void drawPowerNetworkTags(SDL_Renderer* r, const MapLayerInputs& in, const Game::PowerOverview& view) {
+    if (!in.powerOverviewOpen) return;
+    const Game& game = *in.game;
+    const int s = in.tileSize;
+    for (int y = 0; y < GRID_H; ++y) {
+        for (int x = 0; x < GRID_W; ++x) {
+            const TileType type = game.at(x, y).type;
+            if (!Game::isPowerEndpoint(type) && Game::consumerPowerKW(type) <= 0) continue;
+            const std::size_t index = static_cast<std::size_t>(y * GRID_W + x);
+            const int network = index < view.networkAt.size() ? view.networkAt[index] : -1;
+            const SDL_Color colour = powerNetworkColor(network);
+            const SDL_Rect outline{x * s - in.cameraX + 1, y * s - in.cameraY + 1, s - 2, s - 2};
+            setColor(r, colour.r, colour.g, colour.b, colour.a);
+            SDL_RenderDrawRect(r, &outline);
+            // Networks are numbered from 1 on the screen.
+            const std::string text = network < 0 ? std::string("-") : std::to_string(network + 1);
+            const SDL_Rect tag{outline.x + 1, outline.y + 1, 6 * static_cast<int>(text.size()) + 4, 11};
+            fillRect(r, tag, 18, 24, 30);
+            setColor(r, colour.r, colour.g, colour.b, colour.a);
+            drawLabel(r, text, tag.x + 2, tag.y + 2, 1);
+        }
+    }
+}
+
+void drawPowerLineStart(SDL_Renderer* r, const MapLayerInputs& in) {
+    if (in.powerLineStartX < 0 || in.activeTool != Tool::POWER_LINE) return;
+    drawPowerCableBeingLaid(r, in);
+    const int s = in.tileSize;
+    const SDL_Rect outline{in.powerLineStartX * s - in.cameraX + 2, in.powerLineStartY * s - in.cameraY + 2, s - 4,
+                           s - 4};
+    setColor(r, 238, 178, 68);
+    SDL_RenderDrawRect(r, &outline);
+}
+
+void copyCargo(SDL_Renderer* r, const MapLayerInputs& in, const Item& item, const SDL_Rect& dest, double angle) {
+    if (in.cargoTextures == nullptr) return;
+    SDL_Texture* texture = (*in.cargoTextures)[static_cast<std::size_t>(item.cargo)];
+    if (texture != nullptr) SDL_RenderCopyEx(r, texture, nullptr, &dest, angle, nullptr, SDL_FLIP_NONE);
+}
+
+void drawBridgesAndCargo(SDL_Renderer* r, const MapLayerInputs& in, const TileSpan& span, const SDL_Rect& mapClip) {
+    const Game& game = *in.game;
+    for (int pass = 0; pass <= 1; ++pass) {
+        SDL_RenderSetClipRect(r, &mapClip);
+        if (pass == 1) {
+            for (int y = span.firstY; y < span.endY; ++y) {
+                for (int x = span.firstX; x < span.endX; ++x) {
+                    const Tile& tile = game.at(x, y);
+                    if (tile.bridgePart < 0) continue;
+                    drawBridgeDeck(r, tileScreenRect(x, y, in.cameraX, in.cameraY, in.tileSize), tile,
+                                   in.animationTime);
+                }
+            }
+        }
+        // Ground cargo goes under the decks, cargo on or entering a deck above them.
+        for (const Item& item : game.items) {
+            if (item.armAnimating || game.drawsAboveBridge(item) != (pass == 1)) continue;
+            SDL_Rect dest;
+            SDL_Rect clip;
+            double angle = 0.0;
+            if (!cargoScreenGeometry(game, item, in.cameraX, in.cameraY, in.tileSize, mapClip, dest, clip, angle)) {
+                continue;
+            }
+            SDL_RenderSetClipRect(r, &clip);
+            copyCargo(r, in, item, dest, angle);
+        }
+    }
+    SDL_RenderSetClipRect(r, &mapClip);
+}
+
+void drawArms(SDL_Renderer* r, const MapLayerInputs& in, MapLayerScratch& scratch) {
+    const Game& game = *in.game;
+    scratch.carryingArms.assign(GRID_CELLS, 0);
+    for (const Item& item : game.items) {
+        if (item.armAnimating && item.armPhase > 0 && game.inGrid(item.x, item.y)) {
+            scratch.carryingArms[static_cast<std::size_t>(item.y * GRID_W + item.x)] = 1;
+        }
+    }
+    if (in.armSprites == nullptr) return;
+    const int s = in.tileSize;
+    for (int y = 0; y < GRID_H; ++y) {
+        for (int x = 0; x < GRID_W; ++x) {
+            const Tile& tile = game.at(x, y);
+            if (!isArmTile(tile.type)) continue;
+            drawRotatingArm(r, *in.armSprites, x * s + s / 2 - in.cameraX, y * s + s / 2 - in.cameraY, s, tile,
+                            scratch.carryingArms[static_cast<std::size_t>(y * GRID_W + x)] != 0);
+        }
+    }
+}
+
+void drawCargoInArms(SDL_Renderer* r, const MapLayerInputs& in, const SDL_Rect& mapClip) {
+    const Game& game = *in.game;
+    for (const Item& item : game.items) {
+        if (!item.armAnimating) continue;
+        SDL_Rect dest;
+        SDL_Rect clip;
+        double angle = 0.0;
+        if (cargoScreenGeometry(game, item, in.cameraX, in.cameraY, in.tileSize, mapClip, dest, clip, angle)) {
+            copyCargo(r, in, item, dest, angle);
+        }
+    }
+}
+
+void drawPortHover(SDL_Renderer* r, const MapLayerInputs& in) {
+    if (in.activeTool != Tool::SIGNAL_CONTROL_LINE) return;
+    const Game& game = *in.game;
+    const auto [hx, hy] = pointerTile(in);
+    if (!game.inGrid(hx, hy) || pointerOverToolbar(in)) return;
+    const int s = in.tileSize;
+    int within = (in.pointerY + in.cameraY) % s;
+    if (within < 0) within += s;
+    const TileType type = game.at(hx, hy).type;
+    if (type == LOGIC_STEPPER && in.powerLineStartX < 0) {
+        const int output = std::clamp(within * 4 / s, 0, 3);
+        const SDL_Rect port{hx * s + s / 2 - in.cameraX, hy * s + s * output / 4 - in.cameraY, s / 2, s / 4};
+        setColor(r, 255, 220, 110);
+        SDL_RenderDrawRect(r, &port);
+        drawLabel(r, std::to_string(output + 1), port.x + 1, port.y, 1);
+    } else if (isLogicControl(type) && logicInputCount(type) > 0) {
+        const bool twoInputs = logicInputCount(type) == 2;
+        const int input = twoInputs && within >= s / 2 ? 1 : 0;
+        const SDL_Rect port{hx * s - in.cameraX, hy * s + (twoInputs ? s * input / 2 : 0) - in.cameraY, s,
+                            twoInputs ? s / 2 : s};
+        setColor(r, 255, 220, 110);
+        SDL_RenderDrawRect(r, &port);
+        drawLabel(r, input == 1 ? "B" : "A", port.x + 2, port.y + 2, 1);
+    }
+}
+
+void drawCargoInfoOutline(SDL_Renderer* r, const MapLayerInputs& in, const SDL_Rect& mapClip) {
+    if (!in.cargoInfoOpen) return;
+    const Game& game = *in.game;
+    for (const Item& item : game.items) {
+        // The label is not compared: it may have been edited since the panel opened.
+        if (item.id.source != in.infoId.source || item.id.serial != in.infoId.serial) continue;
+        SDL_Rect highlight;
+        if (cargoHighlightRect(game, item, in.cameraX, in.cameraY, in.tileSize, mapClip, highlight)) {
+            SDL_RenderSetClipRect(r, &mapClip);
+            setColor(r, 111, 215, 185);
+            SDL_RenderDrawRect(r, &highlight);
+        }
+        return;
+    }
+}
+
+} // namespace
+
+void drawSensorCamera(SDL_Renderer* r, int cellLeft, int cellTop, int s, const Tile& sensor) {
+    const auto [fx, fy] = sensorCameraVector(sensor);
+    const bool horizontal = fx != 0.0f;
+    const bool diagonal = fx != 0.0f && fy != 0.0f;
+    const int cx = cellLeft + s / 2;
+    const int cy = cellTop + s / 2;
+
+    // Long side along the view, square on the diagonals.
+    const int bodyWidth = std::max(14, s * 5 / 8);
+    const int bodyHeight = std::max(10, s * 7 / 16);
+    const int width = horizontal && !diagonal ? bodyWidth : bodyHeight;
+    const int height = horizontal || diagonal ? bodyHeight : bodyWidth;
+    const int offset = std::max(1, s / 16);
+    const int bx = cx - roundToInt(fx * offset);
+    const int by = cy - roundToInt(fy * offset);
+    const SDL_Rect housing{bx - width / 2, by - height / 2, width, height};
+    const int lensLength = std::max(6, s / 4);
+    const int lensWidth = lensLength;
+    const int lx = cx + roundToInt(fx * (width / 2 + lensLength / 2 - offset));
+    const int ly = cy + roundToInt(fy * (height / 2 + lensLength / 2 - offset));
+    const int capSize = std::max(5, s / 4);
+    const SDL_Color flash =
+        sensor.sensorCameraFlashMatched ? SDL_Color{53, 255, 112, 255} : SDL_Color{255, 53, 72, 255};
+
+    // Body.
+    fillRect(r, {housing.x + 2, housing.y + 2, housing.w, housing.h}, 6, 12, 19);
+    fillRect(r, housing, 17, 29, 41);
+    const SDL_Rect face = inset(housing, 1);
+    fillRect(r, face, 105, 133, 148);
+    fillRect(r, insetAtLeastOne(face), 45, 68, 83);
+    const int hx = housing.x, hy = housing.y, hw = housing.w, hh = housing.h;
+    setColor(r, 170, 201, 208);
+    SDL_RenderDrawLine(r, hx + 2, hy + 1, hx + hw - 3, hy + 1);
+    SDL_RenderDrawLine(r, hx + 1, hy + 2, hx + 1, hy + hh - 3);
+    setColor(r, 16, 34, 47);
+    SDL_RenderDrawLine(r, hx + 2, hy + hh - 1, hx + hw - 2, hy + hh - 1);
+
+    // Viewfinder at the back.
+    const int finderSize = std::max(3, s / 8);
+    const int fcx = bx - roundToInt(fx * (width / 4));
+    const int fcy = by - roundToInt(fy * (height / 4));
+    fillRect(r, {fcx - finderSize / 2 + 1, fcy - finderSize / 2 + 1, finderSize + 1, finderSize + 1}, 12, 24, 34);
+    fillRect(r, {fcx - finderSize / 2, fcy - finderSize / 2, finderSize, finderSize}, 112, 157, 174);
+
+    // Barrel.
+    const SDL_Rect barrel = centredSquare(lx, ly, lensLength + 2);
+    setColor(r, 13, 29, 42);
+    if (diagonal) {
+        const int ex = bx + roundToInt(fx * (width / 2 - offset));
+        const int ey = by + roundToInt(fy * (height / 2 - offset));
+        for (int t = -2; t <= 2; ++t) {
+            const int mx = -roundToInt(fy * t);
+            const int my = roundToInt(fx * t);
+            SDL_RenderDrawLine(r, ex + mx, ey + my, lx + mx, ly + my);
+        }
+    } else {
+        SDL_RenderFillRect(r, &barrel);
+        fillRect(r, insetAtLeastOne(barrel), 47, 124, 157);
+    }
+    setColor(r, 151, 224, 223);
+    if (diagonal) {
+        SDL_RenderDrawLine(r, lx - 1, ly - 1, lx + 1, ly + 1);
+    } else if (horizontal) {
+        SDL_RenderDrawLine(r, barrel.x + 1, barrel.y + 1, barrel.x + barrel.w - 2, barrel.y + 1);
+    } else {
+        SDL_RenderDrawLine(r, barrel.x + 1, barrel.y + 1, barrel.x + 1, barrel.y + barrel.h - 2);
+    }
+
+    // Lens.
+    fillRect(r, {lx - lensLength / 2, ly - lensWidth / 2, lensLength, lensWidth}, 21, 69, 91);
+    fillRect(r, centredSquare(lx, ly, capSize + 2), 10, 24, 35);
+    const SDL_Rect lens = centredSquare(lx, ly, capSize);
+    fillRect(r, lens, 3, 5, 9);
+    if (sensor.sensorCameraFlash > 0.0f) {
+        setColor(r, flash.r, flash.g, flash.b);
+    } else {
+        setColor(r, 130, 232, 245);
+    }
+    SDL_RenderDrawPoint(r, lens.x + 1, lens.y + 1);
+}
+
+void drawPowerArea(SDL_Renderer* r, const MapLayerInputs& in, const std::vector<int>* networkAt, int x, int y) {
+    const int s = in.tileSize;
+    const int left = std::max(0, x - 3);
+    const int top = std::max(0, y - 3);
+    const int right = std::min(GRID_W, x + 4);
+    const int bottom = std::min(GRID_H, y + 4);
+    const SDL_Rect area{left * s - in.cameraX, top * s - in.cameraY, (right - left) * s, (bottom - top) * s};
+    SDL_Color colour{70, 155, 235, 255};
+    if (networkAt != nullptr) {
+        const std::size_t index = static_cast<std::size_t>(y * GRID_W + x);
+        colour = powerNetworkColor(index < networkAt->size() ? (*networkAt)[index] : -1);
+    }
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    setColor(r, colour.r, colour.g, colour.b, 35);
+    SDL_RenderFillRect(r, &area);
+    setColor(r, colour.r, colour.g, colour.b, 180);
+    SDL_RenderDrawRect(r, &area);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+}
+
+void drawMapLayers(SDL_Renderer* r, const MapLayerInputs& in, MapLayerScratch& scratch) {
+    if (r == nullptr || in.game == nullptr) return;
+    const Game& game = *in.game;
+
+    // 0. Clear the window and clip to the map view.
+    setColor(r, 14, 15, 18);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_RenderClear(r);
+    const SDL_Rect mapClip{0, 0, in.viewportW, in.viewportH};
+    SDL_RenderSetClipRect(r, &mapClip);
+    const TileSpan span = visibleTiles(in.cameraX, in.cameraY, in.tileSize, in.viewportW, in.viewportH);
+
+    drawFloor(r, in, span);               // 1
+    drawSignalNetwork(r, in, false);      // 2
+    drawDcCables(r, in);                  // 3
+    drawDcWireBeingLaid(r, in);           // 4
+    drawMachines(r, in, span);            // 5
+    drawCameraLight(r, in);               // 6
+    drawEjectorParts(r, in, true, false); // 7
+    // Built only while its panel is open: the overview walks the whole grid.
+    const Game::PowerOverview powerView = in.powerOverviewOpen ? game.powerOverview() : Game::PowerOverview{};
+    drawPoleAreas(r, in, powerView);           // 8
+    drawWaterPipes(r, in);                     // 9
+    drawPowerSigns(r, in, span);               // 10
+    drawSelectionRectangle(r, in);             // 11
+    drawPendingTunnel(r, in);                  // 12
+    drawPowerNetworkTags(r, in, powerView);    // 13
+    drawPowerLineStart(r, in);                 // 14
+    drawBridgesAndCargo(r, in, span, mapClip); // 15
+    drawEjectorParts(r, in, false, true);      // 16
+    drawArms(r, in, scratch);                  // 17
+    drawCargoInArms(r, in, mapClip);           // 18
+    drawPowerCables(r, in);                    // 19
+    drawPortHover(r, in);                      // 20
+    drawSignalNetwork(r, in, true);            // 21
+    drawSignalWireBeingLaid(r, in);            // 22
+    drawCargoInfoOutline(r, in, mapClip);      // 23
+    SDL_RenderSetClipRect(r, &mapClip);        // 24
+    drawIncomeLabels(r, in);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The map half of a frame: from clearing the window to the income labels, each layer over the
+// earlier ones. It reads the world and a copy of the interface state it needs, and changes nothing
+// but the renderer's state; the clip rectangle is left on the map view for the layers that follow.
+
+#include "Control.h"
+#include "render/ArmSprites.h"
+#include "ui/Tool.h"
+
+#include <SDL_render.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class Game;
+
+// What the map layers read of the interface state.
+struct MapLayerInputs {
+    const Game* game = nullptr;
+    int cameraX = 0;
+    int cameraY = 0;
+    int tileSize = 32;
+    int viewportW = 0;
+    int viewportH = 0;
+    float animationTime = 0.0f;
+    Tool activeTool = Tool::BELT;
+    int pointerX = -1; // the demo runner's pointer while it drives one, else the mouse
+    int pointerY = -1;
+    int powerLineStartX = -1;
+    int powerLineStartY = -1;
+    int tunnelInputX = -1;
+    int tunnelInputY = -1;
+    bool controlInfoOpen = false;
+    int selectedControlX = -1;
+    int selectedControlY = -1;
+    TileType selectedControlType = EMPTY;
+    bool powerOverviewOpen = false;
+    bool multiSelecting = false;
+    int multiStartX = -1;
+    int multiStartY = -1;
+    int multiEndX = -1;
+    int multiEndY = -1;
+    bool cargoInfoOpen = false;
+    CargoId infoId;
+    const std::array<SDL_Texture*, CARGO_COUNT>* cargoTextures = nullptr;
+    const ArmSprites* armSprites = nullptr;
+};
+
+// Buffers the layers reuse from frame to frame.
+struct MapLayerScratch {
+    std::vector<uint8_t> carryingArms; // per ground tile: an arm there holds an item
+};
+
+// Draws layers 0 to 24 of the frame. Layers whose painters the game does not have yet (cables, water pipes,
+// bridge decks, warning badges, income labels) draw nothing.
+void drawMapLayers(SDL_Renderer* renderer, const MapLayerInputs& in, MapLayerScratch& scratch);
+
+// The camera body, barrel and lens over a sensor tile whose camera is on, looking along its view.
+void drawSensorCamera(SDL_Renderer* renderer, int cellLeft, int cellTop, int size, const Tile& sensor);
+
+// The 7 x 7 supply area of the pole at (x, y), cut at the map edge, in the pole's network colour.
+void drawPowerArea(SDL_Renderer* renderer, const MapLayerInputs& in, const std::vector<int>* networkAt, int x, int y);

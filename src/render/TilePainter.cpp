@@ -287,6 +287,10 @@ Rgb armFilterLampColor(uint32_t armCargoMask) {
     return {223, 185, 85};
 }
 
+float tileAnimationTime(const Tile& tile, float animationTime) {
+    return isPoweredTransport(tile.type) && !tile.electricPowered ? 0.0f : animationTime;
+}
+
 void drawTileDirect(SDL_Renderer* renderer, const Tile& tile, int gx, int gy, int cameraX, int cameraY, int tileSize,
                     float animationTime, bool powered) {
     const SDL_Rect cell = tileScreenRect(gx, gy, cameraX, cameraY, tileSize);

@@ -16,6 +16,10 @@ Rgb tileBackgroundColor(TileType type);
 // Colour of an arm's status lamp for its cargo filter.
 Rgb armFilterLampColor(uint32_t armCargoMask);
 
+// The animation time a tile is drawn with: 0 for a powered transport (arms, distributor and mixer halves)
+// without power, so it stands still; the clock's time for every other tile.
+float tileAnimationTime(const Tile& tile, float animationTime);
+
 // Paints tile (gx, gy) into (gx * tileSize - cameraX, gy * tileSize - cameraY, tileSize, tileSize); a caller
 // rendering into a one-tile texture passes 0 for gx, gy and the camera. `animationTime` is the tile's own
 // (0 for an unpowered powered transport); `powered` is the tile's electricConnected, read by the power pole.

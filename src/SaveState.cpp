@@ -165,6 +165,15 @@ bool TextReader::atEnd() {
     return p_ == end_;
 }
 
+bool TextReader::skipExactly(std::string_view bytes) {
+    skipSpace();
+    const auto left = static_cast<std::size_t>(end_ - p_);
+    if (left < bytes.size() || std::memcmp(p_, bytes.data(), bytes.size()) != 0) return false;
+    if (left > bytes.size() && !isSpace(p_[bytes.size()])) return false;
+    p_ += bytes.size();
+    return true;
+}
+
 bool TextReader::word(std::string_view& token) {
     skipSpace();
     if (p_ == end_) return false;

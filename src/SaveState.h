@@ -103,6 +103,13 @@ public:
     bool unsignedToken(uint64_t& value);
     void skipSpace();
     bool atEnd();
+    // Where the next token starts (after white space).
+    const char* position() {
+        skipSpace();
+        return p_;
+    }
+    // Consumes bytes when the text continues with exactly them up to white space or the end.
+    bool skipExactly(std::string_view bytes);
 
 private:
     bool readSigned(int64_t& value, int64_t low, int64_t high);

@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <istream>
@@ -120,10 +121,23 @@ bool parseMap(std::string_view text, LocalWorld& world) {
         for (Tile& tile : world.tiles) tile = Tile();
     }
     std::vector<uint64_t> numbers;
+    // Runs of equal lines (empty ground, belts) are parsed once: a line whose tokens repeat the previous line's
+    // gives the same tile.
+    const Tile* previous = nullptr;
+    std::string_view previousLine;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             Tile& tile = world.tiles[at(x, y)];
-            if (!SaveState::readTileHeader(in, tile, version)) return false;
+            if (previous && in.skipExactly(previousLine)) {
+                tile = *previous;
+            } else {
+                const char* start = in.position();
+                if (!SaveState::readTileHeader(in, tile, version)) return false;
+                previousLine = std::string_view(start, static_cast<std::size_t>(in.position() - start));
+                while (!previousLine.empty() && std::isspace(static_cast<unsigned char>(previousLine.back())))
+                    previousLine.remove_suffix(1);
+            }
+            previous = &tile;
             if (version >= 4) {
                 const bool numbered = tile.type == SOURCE || (version >= 6 && isCargoProducer(tile.type));
                 if (numbered) {
@@ -144,7 +158,20 @@ bool parseMap(std::string_view text, LocalWorld& world) {
     std::string_view tag;
     if (!in.word(tag) || tag != "STATE") return false;
     if (!SaveState::readFields(SaveState::mapStateFields(), in, world.state, version)) return false;
+    // The state line of an untouched cell, the most common one, is compared rather than parsed. It sets the two
+    // fields that a header line may have changed, armAngle and ejectorEnabled, and its rules depend on type and dir.
+    static const std::string emptyState = [] {
+        std::string line = SaveState::tileStateLine(Tile());
+        line.pop_back();
+        return line;
+    }();
     for (Tile& tile : world.tiles) {
+        if (version == MapMigration::CURRENT_VERSION && in.skipExactly(emptyState)) {
+            tile.armAngle = 0.0f;
+            tile.ejectorEnabled = true;
+            if ((tile.type == STORAGE || tile.type == SHOP) && tile.dir == NONE) return false;
+            continue;
+        }
         if (!SaveState::readTile(in, tile, version)) return false;
     }
 

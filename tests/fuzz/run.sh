@@ -15,5 +15,5 @@ rm -rf "$CORPUS"
 mkdir -p "$CORPUS"
 cp "$HERE"/seeds/* "$CORPUS"/
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-    "$BUILD/map_reader_fuzzer" -max_total_time=60 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    "$BUILD/map_reader_fuzzer" -max_total_time=60 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -dict="$HERE/map.dict" \
     -artifact_prefix="$BUILD/" "$CORPUS"

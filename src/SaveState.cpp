@@ -40,13 +40,22 @@ void TextWriter::grow(std::size_t n) {
     end_ = out_.data() + out_.size();
 }
 
+// Each writer reserves room for its separator and token at once.
+char* TextWriter::begin(std::size_t n) {
+    char* at = reserve(n + 1);
+    if (!lineStart_) *at++ = ' ';
+    lineStart_ = false;
+    return at;
+}
+
 void TextWriter::putUnsigned(uint64_t value) {
+    char* at = begin(20);
     if (value < 10) {
-        putDigit(static_cast<unsigned>(value));
-        return;
+        *at++ = static_cast<char>('0' + value);
+    } else {
+        at = std::to_chars(at, at + 20, value).ptr;
     }
-    char* at = reserve(24);
-    cur_ = std::to_chars(at, at + 24, value).ptr;
+    cur_ = at;
 }
 
 void TextWriter::put(int32_t value) {
@@ -54,54 +63,52 @@ void TextWriter::put(int32_t value) {
 }
 
 void TextWriter::put(int64_t value) {
-    separate();
+    char* at = begin(20);
     if (value >= 0 && value < 10) {
-        putDigit(static_cast<unsigned>(value));
-        return;
+        *at++ = static_cast<char>('0' + value);
+    } else {
+        at = std::to_chars(at, at + 20, value).ptr;
     }
-    char* at = reserve(24);
-    cur_ = std::to_chars(at, at + 24, value).ptr;
+    cur_ = at;
 }
 
 void TextWriter::put(uint32_t value) {
-    separate();
     putUnsigned(value);
 }
 
 void TextWriter::put(uint64_t value) {
-    separate();
     putUnsigned(value);
 }
 
 void TextWriter::put(bool value) {
-    separate();
-    putDigit(value ? 1u : 0u);
+    char* at = begin(1);
+    *at++ = value ? '1' : '0';
+    cur_ = at;
 }
 
 // std::to_chars with a precision formats as printf does with "%.*g" in the C locale.
 void TextWriter::put(float value) {
-    separate();
+    char* at = begin(48);
     if (value == 0.0f && !std::signbit(value)) {
-        putDigit(0);
-        return;
+        *at++ = '0';
+    } else {
+        at = std::to_chars(at, at + 48, value, std::chars_format::general, FLOAT_DIGITS).ptr;
     }
-    char* at = reserve(48);
-    cur_ = std::to_chars(at, at + 48, value, std::chars_format::general, FLOAT_DIGITS).ptr;
+    cur_ = at;
 }
 
 void TextWriter::put(double value) {
-    separate();
+    char* at = begin(48);
     if (value == 0.0 && !std::signbit(value)) {
-        putDigit(0);
-        return;
+        *at++ = '0';
+    } else {
+        at = std::to_chars(at, at + 48, value, std::chars_format::general, FLOAT_DIGITS).ptr;
     }
-    char* at = reserve(48);
-    cur_ = std::to_chars(at, at + 48, value, std::chars_format::general, FLOAT_DIGITS).ptr;
+    cur_ = at;
 }
 
 void TextWriter::put(const std::string& label) {
-    separate();
-    char* at = reserve(label.size() * 2 + 2);
+    char* at = begin(label.size() * 2 + 2);
     *at++ = '"';
     for (char c : label) {
         if (c == '"' || c == '\\') *at++ = '\\';
@@ -112,9 +119,9 @@ void TextWriter::put(const std::string& label) {
 }
 
 void TextWriter::word(std::string_view text) {
-    separate();
-    std::memcpy(reserve(text.size()), text.data(), text.size());
-    cur_ += text.size();
+    char* at = begin(text.size());
+    std::memcpy(at, text.data(), text.size());
+    cur_ = at + text.size();
 }
 
 void TextWriter::endLine() {

@@ -60,11 +60,8 @@ private:
         return cur_;
     }
     void grow(std::size_t n);
-    void separate() {
-        if (!lineStart_) *reserve(1) = ' ', ++cur_;
-        lineStart_ = false;
-    }
-    void putDigit(unsigned digit) { *reserve(1) = static_cast<char>('0' + digit), ++cur_; }
+    // Room for the blank before a token and n characters; returns where the token goes.
+    char* begin(std::size_t n);
     void putUnsigned(uint64_t value);
 
     std::string& out_;

@@ -1,0 +1,109 @@
+// Painters run for every visible tile every frame: after warm-up (glyph textures, the translation buffer)
+// painting any tile, sign or pusher allocates nothing. The global operator new is replaced for this test
+// program; it only counts while a test has switched counting on.
+
+#include "Localization.h"
+#include "PainterFixture.h"
+#include "render/LogicArtwork.h"
+#include "render/ProcessorPainters.h"
+#include "render/TilePainter.h"
+#include "render/TransportPainters.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+
+void* countedAlloc(std::size_t size) {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (size == 0) size = 1;
+    void* p = std::malloc(size);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+} // namespace
+
+void* operator new(std::size_t size) {
+    return countedAlloc(size);
+}
+void* operator new[](std::size_t size) {
+    return countedAlloc(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return countedAlloc(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return countedAlloc(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+class AllocationFreePainter : public PainterFixture {
+protected:
+    void paintEverything() {
+        for (int size : ZOOM_LEVELS) {
+            for (int type = 0; type < TILE_TYPE_COUNT; ++type) {
+                for (Dir dir : {NONE, N, E, S, W}) {
+                    Tile t;
+                    t.type = static_cast<TileType>(type);
+                    t.dir = dir;
+                    t.counterValue = dir == W ? 1234567 : 42;
+                    t.stepperOutput = dir == E ? 2 : -1;
+                    t.logicRunning = true;
+                    t.injectionProgress = 1.5f;
+                    drawTileDirect(renderer, t, 1, 1, 0, 0, size, 0.7f, dir == N);
+                    const SDL_Rect cell{size, size, size, size};
+                    drawEjectorPusher(renderer, cell, t, true, true);
+                    drawInjectionWaterIndicator(renderer, cell, dir == S);
+                    drawInjectionPowerWarning(renderer, cell, 0.7f);
+                    drawSensorLightWash(renderer, cell, {40, 80, 120, 255}, 0.5f);
+                }
+            }
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(AllocationFreePainter, NoAllocationAfterWarmUp) {
+    for (I18n::Language language : {I18n::German, I18n::English}) {
+        const I18n::Language previous = I18n::language();
+        I18n::setLanguage(language);
+        paintEverything(); // warm-up
+        allocations = 0;
+        counting = true;
+        paintEverything();
+        counting = false;
+        I18n::setLanguage(previous);
+        EXPECT_EQ(allocations.load(), 0) << "language " << language;
+    }
+}

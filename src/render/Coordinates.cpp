@@ -54,7 +54,10 @@ TileSpan visibleTiles(int cameraX, int cameraY, int size, int viewportW, int vie
     span.endX = span.firstX;
     while (span.endX <= GRID_W - 1 && span.endX * size - cameraX < viewportW) ++span.endX;
     // An empty span on one axis leaves nothing to draw on the other.
-    if (span.endY == span.firstY || span.endX == span.firstX) span.endX = span.firstX, span.endY = span.firstY;
+    if (span.endY == span.firstY || span.endX == span.firstX) {
+        span.endX = span.firstX;
+        span.endY = span.firstY;
+    }
     return span;
 }
 

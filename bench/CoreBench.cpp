@@ -141,8 +141,8 @@ void runTicks(benchmark::State& state, MapKind kind, float dt, bool fastForward)
         }
     }
     addCensus(state, g);
-    state.counters["allocs/tick"] = benchmark::Counter(static_cast<double>(allocations),
-                                                       benchmark::Counter::kAvgIterations);
+    state.counters["allocs/tick"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 
 void BM_Update(benchmark::State& state) {
@@ -179,8 +179,8 @@ void BM_ReadMap(benchmark::State& state) {
 
 void BM_SaveMap(benchmark::State& state) {
     const Game& g = warmed(static_cast<MapKind>(state.range(0)));
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("quorvanta-bench-" + std::to_string(::getpid()) + ".map");
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("quorvanta-bench-" + std::to_string(::getpid()) + ".map");
     for (auto _ : state) {
         if (!g.saveMap(path)) {
             state.SkipWithError("save refused");

@@ -12,8 +12,8 @@
 namespace ReferenceMaps {
 namespace {
 
-constexpr int STRIPS = 9;       // machine strips of six rows; the rows below them form the router strip
-constexpr int STRIP_ROWS = 6;   // ring A (2 rows), ring B (2 rows), arm row, machine row
+constexpr int STRIPS = 9;     // machine strips of six rows; the rows below them form the router strip
+constexpr int STRIP_ROWS = 6; // ring A (2 rows), ring B (2 rows), arm row, machine row
 constexpr int ROUTER_TOP = STRIPS * STRIP_ROWS;
 
 Tile& belt(Game& g, int x, int y, Dir dir, int speed) {
@@ -113,9 +113,9 @@ uint32_t armMaskFor(TileType type) {
     }
 }
 
-constexpr std::array<TileType, 12> MACHINE_CYCLE{OVEN, SMELTER, FILLER,  OVEN, STORAGE, SMELTER,
-                                                 OVEN, SHOP,    SMELTER, FILLER, OVEN, SINK};
-constexpr std::array<CargoType, 9> LOAD_CYCLE{LOG, IRON_ORE, COAL, EMPTY_BOTTLE, PLASTIC_GRANULATE,
+constexpr std::array<TileType, 12> MACHINE_CYCLE{OVEN, SMELTER, FILLER,  OVEN,   STORAGE, SMELTER,
+                                                 OVEN, SHOP,    SMELTER, FILLER, OVEN,    SINK};
+constexpr std::array<CargoType, 9> LOAD_CYCLE{LOG, IRON_ORE, COAL,     EMPTY_BOTTLE, PLASTIC_GRANULATE,
                                               LOG, COAL,     IRON_ORE, PLANKS};
 constexpr std::array<CargoType, 5> SOURCE_CYCLE{LOG, IRON_ORE, EMPTY_BOTTLE, PLASTIC_GRANULATE, COAL};
 

@@ -69,9 +69,9 @@ TEST_P(ReferenceMapRun, LoadsRunsAndSaves) {
     for (int i = 0; i < 20; ++i) loaded.update(0.5882353f, true);
     if (itemsBefore > 0) EXPECT_GT(loaded.items.size(), 0u);
 
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("qv-reference-" + std::string(GetParam().name) + "-" +
-                                        std::to_string(::getpid()) + ".map");
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("qv-reference-" + std::string(GetParam().name) + "-" + std::to_string(::getpid()) + ".map");
     ASSERT_TRUE(loaded.saveMap(path));
     Game reloaded;
     ASSERT_TRUE(reloaded.loadMap(path));

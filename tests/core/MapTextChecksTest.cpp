@@ -428,3 +428,25 @@ TEST(MapTextIdentities, ASinkDropsItsOldestRecordsAtTheReadersLimit) {
     EXPECT_EQ(sink.deliveredIds.back(), id(1, SaveState::MAX_DELIVERED_IDS + 1));
     EXPECT_EQ(sink.deliveredIds.front(), id(1, SaveState::MAX_DELIVERED_IDS / 16 + 1));
 }
+
+TEST(MapTextCommit, CameraSensorsSeeTheCargoOfTheReadWorld) {
+    // The camera of the sensor at (66, 40) looks south-east, at (67, 41).
+    Game g = richWorld();
+    g.at(SRC_X, SRC_Y).producerSerial = 12;
+    put(g, 67, 41, BELT, E);
+    addItem(g, 67, 41, E, IRON_ORE, 1, 11);
+    Game back;
+    ASSERT_TRUE(back.readMap(std::string_view(mapText(g))));
+    const Tile& sensor = back.at(66, 40);
+    EXPECT_TRUE(sensor.sensorCameraHasObservedCargo);
+    EXPECT_EQ(sensor.sensorCameraObservedCargo, IRON_ORE);
+    EXPECT_EQ(sensor.sensorCameraObservedSource, 1u);
+    EXPECT_EQ(sensor.sensorCameraObservedSerial, 11u);
+    EXPECT_TRUE(sensor.sensorCameraHasFlashedCargo);
+    EXPECT_EQ(sensor.sensorCameraFlashedSerial, 11u);
+
+    // Without cargo in view the camera holds nothing.
+    Game empty;
+    ASSERT_TRUE(empty.readMap(std::string_view(mapText(richWorld()))));
+    EXPECT_FALSE(empty.at(66, 40).sensorCameraHasObservedCargo);
+}

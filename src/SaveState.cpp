@@ -15,9 +15,9 @@ namespace SaveState {
 // ===============================================================================================================
 // TextWriter
 
-TextWriter::TextWriter(std::string& out) : out_(out) {
+TextWriter::TextWriter(std::string& out, std::size_t sizeHint) : out_(out) {
     const std::size_t used = out_.size();
-    out_.resize(used + (1u << 16));
+    out_.resize(used + std::max<std::size_t>(sizeHint, 64));
     cur_ = out_.data() + used;
     end_ = out_.data() + out_.size();
 }

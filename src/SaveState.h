@@ -28,7 +28,8 @@ inline constexpr int FLOAT_DIGITS = 9;
 // Appends tokens to a text: one blank between the tokens of a line, a newline after each record line.
 class TextWriter {
 public:
-    explicit TextWriter(std::string& out);
+    // sizeHint: the expected length of the text, to grow the buffer once.
+    explicit TextWriter(std::string& out, std::size_t sizeHint = 1u << 16);
     ~TextWriter();
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;

@@ -675,7 +675,8 @@ void Game::writeMap(std::string& text) const {
     }
     uint64_t given = next;
 
-    TextWriter out(text);
+    // About 110 bytes per header line and 170 per state line for an empty map.
+    TextWriter out(text, static_cast<std::size_t>(GRID_CELLS) * 300);
     out.word(MAP_MAGIC);
     out.put(static_cast<int32_t>(MapMigration::CURRENT_VERSION));
     out.put(static_cast<int32_t>(GRID_W));

@@ -78,8 +78,10 @@ void Game::MotionScratch::indexLanding(const std::vector<Item>& list) {
 
 bool Game::armLandingClearIndexed(int x, int y, const Item* carried, std::size_t indexed) const {
     const MotionScratch& s = motionScratch;
-    // Under a bridge middle deck cargo is exempt, which the counts cannot tell apart: ask item by item.
-    if (!inGrid(x, y) || at(x, y).bridgePart == 1 || s.waypointCount.size() != static_cast<std::size_t>(GRID_CELLS)) {
+    // Under a bridge middle deck cargo is exempt, which the counts cannot tell apart: ask item by item. So does
+    // a query without a usable index (none built, or items removed since).
+    if (!inGrid(x, y) || at(x, y).bridgePart == 1 || s.waypointCount.size() != static_cast<std::size_t>(GRID_CELLS) ||
+        s.bucketStart.size() != static_cast<std::size_t>(GRID_CELLS) + 1 || indexed > items.size()) {
         return armLandingClear(x, y, carried);
     }
     const std::size_t cell = static_cast<std::size_t>(y * GRID_W + x);

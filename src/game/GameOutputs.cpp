@@ -202,7 +202,8 @@ bool storageStartSearch(const Game& g, int x, int y, float& startX, float& start
     const bool clear = forEachCandidate([&](std::size_t i) {
         const Item& item = items[i];
         if (item.layer != 0 || heldByMovingArm(item)) return true;
-        if (std::fabs(item.visualX - sx) >= STORAGE_CLEARANCE || std::fabs(item.visualY - sy) >= STORAGE_CLEARANCE) {
+        // Written as "not near" so that cargo without a finite drawn position (never indexed) is passed over too.
+        if (!(std::fabs(item.visualX - sx) < STORAGE_CLEARANCE && std::fabs(item.visualY - sy) < STORAGE_CLEARANCE)) {
             return true;
         }
         return g.followsOnRoute(probe, item);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace {
@@ -295,36 +296,83 @@ TEST_F(ArmMotionTest, LandingTest) {
 
 namespace {
 
-// The cell index the passes use must give the same landing answers as the plain scan over every item.
+// The cell index the passes use must give the same landing answers as the plain scan over every item, for any
+// layout: items drawn just inside or outside a tile away, on .5 boundaries, off the map edges, at non-finite or
+// absurd positions, on the bridge deck, with waypoints (also off the map and of the carried item), and items
+// appended after the index was built. Every random value is drawn into a named variable, in a fixed order, so
+// the layouts are the same in every build.
 TEST(ArmLandingIndex, AgreesWithThePlainScan) {
-    Game g;
-    g.at(20, 10).bridgePart = 1; // one bridge middle, answered item by item
-    g.at(20, 10).bridgeDir = E;
-    uint32_t seed = 12345;
-    const auto next = [&seed](int range) {
-        seed = seed * 1664525u + 1013904223u;
-        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+    struct Region {
+        const char* name;
+        int x0; // first cell of the 14 x 10 area the queries cover; items are drawn up to a tile around it
+        int y0;
     };
-    for (int round = 0; round < 40; ++round) {
-        g.items.clear();
-        const int count = 5 + next(40);
-        for (int i = 0; i < count; ++i) {
-            g.items.emplace_back(15 + next(12), 6 + next(8), static_cast<Dir>(1 + next(4)), LOG);
-            Item& item = g.items.back();
-            item.layer = next(5) == 0 ? 1 : 0;
-            item.visualX = 14.0f + static_cast<float>(next(300)) / 20.0f;
-            item.visualY = 5.0f + static_cast<float>(next(200)) / 20.0f;
-            if (next(3) == 0) item.visualPath.push_back({15 + next(12), 6 + next(8), 1.7f, E, false});
-        }
-        // Items appended after the index was built are looked at one by one.
-        const std::size_t indexed = g.items.size() - static_cast<std::size_t>(next(3));
-        const std::vector<Item> before(g.items.begin(), g.items.begin() + static_cast<std::ptrdiff_t>(indexed));
-        g.motionScratch.indexLanding(before);
-        for (int y = 5; y <= 14; ++y) {
-            for (int x = 14; x <= 27; ++x) {
-                const Item* carried = next(2) == 0 ? &g.items[static_cast<std::size_t>(next(count))] : nullptr;
-                ASSERT_EQ(g.armLandingClearIndexed(x, y, carried, indexed), g.armLandingClear(x, y, carried))
-                    << "round " << round << " cell " << x << "," << y;
+    const Region regions[] = {
+        {"middle", 14, 5},
+        {"top left corner", 0, 0},
+        {"bottom right corner", GRID_W - 14, GRID_H - 10},
+    };
+    for (const Region& region : regions) {
+        for (const uint32_t start : {12345u, 777u, 2024u}) {
+            Game g;
+            g.at(20, 10).bridgePart = 1; // one bridge middle, answered item by item
+            g.at(20, 10).bridgeDir = E;
+            g.at(region.x0 + 3, region.y0 + 2).bridgePart = 1;
+            g.at(region.x0 + 3, region.y0 + 2).bridgeDir = S;
+            uint32_t seed = start;
+            const auto next = [&seed](int range) {
+                seed = seed * 1664525u + 1013904223u;
+                return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+            };
+            // A drawn coordinate around [base - 1, base + size + 1): twentieths, exact halves, nudged by one ulp
+            // either way, and now and then not finite or far away.
+            const auto drawn = [&next](int base, int size) {
+                const int kind = next(16);
+                const int steps = next(20 * (size + 2));
+                const int nudge = next(2);
+                float v = static_cast<float>(base - 1) + static_cast<float>(steps) / 20.0f;
+                if (kind == 0) return std::numeric_limits<float>::quiet_NaN();
+                if (kind == 1) return nudge == 0 ? std::numeric_limits<float>::infinity() : -2.0e6f;
+                if (kind <= 4) v = static_cast<float>(base - 1) + 0.5f * static_cast<float>(steps / 10);
+                if (kind == 4 || kind >= 12) v = std::nextafter(v, nudge == 0 ? -1.0e9f : 1.0e9f);
+                return v;
+            };
+            for (int round = 0; round < 20; ++round) {
+                g.items.clear();
+                const int count = 5 + next(40);
+                const int appended = next(4); // pushed after the index was built
+                for (int i = 0; i < count; ++i) {
+                    if (i == count - appended) g.motionScratch.indexLanding(g.items);
+                    const int cellX = region.x0 - 1 + next(16);
+                    const int cellY = region.y0 - 1 + next(12);
+                    const Dir facing = static_cast<Dir>(1 + next(4));
+                    g.items.emplace_back(cellX, cellY, facing, LOG);
+                    Item& item = g.items.back();
+                    const int layer = next(5) == 0 ? 1 : 0;
+                    const float vx = drawn(region.x0, 14);
+                    const float vy = drawn(region.y0, 10);
+                    item.layer = layer;
+                    item.visualX = vx;
+                    item.visualY = vy;
+                    const int waypoints = next(6) / 2; // 0, 1 or 2
+                    for (int w = 0; w < waypoints; ++w) {
+                        const int wx = region.x0 - 1 + next(16);
+                        const int wy = region.y0 - 1 + next(12);
+                        item.visualPath.push_back({wx, wy, 1.7f, E, false});
+                    }
+                }
+                if (appended == 0) g.motionScratch.indexLanding(g.items);
+                const std::size_t indexed = g.items.size() - static_cast<std::size_t>(appended);
+                for (int y = region.y0; y < region.y0 + 10; ++y) {
+                    for (int x = region.x0; x < region.x0 + 14; ++x) {
+                        const int withCarried = next(2);
+                        const int which = next(count);
+                        const Item* carried = withCarried == 0 ? &g.items[static_cast<std::size_t>(which)] : nullptr;
+                        ASSERT_EQ(g.armLandingClearIndexed(x, y, carried, indexed), g.armLandingClear(x, y, carried))
+                            << region.name << " seed " << start << " round " << round << " cell " << x << "," << y
+                            << " carried " << (carried != nullptr ? which : -1);
+                    }
+                }
             }
         }
     }

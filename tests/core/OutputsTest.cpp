@@ -419,4 +419,36 @@ TEST(StorageStartIndex, ReleaseAgreesWithThePublicQuery) {
     EXPECT_GT(released, 20);
 }
 
+// Cargo whose drawn position is not finite stands near nothing: neither the public query nor the indexed release
+// pass (which never indexes it) lets it hold back a storage's output.
+TEST(StorageStartIndex, CargoWithoutAFiniteDrawnPositionBlocksNeither) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float vx;
+        float vy;
+    } cases[] = {{nan, 10.0f}, {10.5f, nan}, {nan, nan}, {inf, 10.0f}, {-inf, 10.0f}, {11.0f, inf}};
+    for (const auto& c : cases) {
+        Game g;
+        Tile& st = g.at(10, 10);
+        st.type = STORAGE;
+        st.dir = E;
+        st.storageOutput = true;
+        st.storageCargo.push_back(LOG);
+        for (int x = 11; x <= 13; ++x) {
+            g.at(x, 10).type = BELT;
+            g.at(x, 10).dir = E;
+        }
+        g.items.emplace_back(30, 30, E, COAL);
+        g.items.back().visualX = c.vx;
+        g.items.back().visualY = c.vy;
+        float sx = 0.0f;
+        float sy = 0.0f;
+        int credit = 0;
+        EXPECT_TRUE(g.storageOutputStart(10, 10, sx, sy, credit)) << c.vx << "," << c.vy;
+        g.releaseProcessorOutputs(true, true);
+        EXPECT_EQ(g.items.size(), 2u) << c.vx << "," << c.vy;
+    }
+}
+
 } // namespace

@@ -52,6 +52,8 @@ bool ArmControl::remove(ControlGrid& grid, int x, int y) const {
 }
 
 bool ArmControl::allows(const Tile& tile, CargoType cargo) const {
+    // A value outside the kinds has no bit of its own (and shifting by it is undefined).
+    if (cargo < 0 || cargo >= CARGO_COUNT) return false;
     return (tile.armCargoMask & cargoBit(cargo)) != 0;
 }
 

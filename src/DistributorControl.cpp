@@ -75,7 +75,10 @@ bool DistributorControl::place(ControlGrid& grid, int x, int y) const {
     const bool signalControlled = entry.distributorSignalControlled;
     const bool signalHigh = entry.distributorSignalHigh;
 
-    if (rotating) grid.at(oldBranchX, oldBranchY) = Tile();
+    // As in remove: a sound map always has the old branch there; never clear a cell that is not ours.
+    if (rotating && grid.inGrid(oldBranchX, oldBranchY) && grid.at(oldBranchX, oldBranchY).type == DISTRIBUTOR_BRANCH) {
+        grid.at(oldBranchX, oldBranchY) = Tile();
+    }
     Tile& newEntry = grid.at(x, y);
     newEntry = Tile();
     newEntry.type = DISTRIBUTOR_IN;

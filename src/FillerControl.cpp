@@ -64,11 +64,13 @@ void FillerControl::advance(Tile& tile, float dt) const {
     // Full bottles waiting to leave do not stop the filling: accepts bounds the bottles inside.
     while (dt > 0.0f && tile.fillerWaiting > 0) {
         const float remaining = std::max(0.0f, PROCESS_SECONDS - tile.fillerProgress);
-        if (dt < remaining) {
-            tile.fillerProgress += dt;
+        // A step whose sum rounds up to the full length finishes the cycle too: progress stays below it.
+        const float reached = tile.fillerProgress + dt;
+        if (dt < remaining && reached < PROCESS_SECONDS) {
+            tile.fillerProgress = reached;
             break;
         }
-        dt -= remaining;
+        dt = dt < remaining ? 0.0f : dt - remaining;
         tile.fillerProgress = 0.0f;
         // The empty bottle's trace is not kept; the full bottle carries the filler's identity.
         tile.fillerReadyIds.push_back(newProductId(tile));

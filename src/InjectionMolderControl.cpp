@@ -75,12 +75,14 @@ bool InjectionMolderControl::receiveWater(Tile& tile, CargoTrace trace) const {
 void InjectionMolderControl::advance(Tile& tile, float dt) const {
     while (dt > 0.0f && hasWork(tile)) {
         const float remaining = std::max(0.0f, PROCESS_SECONDS - tile.injectionProgress);
-        if (dt < remaining) {
+        // A step whose sum rounds up to the full length finishes the cycle too: progress stays below it.
+        const float reached = tile.injectionProgress + dt;
+        if (dt < remaining && reached < PROCESS_SECONDS) {
             // Progress is kept when the molder stops; it goes on from here next time it works.
-            tile.injectionProgress += dt;
+            tile.injectionProgress = reached;
             break;
         }
-        dt -= remaining;
+        dt = dt < remaining ? 0.0f : dt - remaining;
         tile.injectionProgress = 0.0f;
 
         // Ingredients in order: first granulate, second granulate, then the water.

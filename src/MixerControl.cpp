@@ -74,7 +74,10 @@ bool MixerControl::place(ControlGrid& grid, int x, int y) const {
     const int branchWeight = entry.mixerBranchWeight;
     const int schedule = entry.mixerSchedule;
 
-    if (rotating) grid.at(oldBranchX, oldBranchY) = Tile();
+    // As in remove: a sound map always has the old branch there; never clear a cell that is not ours.
+    if (rotating && grid.inGrid(oldBranchX, oldBranchY) && grid.at(oldBranchX, oldBranchY).type == MIXER_BRANCH) {
+        grid.at(oldBranchX, oldBranchY) = Tile();
+    }
     Tile& newEntry = grid.at(x, y);
     newEntry = Tile();
     newEntry.type = MIXER_MAIN;

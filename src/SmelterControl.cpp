@@ -36,6 +36,8 @@ int SmelterControl::cargoCount(const Tile& tile, CargoType cargo) const {
 
 bool SmelterControl::accepts(const Tile& tile, Dir approach, CargoType cargo) const {
     if (approach == NONE || approach == oppositeDir(tile.dir)) return false;
+    // A value outside the kinds has no bit of its own (and shifting by it is undefined).
+    if (cargo < 0 || cargo >= CARGO_COUNT) return false;
     if ((tile.smelterAcceptMask & cargoBit(cargo)) == 0) return false;
     if (cargo != COAL && cargo != IRON_ORE && cargo != IRON_INGOT) return false;
     return cargoCount(tile, cargo) <= CAPACITY - 1;
@@ -88,11 +90,13 @@ void SmelterControl::advance(Tile& tile, float dt) const {
         if (index == tile.smelterWaiting.size()) break;
 
         const float remaining = std::max(0.0f, PROCESS_SECONDS - tile.smelterProgress);
-        if (dt < remaining) {
-            tile.smelterProgress += dt;
+        // A step whose sum rounds up to the full length finishes the cycle too: progress stays below it.
+        const float reached = tile.smelterProgress + dt;
+        if (dt < remaining && reached < PROCESS_SECONDS) {
+            tile.smelterProgress = reached;
             break;
         }
-        dt -= remaining;
+        dt = dt < remaining ? 0.0f : dt - remaining;
         tile.smelterProgress = 0.0f;
 
         const CargoType picked = tile.smelterWaiting[index];

@@ -20,6 +20,8 @@ Dir turnClockwise(Dir dir) {
 } // namespace
 
 bool StorageControl::accepts(const Tile& tile, Dir approach, CargoType cargo) const {
+    // A value outside the kinds has no bit of its own (and shifting by it is undefined).
+    if (cargo < 0 || cargo >= CARGO_COUNT) return false;
     if ((tile.storageAcceptMask & cargoBit(cargo)) == 0) return false;
     if (approach == NONE || approach == oppositeDir(tile.dir)) return false;
     return static_cast<int>(tile.storageCargo.size()) <= CAPACITY - 1;

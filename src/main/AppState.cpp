@@ -162,7 +162,7 @@ void AppState::finishUndoDrag() {
 }
 
 bool AppState::selectedIs(bool open, int x, int y, TileType type) const {
-    return open && game.inGrid(x, y) && game.at(x, y).type == type;
+    return !open || (game.inGrid(x, y) && game.at(x, y).type == type);
 }
 
 void AppState::closeStaleMenus() {

@@ -210,7 +210,7 @@ public:
     bool selectControl(int x, int y);
     void beginUndoDrag(std::string before);
     void finishUndoDrag();
-    // Whether a panel that is open still shows a tile holding `type`.
+    // True for a closed panel, and for an open one whose tile still holds `type`.
     bool selectedIs(bool open, int x, int y, TileType type) const;
     // Closes every panel whose machine is gone (after an undo or a load).
     void closeStaleMenus();

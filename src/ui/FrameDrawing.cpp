@@ -7,6 +7,7 @@
 #include "render/ProcessorPainters.h"
 #include "render/TilePainter.h"
 #include "render/TransportPainters.h"
+#include "ui/SidebarLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,12 +54,6 @@ void outlineSelected(SDL_Renderer* r, SDL_Rect rect) {
 void drawTile(SDL_Renderer* r, const Tile& tile, int x, int y, int cameraX, int cameraY, int s, float time,
               bool powered) {
     drawTileDirect(r, tile, x, y, cameraX, cameraY, s, time, powered);
-}
-
-// Colour of a power network in the overview; the overview panel's palette replaces this once it exists.
-SDL_Color powerNetworkColor(int network) {
-    (void)network;
-    return {70, 155, 235, 255};
 }
 
 bool pointerOverToolbar(const MapLayerInputs&) {

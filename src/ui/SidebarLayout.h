@@ -4,6 +4,7 @@
 
 #include "Control.h"
 
+#include <SDL_pixels.h>
 #include <SDL_rect.h>
 
 #include <algorithm>
@@ -19,4 +20,13 @@ inline SDL_Rect sidebarRect(int windowWidth, int windowHeight) {
 // A bridge part or any tile other than EMPTY and WALL.
 inline bool inspectableControl(const Tile& tile) {
     return tile.bridgePart >= 0 || (tile.type != EMPTY && tile.type != WALL);
+}
+
+// The colour of a power network in the power overview and on its map tags: six colours in turn by network index,
+// grey for no network.
+inline SDL_Color powerNetworkColor(int network) {
+    static constexpr SDL_Color PALETTE[6] = {{87, 192, 244, 255}, {236, 177, 78, 255},  {175, 130, 238, 255},
+                                             {89, 214, 157, 255}, {239, 124, 157, 255}, {153, 198, 90, 255}};
+    if (network < 0) return {135, 140, 145, 255};
+    return PALETTE[network % 6];
 }

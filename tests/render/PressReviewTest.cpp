@@ -218,4 +218,29 @@ TEST_F(LayerReview, NetworkTagsTakeTheOverviewColours) {
     }
 }
 
+TEST_F(LayerReview, CameraLightFromASensorOutsideTheViewReachesAVisibleBelt) {
+    // The light wash walks the whole map: the sensor lies one column left of the view, its watched belt inside.
+    Tile sensor;
+    sensor.type = SENSOR;
+    sensor.dir = E;
+    sensor.sensorCameraEnabled = true;
+    game.at(1, 2) = sensor;
+    const auto [dx, dy] = sensorCameraOffset(game.at(1, 2));
+    ASSERT_EQ(dx, 1);
+    ASSERT_EQ(dy, 0);
+    game.at(2, 2).type = BELT;
+    game.at(2, 2).dir = E;
+    MapLayerInputs in = inputs();
+    in.cameraX = 2 * 24;
+
+    drawMapLayers(renderer, in, scratch);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    const Rgba dark = pixel(12, 2 * 24 + 12);
+    game.at(1, 2).sensorCameraFlash = 0.5f; // white flash
+    drawMapLayers(renderer, in, scratch);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    const Rgba lit = pixel(12, 2 * 24 + 12);
+    EXPECT_GT(lit.r + lit.g + lit.b, dark.r + dark.g + dark.b + 100) << dark << " " << lit;
+}
+
 } // namespace

@@ -370,7 +370,13 @@ TEST_F(PainterReview, DistributorOutputLightAt40Pixels) {
     expectPixels({{"light", 33, 16, LIT},
                   {"light far corner", 35, 22, LIT},
                   {"tip", 37, 19, LIT},
-                  {"branch light dark", 33, 56, {119, 89, 42, 255}}});
+                  {"branch light dark", 33, 56, {119, 89, 42, 255}}},
+                 "east at 40");
+    // Facing S in a 48 x 24 icon (64 x 32 grid): the light turns to (45, 27, 6, 2), x 33 to 37 on row 20, and
+    // (29, 15, 2, 2) to (47, 29, 2, 2), x 35 on rows 21 and 22.
+    clear(SENTINEL);
+    drawJunction(renderer, {0, 0, 48, 24}, S, false, 0.0f);
+    expectPixels({{"light", 33, 20, LIT}, {"light end", 37, 20, LIT}, {"tip", 35, 22, LIT}}, "south icon");
 }
 
 TEST_F(PainterReview, ArrowIn24And40PixelRectangles) {

@@ -221,6 +221,10 @@ public:
     std::vector<int> coveringPoles(int x, int y) const;
     // Recomputes every tile's power state from the cables and tiles.
     void distributePower();
+    // distributePower as the signal pass runs it: the same result, and its one walk over the map also clears the 5 V
+    // state and the arm signals where nothing more is to be done, and collects what the rest of the pass reads
+    // (networkScratch.dcCells, signalScratch.types, sensors, logicCount).
+    void distributeSignalPassPower();
     // A fuelled generator is reachable from (x, y) through cables, ignoring capacity.
     bool hasPower(int x, int y) const;
     // The item's drawn motion is held by an unpowered arm, distributor or mixer.
@@ -238,6 +242,8 @@ public:
     bool toggleDcLink(int ax, int ay, int bx, int by);
     // Recomputes the 5 V state of every tile; needs the AC state to be current.
     void distributeDcPower();
+    // distributeDcPower for the cells distributeSignalPassPower collected (it cleared all others).
+    void distributeCollectedDcPower();
 
     // ===========================================================================================================
     // Signal pass and sensor arbitration (GameSensors.cpp)
@@ -546,6 +552,9 @@ public:
         std::vector<uint64_t> poleBits;  // per row, POLE_WORDS words: bit x set on a POWER_POLE
         std::vector<uint8_t> onCable;    // per tile: 1 when a cable ends there
         std::vector<int> endpoints;      // power endpoint tile indices, row-major
+        std::vector<uint8_t> consumerLevel; // power precedence of each entry of consumers
+        std::vector<int> dcCells;           // 5 V endpoints and 5 V cable ends, row-major (signal pass)
+        bool clean = false;                 // parent is the identity, per-root totals and marks are all 0
 
         NetworkScratch() = default;
         NetworkScratch(const NetworkScratch&) {}
@@ -555,6 +564,8 @@ public:
 
         // Sizes every per-tile array; allocates only the first time.
         void prepare();
+        // prepare, then establishes what clean promises (GamePower.cpp).
+        void makeClean();
     };
     // mutable: the const queries (hasPower) reuse it as well.
     mutable NetworkScratch networkScratch;
@@ -698,13 +709,20 @@ public:
         LogicOrderScratch logic;
         std::vector<int> order;          // logic evaluation order
         std::vector<Decision> decisions; // per ground tile
-        std::vector<int> fromStart;      // per tile + 1: start of the signal wires leaving the tile
-        std::vector<int> fromWire;       // signal wire indices grouped by source
-        std::vector<int> measureStart;   // per tile + 1: start of the measure wires leaving the tile
-        std::vector<int> measureWire;    // measure wire indices grouped by source
-        std::vector<int> cameraItem;     // per tile: first item a camera sees on it, or -1
+        std::vector<int> fromStart;      // per sensor + 1: start of the signal wires leaving it
+        std::vector<int> fromWire;       // signal wire indices grouped by sensor, list order within one
+        std::vector<int> measureStart;   // per sensor + 1: start of the measure wires leaving it
+        std::vector<int> measureWire;    // measure wire indices grouped by sensor
+        std::vector<int> cameraItem;     // per tile: first item a camera sees on it; -1 between passes
         std::vector<int> cursor;         // fill positions while grouping
-        std::vector<uint8_t> linked;     // per tile: some signal wire ends there
+        std::vector<uint8_t> linked;     // per tile: some signal wire ends there; 0 between passes
+        std::vector<uint8_t> types;      // per tile: its type at the pass's walk over the map, 255 for none
+        bool typesCurrent = false;       // types and logicCount describe the map (within one signal pass)
+        int logicCount = 0;              // logic controls on the map
+        std::vector<int> sensors;        // SENSOR cells, row-major
+        std::vector<int> watched;        // per sensor: the belt cell its camera watches, or -1
+        std::vector<int> sensorSlot;     // per tile: index into sensors; -1 between passes
+        std::vector<int> touched;        // tiles that received a proposal; their decisions are reset after
 
         SignalScratch() = default;
         SignalScratch(const SignalScratch&) {}

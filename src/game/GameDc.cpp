@@ -53,56 +53,61 @@ bool Game::toggleDcLink(int ax, int ay, int bx, int by) {
     return true;
 }
 
-void Game::distributeDcPower() {
-    NetworkScratch& s = networkScratch;
-    s.prepare();
-    for (int i = 0; i < GRID_CELLS; ++i) s.parent[i] = i;
-    std::fill(s.onCable.begin(), s.onCable.end(), uint8_t{0});
-    for (const PowerConnection& c : dcConnections) {
-        if (!inGrid(c.ax, c.ay) || !inGrid(c.bx, c.by)) continue;
-        const int a = c.ay * GRID_W + c.ax;
-        const int b = c.by * GRID_W + c.bx;
-        s.onCable[a] = 1;
-        s.onCable[b] = 1;
-        const int ra = findRoot(s.parent, a);
-        const int rb = findRoot(s.parent, b);
-        if (ra != rb) s.parent[rb] = ra;
+namespace {
+
+bool cableInGrid(const PowerConnection& c) {
+    return c.ax >= 0 && c.ax < GRID_W && c.ay >= 0 && c.ay < GRID_H && c.bx >= 0 && c.bx < GRID_W && c.by >= 0 &&
+           c.by < GRID_H;
+}
+
+int capacityOf(const Tile& t) {
+    return t.type == POWER_SUPPLY && t.electricPowered ? PowerSupplyControl::CAPACITY : 0;
+}
+
+int demandOf(const Tile& t) {
+    return Game::isDcConsumer(t.type) ? 1 : 0;
+}
+
+// The 5 V state of the cells in s.dcCells (endpoints and cable ends). Expects every cable end marked 1 in
+// s.onCable; leaves the scratch clean.
+void distributeCells(Game& game) {
+    Game::NetworkScratch& s = game.networkScratch;
+    std::vector<Tile>& tiles = game.tiles;
+    for (const PowerConnection& c : game.dcConnections) {
+        if (!cableInGrid(c)) continue;
+        const int ra = findRoot(s.parent, c.ay * GRID_W + c.ax);
+        const int rb = findRoot(s.parent, c.by * GRID_W + c.bx);
+        if (ra != rb) s.parent[static_cast<std::size_t>(rb)] = ra;
     }
 
-    // Only cable ends share a network with other tiles; every other tile is a network of its own and is summed
-    // in the pass over the map below. So the totals of shared networks come from the cable ends alone.
-    std::fill(s.dcCapacity.begin(), s.dcCapacity.end(), 0);
-    std::fill(s.dcDemand.begin(), s.dcDemand.end(), 0);
-    auto capacityOf = [](const Tile& t) {
-        return t.type == POWER_SUPPLY && t.electricPowered ? PowerSupplyControl::CAPACITY : 0;
-    };
-    auto demandOf = [](const Tile& t) { return isDcConsumer(t.type) ? 1 : 0; };
-    for (const PowerConnection& c : dcConnections) {
-        if (!inGrid(c.ax, c.ay) || !inGrid(c.bx, c.by)) continue;
+    // Only cable ends share a network with other tiles; every other tile is a network of its own. So the totals of
+    // shared networks come from the cable ends alone.
+    for (const PowerConnection& c : game.dcConnections) {
+        if (!cableInGrid(c)) continue;
         for (const int end : {c.ay * GRID_W + c.ax, c.by * GRID_W + c.bx}) {
-            if (s.onCable[end] != 1) continue; // counted already
-            s.onCable[end] = 2;
-            const int r = s.root[end] = findRoot(s.parent, end);
-            s.dcCapacity[r] += capacityOf(tiles[end]);
-            s.dcDemand[r] += demandOf(tiles[end]);
+            if (s.onCable[static_cast<std::size_t>(end)] != 1) continue; // counted already
+            s.onCable[static_cast<std::size_t>(end)] = 2;
+            const int r = s.root[static_cast<std::size_t>(end)] = findRoot(s.parent, end);
+            s.dcCapacity[static_cast<std::size_t>(r)] += capacityOf(tiles[static_cast<std::size_t>(end)]);
+            s.dcDemand[static_cast<std::size_t>(r)] += demandOf(tiles[static_cast<std::size_t>(end)]);
         }
     }
 
-    for (int i = 0; i < GRID_CELLS; ++i) {
-        Tile& tile = tiles[i];
+    for (const int i : s.dcCells) {
+        Tile& tile = tiles[static_cast<std::size_t>(i)];
         int r = i;
         int capacity = 0;
         int demand = 0;
-        if (s.onCable[i] != 0) {
-            r = s.root[i];
-            capacity = s.dcCapacity[r];
-            demand = s.dcDemand[r];
+        if (s.onCable[static_cast<std::size_t>(i)] != 0) {
+            r = s.root[static_cast<std::size_t>(i)];
+            capacity = s.dcCapacity[static_cast<std::size_t>(r)];
+            demand = s.dcDemand[static_cast<std::size_t>(r)];
         } else {
             capacity = capacityOf(tile);
             demand = demandOf(tile);
         }
         const bool hadPower = tile.dcPowered;
-        const bool endpoint = isDcEndpoint(tile.type);
+        const bool endpoint = Game::isDcEndpoint(tile.type);
         tile.dcNetwork = endpoint ? r : -1;
         tile.dcCapacity = capacity;
         tile.dcDemand = demand;
@@ -110,6 +115,53 @@ void Game::distributeDcPower() {
             endpoint && capacity > 0 && demand <= capacity && (tile.type != POWER_SUPPLY || tile.electricPowered);
         tile.dcRestoring = !hadPower && tile.dcPowered;
     }
+
+    for (const PowerConnection& c : game.dcConnections) {
+        if (!cableInGrid(c)) continue;
+        for (const int end : {c.ay * GRID_W + c.ax, c.by * GRID_W + c.bx}) {
+            if (s.onCable[static_cast<std::size_t>(end)] == 0) continue;
+            s.onCable[static_cast<std::size_t>(end)] = 0;
+            const std::size_t r = static_cast<std::size_t>(s.root[static_cast<std::size_t>(end)]);
+            s.dcCapacity[r] = 0;
+            s.dcDemand[r] = 0;
+        }
+    }
+    for (const PowerConnection& c : game.dcConnections) {
+        if (!cableInGrid(c)) continue;
+        s.parent[static_cast<std::size_t>(c.ay * GRID_W + c.ax)] = c.ay * GRID_W + c.ax;
+        s.parent[static_cast<std::size_t>(c.by * GRID_W + c.bx)] = c.by * GRID_W + c.bx;
+    }
+}
+
+} // namespace
+
+void Game::distributeDcPower() {
+    NetworkScratch& s = networkScratch;
+    s.makeClean();
+    for (const PowerConnection& c : dcConnections) {
+        if (!cableInGrid(c)) continue;
+        s.onCable[static_cast<std::size_t>(c.ay * GRID_W + c.ax)] = 1;
+        s.onCable[static_cast<std::size_t>(c.by * GRID_W + c.bx)] = 1;
+    }
+    s.dcCells.clear();
+    for (int i = 0; i < GRID_CELLS; ++i) {
+        Tile& tile = tiles[static_cast<std::size_t>(i)];
+        if (isDcEndpoint(tile.type) || s.onCable[static_cast<std::size_t>(i)] != 0) {
+            s.dcCells.push_back(i);
+        } else if (tile.dcPowered || tile.dcRestoring || tile.dcNetwork != -1 || tile.dcDemand != 0 ||
+                   tile.dcCapacity != 0) {
+            tile.dcPowered = false;
+            tile.dcRestoring = false;
+            tile.dcNetwork = -1;
+            tile.dcDemand = 0;
+            tile.dcCapacity = 0;
+        }
+    }
+    distributeCells(*this);
+}
+
+void Game::distributeCollectedDcPower() {
+    distributeCells(*this);
 }
 
 bool Game::signalPowered(int x, int y) const {

@@ -46,9 +46,9 @@ int findRoot(std::vector<int>& parent, int i) {
 }
 
 // Joins the cable ends in list order. The distribution hangs B's root below A's; the overview hangs the larger
-// root below the smaller, so that every root is the smallest index of its network.
+// root below the smaller, so that every root is the smallest index of its network. parent must be the identity;
+// only cable ends ever leave it, so releaseCables restores it by resetting those.
 void joinCables(const std::vector<PowerConnection>& cables, std::vector<int>& parent, bool smallestRoot) {
-    for (int i = 0; i < GRID_CELLS; ++i) parent[i] = i;
     for (const PowerConnection& c : cables) {
         if (!cableInGrid(c)) continue;
         const int ra = findRoot(parent, cellIndex(c.ax, c.ay));
@@ -58,6 +58,14 @@ void joinCables(const std::vector<PowerConnection>& cables, std::vector<int>& pa
             parent[std::max(ra, rb)] = std::min(ra, rb);
         else
             parent[rb] = ra;
+    }
+}
+
+void releaseCables(const std::vector<PowerConnection>& cables, std::vector<int>& parent) {
+    for (const PowerConnection& c : cables) {
+        if (!cableInGrid(c)) continue;
+        parent[static_cast<std::size_t>(cellIndex(c.ax, c.ay))] = cellIndex(c.ax, c.ay);
+        parent[static_cast<std::size_t>(cellIndex(c.bx, c.by))] = cellIndex(c.bx, c.by);
     }
 }
 
@@ -265,106 +273,208 @@ std::vector<int> Game::coveringPoles(int x, int y) const {
     return std::vector<int>(found.begin(), found.begin() + count);
 }
 
-void Game::distributePower() {
-    NetworkScratch& s = networkScratch;
-    s.prepare();
-    joinCables(powerConnections, s.parent, false);
-    for (int i = 0; i < GRID_CELLS; ++i) s.root[i] = findRoot(s.parent, i);
+void Game::NetworkScratch::makeClean() {
+    if (parent.size() != static_cast<std::size_t>(GRID_CELLS)) clean = false; // new, or moved from
+    prepare();
+    if (clean) return;
+    for (int i = 0; i < GRID_CELLS; ++i) parent[static_cast<std::size_t>(i)] = i;
+    for (std::vector<int>* v : {&remainingKW, &usedKW, &generatorCount, &dcCapacity, &dcDemand})
+        std::fill(v->begin(), v->end(), 0);
+    for (std::vector<uint8_t>* v : {&precedence, &mark, &onCable}) std::fill(v->begin(), v->end(), uint8_t{0});
+    consumerLevel.reserve(GRID_CELLS);
+    dcCells.reserve(GRID_CELLS);
+    clean = true;
+}
 
-    std::fill(s.precedence.begin(), s.precedence.end(), uint8_t{0});
-    std::fill(s.remainingKW.begin(), s.remainingKW.end(), 0);
-    std::fill(s.usedKW.begin(), s.usedKW.end(), 0);
-    std::fill(s.generatorCount.begin(), s.generatorCount.end(), 0);
+namespace {
+
+bool isArmOrRouterEntry(TileType type) {
+    return type == ARM || type == LONG_ARM || type == DISTRIBUTOR_IN;
+}
+
+// The power pass. The walk over the map reads every tile once: its precedence, the reset of what the pass writes
+// (written only where it differs, so that untouched tiles stay clean in the cache), capacities, and the dense
+// lists the rest works from. With signals it also does the per-tile work of the 5 V pass and of
+// clearUnlinkedArmSignals for the cells that need nothing more, and collects the cells the signal pass reads.
+// Everything after the walk works from the lists alone.
+template <bool SIGNALS> void powerPass(Game& game) {
+    Game::NetworkScratch& s = game.networkScratch;
+    s.makeClean();
+    std::vector<Tile>& tiles = game.tiles;
+    joinCables(game.powerConnections, s.parent, false);
+
     s.consumers.clear();
+    s.consumerLevel.clear();
     s.ordered.clear();
     s.generators.clear();
     s.endpoints.clear();
     std::fill(s.poleBits.begin(), s.poleBits.end(), uint64_t{0});
 
     // Arms carrying cargo come first: the item lies logically on the arm's cell.
-    for (const Item& item : items) {
-        if (item.armAnimating && inGrid(item.x, item.y)) s.precedence[cellIndex(item.x, item.y)] = 3;
+    for (const Item& item : game.items) {
+        if (item.armAnimating && cellInGrid(item.x, item.y)) s.precedence[cellIndex(item.x, item.y)] = 3;
     }
 
-    // The one pass over the whole map: precedence, reset, capacities, and the dense lists the rest works from.
-    for (int i = 0; i < GRID_CELLS; ++i) {
-        Tile& tile = tiles[i];
-        if (tile.injectionProgress > 0.0f) {
-            s.precedence[i] = 2;
-        } else if (tile.electricPowered) {
-            s.precedence[i] = std::max<uint8_t>(s.precedence[i], 1);
+    Game::SignalScratch& sig = game.signalScratch;
+    if constexpr (SIGNALS) {
+        if (sig.linked.size() != static_cast<std::size_t>(GRID_CELLS)) sig.linked.assign(GRID_CELLS, 0);
+        sig.types.resize(GRID_CELLS);
+        sig.sensors.clear();
+        sig.logicCount = 0;
+        s.dcCells.clear();
+        for (const PowerConnection& c : game.signalConnections)
+            if (cellInGrid(c.bx, c.by)) sig.linked[static_cast<std::size_t>(cellIndex(c.bx, c.by))] = 1;
+        for (const PowerConnection& c : game.dcConnections) {
+            if (!cableInGrid(c)) continue;
+            s.onCable[static_cast<std::size_t>(cellIndex(c.ax, c.ay))] = 1;
+            s.onCable[static_cast<std::size_t>(cellIndex(c.bx, c.by))] = 1;
         }
-        tile.electricPowered = false;
-        tile.electricConnected = false;
-        tile.electricNetwork = -1;
-        tile.injectionPowered = false;
-        tile.generatorSupplying = false;
-        tile.generatorLoadKW = 0;
-        if (tile.type == POWER_POLE) {
-            s.poleBits[static_cast<std::size_t>((i / GRID_W) * NetworkScratch::POLE_WORDS + (i % GRID_W) / 64)] |=
+    }
+
+    for (int i = 0; i < GRID_CELLS; ++i) {
+        Tile& tile = tiles[static_cast<std::size_t>(i)];
+        const TileType type = tile.type;
+        if (tableConsumer(type)) {
+            uint8_t level = s.precedence[static_cast<std::size_t>(i)];
+            if (tile.injectionProgress > 0.0f)
+                level = 2;
+            else if (tile.electricPowered)
+                level = std::max<uint8_t>(level, 1);
+            s.consumers.push_back(i);
+            s.consumerLevel.push_back(level);
+        }
+        if (tile.electricPowered || tile.electricConnected || tile.electricNetwork != -1 || tile.injectionPowered ||
+            tile.generatorSupplying || tile.generatorLoadKW != 0) {
+            tile.electricPowered = false;
+            tile.electricConnected = false;
+            tile.electricNetwork = -1;
+            tile.injectionPowered = false;
+            tile.generatorSupplying = false;
+            tile.generatorLoadKW = 0;
+        }
+        if (type == POWER_POLE) {
+            s.poleBits[static_cast<std::size_t>((i / GRID_W) * Game::NetworkScratch::POLE_WORDS + (i % GRID_W) / 64)] |=
                 uint64_t{1} << ((i % GRID_W) % 64);
         }
-        if (isFuelledGenerator(tile)) {
-            s.generators.push_back(i);
-            ++s.generatorCount[s.root[i]];
-            s.remainingKW[s.root[i]] += GeneratorControl::OUTPUT_KW;
-        }
-        if (tableEndpoint(tile.type)) s.endpoints.push_back(i);
-        if (tableConsumer(tile.type)) s.consumers.push_back(i);
-    }
-
-    for (int e : s.endpoints) tiles[e].electricConnected = s.remainingKW[s.root[e]] > 0;
-
-    // Stable order by precedence, highest first; row-major among equals.
-    for (int level = 3; level >= 0; --level) {
-        for (int c : s.consumers) {
-            if (s.precedence[c] == level) s.ordered.push_back(c);
-        }
-    }
-
-    for (int c : s.ordered) {
-        Tile& tile = tiles[c];
-        const int demand = powerDemand(tile);
-        Candidates networks; // only the first count entries are used
-        int count = 0;
-        if (tile.type == POWER_SUPPLY) {
-            networks[count++] = s.root[c];
-        } else {
-            count = collectCoveringPolesFromBits(s.poleBits, tile, c % GRID_W, c / GRID_W, networks);
-            for (int k = 0; k < count; ++k) networks[k] = s.root[networks[k]];
-            std::sort(networks.begin(), networks.begin() + count);
-            count = static_cast<int>(std::unique(networks.begin(), networks.begin() + count) - networks.begin());
-        }
-        for (int k = 0; k < count; ++k) {
-            const int net = networks[k];
-            if (s.generatorCount[net] == 0) continue;
-            tile.electricConnected = true;
-            if (!tile.electricPowered && s.remainingKW[net] >= demand) {
-                tile.electricPowered = true;
-                tile.electricNetwork = net;
-                tile.injectionPowered = tile.type == INJECTION_MOLDER && demand > 0;
-                s.remainingKW[net] -= demand;
-                s.usedKW[net] += demand;
+        if (type == COAL_GENERATOR) {
+            if (Game::isFuelledGenerator(tile)) {
+                s.generators.push_back(i);
+                const int r = findRoot(s.parent, i);
+                ++s.generatorCount[static_cast<std::size_t>(r)];
+                s.remainingKW[static_cast<std::size_t>(r)] += GeneratorControl::OUTPUT_KW;
             }
         }
-        const int branch = branchIndexOf(tiles, c);
-        if (branch >= 0) {
-            Tile& half = tiles[branch];
-            half.electricConnected = tile.electricConnected;
-            half.electricPowered = tile.electricPowered;
-            half.electricNetwork = tile.electricNetwork;
+        if (tableEndpoint(type)) s.endpoints.push_back(i);
+
+        if constexpr (SIGNALS) {
+            sig.types[static_cast<std::size_t>(i)] =
+                type >= 0 && type < TILE_TYPE_COUNT ? static_cast<uint8_t>(type) : uint8_t{255};
+            const bool dcEndpoint = Game::isDcEndpoint(type);
+            if (dcEndpoint || s.onCable[static_cast<std::size_t>(i)] != 0) {
+                s.dcCells.push_back(i);
+            } else if (tile.dcPowered || tile.dcRestoring || tile.dcNetwork != -1 || tile.dcDemand != 0 ||
+                       tile.dcCapacity != 0) {
+                tile.dcPowered = false;
+                tile.dcRestoring = false;
+                tile.dcNetwork = -1;
+                tile.dcDemand = 0;
+                tile.dcCapacity = 0;
+            }
+            if (isArmOrRouterEntry(type) && sig.linked[static_cast<std::size_t>(i)] == 0) {
+                if (type == DISTRIBUTOR_IN) {
+                    if (tile.distributorSignalHigh) tile.distributorSignalHigh = false;
+                } else if (tile.armSignalPulses != 0 || tile.armSignalHigh) {
+                    tile.armSignalPulses = 0;
+                    tile.armSignalHigh = false;
+                }
+            }
+            if (type == SENSOR) sig.sensors.push_back(i);
+            if (dcEndpoint && type != SENSOR && type != POWER_SUPPLY) ++sig.logicCount;
         }
     }
 
-    // Networks are independent, so sharing each one's load over its generators in row-major order gives the same
-    // result as walking the networks by id.
-    for (int g : s.generators) {
-        int& toShare = s.usedKW[s.root[g]];
-        const int share = std::min(GeneratorControl::OUTPUT_KW, toShare);
-        tiles[g].generatorLoadKW = share;
-        tiles[g].generatorSupplying = share > 0;
-        toShare -= share;
+    for (const Item& item : game.items) {
+        if (item.armAnimating && cellInGrid(item.x, item.y)) s.precedence[cellIndex(item.x, item.y)] = 0;
     }
+    if constexpr (SIGNALS) {
+        for (const PowerConnection& c : game.signalConnections)
+            if (cellInGrid(c.bx, c.by)) sig.linked[static_cast<std::size_t>(cellIndex(c.bx, c.by))] = 0;
+    }
+
+    // Without a fuelled generator no network has capacity: every tile keeps the state the walk reset it to.
+    if (!s.generators.empty()) {
+        for (int e : s.endpoints)
+            tiles[static_cast<std::size_t>(e)].electricConnected =
+                s.remainingKW[static_cast<std::size_t>(findRoot(s.parent, e))] > 0;
+
+        // Stable order by precedence, highest first; row-major among equals.
+        for (int level = 3; level >= 0; --level) {
+            for (std::size_t k = 0; k < s.consumers.size(); ++k) {
+                if (s.consumerLevel[k] == level) s.ordered.push_back(s.consumers[k]);
+            }
+        }
+
+        for (int c : s.ordered) {
+            Tile& tile = tiles[static_cast<std::size_t>(c)];
+            const int demand = Game::powerDemand(tile);
+            Candidates networks; // only the first count entries are used
+            int count = 0;
+            if (tile.type == POWER_SUPPLY) {
+                networks[count++] = findRoot(s.parent, c);
+            } else {
+                count = collectCoveringPolesFromBits(s.poleBits, tile, c % GRID_W, c / GRID_W, networks);
+                for (int k = 0; k < count; ++k) networks[k] = findRoot(s.parent, networks[k]);
+                std::sort(networks.begin(), networks.begin() + count);
+                count = static_cast<int>(std::unique(networks.begin(), networks.begin() + count) - networks.begin());
+            }
+            for (int k = 0; k < count; ++k) {
+                const int net = networks[k];
+                if (s.generatorCount[static_cast<std::size_t>(net)] == 0) continue;
+                tile.electricConnected = true;
+                if (!tile.electricPowered && s.remainingKW[static_cast<std::size_t>(net)] >= demand) {
+                    tile.electricPowered = true;
+                    tile.electricNetwork = net;
+                    tile.injectionPowered = tile.type == INJECTION_MOLDER && demand > 0;
+                    s.remainingKW[static_cast<std::size_t>(net)] -= demand;
+                    s.usedKW[static_cast<std::size_t>(net)] += demand;
+                }
+            }
+            const int branch = branchIndexOf(tiles, c);
+            if (branch >= 0) {
+                Tile& half = tiles[static_cast<std::size_t>(branch)];
+                half.electricConnected = tile.electricConnected;
+                half.electricPowered = tile.electricPowered;
+                half.electricNetwork = tile.electricNetwork;
+            }
+        }
+
+        // Networks are independent, so sharing each one's load over its generators in row-major order gives the
+        // same result as walking the networks by id.
+        for (int g : s.generators) {
+            int& toShare = s.usedKW[static_cast<std::size_t>(findRoot(s.parent, g))];
+            const int share = std::min(GeneratorControl::OUTPUT_KW, toShare);
+            tiles[static_cast<std::size_t>(g)].generatorLoadKW = share;
+            tiles[static_cast<std::size_t>(g)].generatorSupplying = share > 0;
+            toShare -= share;
+        }
+        for (int g : s.generators) {
+            const std::size_t r = static_cast<std::size_t>(findRoot(s.parent, g));
+            s.remainingKW[r] = 0;
+            s.usedKW[r] = 0;
+            s.generatorCount[r] = 0;
+        }
+    }
+    releaseCables(game.powerConnections, s.parent);
+}
+
+} // namespace
+
+void Game::distributePower() {
+    powerPass<false>(*this);
+}
+
+void Game::distributeSignalPassPower() {
+    powerPass<true>(*this);
 }
 
 bool Game::transportPowered(int x, int y) const {
@@ -387,6 +497,7 @@ bool Game::hasPower(int x, int y) const {
     }
     if (count == 0) return false;
 
+    s.makeClean();
     joinCables(powerConnections, s.parent, false);
     bool found = false;
     for (int k = 0; k < count; ++k) {
@@ -402,6 +513,7 @@ bool Game::hasPower(int x, int y) const {
         }
     }
     for (int k = 0; k < count; ++k) s.mark[findRoot(s.parent, starts[k])] = 0;
+    releaseCables(powerConnections, s.parent);
     return found;
 }
 
@@ -422,7 +534,7 @@ Game::PowerOverview Game::powerOverview() const {
     PowerOverview overview;
     overview.networkAt.assign(GRID_CELLS, -1);
     NetworkScratch& s = networkScratch;
-    s.prepare();
+    s.makeClean();
     joinCables(powerConnections, s.parent, true);
     // root is reused here as: network root -> entry index in overview.networks (-1 none)
     std::fill(s.root.begin(), s.root.end(), -1);
@@ -478,5 +590,6 @@ Game::PowerOverview Game::powerOverview() const {
         const int branch = branchIndexOf(tiles, i);
         if (branch >= 0) overview.networkAt[branch] = chosen;
     }
+    releaseCables(powerConnections, s.parent);
     return overview;
 }

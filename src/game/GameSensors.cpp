@@ -120,14 +120,20 @@ int Game::sensorCameraStock(int x, int y, const Tile& sensor) const {
 }
 
 void Game::applySensorSignals(float logicDt) {
-    distributePower();
-    distributeDcPower();
-    clearUnlinkedArmSignals();
+    distributeSignalPassPower();
+    distributeCollectedDcPower();
 
     SignalScratch& s = signalScratch;
-    s.decisions.assign(GRID_CELLS, SignalScratch::Decision{});
+    // Decisions stay at their defaults between passes; only the touched ones are applied and reset.
+    if (s.decisions.size() != static_cast<std::size_t>(GRID_CELLS))
+        s.decisions.assign(GRID_CELLS, SignalScratch::Decision{});
+    if (s.sensorSlot.size() != static_cast<std::size_t>(GRID_CELLS)) s.sensorSlot.assign(GRID_CELLS, -1);
+    if (s.cameraItem.size() != static_cast<std::size_t>(GRID_CELLS)) s.cameraItem.assign(GRID_CELLS, -1);
+    s.touched.clear();
+    s.typesCurrent = true;
     const auto propose = [&s](int target, int priority, int source, int command) {
         SignalScratch::Decision& d = s.decisions[static_cast<std::size_t>(target)];
+        if (d.priority < 0 && d.sensor == SignalScratch::Decision{}.sensor) s.touched.push_back(target);
         if (priority > d.priority || (priority == d.priority && source < d.sensor)) d = {priority, source, command};
     };
 
@@ -141,45 +147,81 @@ void Game::applySensorSignals(float logicDt) {
         target.armSignalPulses = 0;
     }
 
-    // Sensors, row-major.
-    groupSignalWires(signalConnections, false, s.fromStart, s.fromWire, s.cursor);
-    groupSignalWires(signalMeasureConnections, false, s.measureStart, s.measureWire, s.cursor);
-    bool cameraIndexBuilt = false;
-    for (int i = 0; i < GRID_CELLS; ++i) {
-        Tile& sensor = tiles[i];
-        if (sensor.type != SENSOR) continue;
-        const int x = i % GRID_W;
-        const int y = i / GRID_W;
-        if (!signalPowered(x, y)) {
+    // Sensors, row-major, from the list the power walk collected; their wires grouped by sensor in list order.
+    const int sensorCount = static_cast<int>(s.sensors.size());
+    if (sensorCount > 0) {
+        for (int k = 0; k < sensorCount; ++k) s.sensorSlot[static_cast<std::size_t>(s.sensors[k])] = k;
+        const auto group = [&](const std::vector<PowerConnection>& links, std::vector<int>& start,
+                               std::vector<int>& wires) {
+            start.assign(static_cast<std::size_t>(sensorCount) + 1, 0);
+            int count = 0;
+            for (const PowerConnection& c : links) {
+                if (!cellInGrid(c.ax, c.ay)) continue;
+                const int slot = s.sensorSlot[static_cast<std::size_t>(c.ay * GRID_W + c.ax)];
+                if (slot < 0) continue;
+                ++start[static_cast<std::size_t>(slot) + 1];
+                ++count;
+            }
+            for (int k = 0; k < sensorCount; ++k) start[k + 1] += start[k];
+            s.cursor.assign(start.begin(), start.end() - 1);
+            wires.resize(static_cast<std::size_t>(count));
+            for (int w = 0; w < static_cast<int>(links.size()); ++w) {
+                const PowerConnection& c = links[static_cast<std::size_t>(w)];
+                if (!cellInGrid(c.ax, c.ay)) continue;
+                const int slot = s.sensorSlot[static_cast<std::size_t>(c.ay * GRID_W + c.ax)];
+                if (slot >= 0) wires[static_cast<std::size_t>(s.cursor[static_cast<std::size_t>(slot)]++)] = w;
+            }
+        };
+        group(signalConnections, s.fromStart, s.fromWire);
+        group(signalMeasureConnections, s.measureStart, s.measureWire);
+        for (int k = 0; k < sensorCount; ++k) s.sensorSlot[static_cast<std::size_t>(s.sensors[k])] = -1;
+
+        // The cells the powered cameras watch, and the first item each of them sees: one walk of the items.
+        s.watched.assign(static_cast<std::size_t>(sensorCount), -1);
+        bool anyWatched = false;
+        for (int k = 0; k < sensorCount; ++k) {
+            const int i = s.sensors[k];
+            const Tile& sensor = tiles[static_cast<std::size_t>(i)];
+            if (!sensor.dcPowered) continue;
+            const int cell = watchedCell(*this, i % GRID_W, i / GRID_W, sensor);
+            if (cell < 0) continue;
+            s.watched[static_cast<std::size_t>(k)] = cell;
+            s.cameraItem[static_cast<std::size_t>(cell)] = -2; // watched, nothing seen yet
+            anyWatched = true;
+        }
+        if (anyWatched) {
+            for (int n = 0; n < static_cast<int>(items.size()); ++n) {
+                const Item& it = items[static_cast<std::size_t>(n)];
+                if (!std::isfinite(it.visualX) || !std::isfinite(it.visualY)) continue;
+                if (std::fabs(it.visualX) > GRID_W + 1 || std::fabs(it.visualY) > GRID_H + 1) continue;
+                const int cx = static_cast<int>(std::lround(it.visualX));
+                const int cy = static_cast<int>(std::lround(it.visualY));
+                if (!cellInGrid(cx, cy)) continue;
+                int& first = s.cameraItem[static_cast<std::size_t>(cy * GRID_W + cx)];
+                if (first == -2 && cameraSees(it, cx, cy)) first = n;
+            }
+        }
+    }
+
+    for (int k = 0; k < sensorCount; ++k) {
+        const int i = s.sensors[static_cast<std::size_t>(k)];
+        Tile& sensor = tiles[static_cast<std::size_t>(i)];
+        if (!sensor.dcPowered) {
             sensor.signalState = false;
             sensor.sensorCameraFlash = 0.0f;
             continue;
         }
 
         long long measured = 0;
-        for (int k = s.measureStart[i]; k < s.measureStart[i + 1]; ++k) {
-            const PowerConnection& c = signalMeasureConnections[s.measureWire[k]];
+        for (int m = s.measureStart[static_cast<std::size_t>(k)]; m < s.measureStart[static_cast<std::size_t>(k) + 1];
+             ++m) {
+            const PowerConnection& c = signalMeasureConnections[static_cast<std::size_t>(s.measureWire[m])];
             if (inGrid(c.bx, c.by)) measured += sensorStock(at(c.bx, c.by), sensor.sensorCargo);
         }
 
         const Item* item = nullptr;
-        const int cell = watchedCell(*this, x, y, sensor);
+        const int cell = s.watched[static_cast<std::size_t>(k)];
         if (cell >= 0) {
-            if (!cameraIndexBuilt) {
-                // First item each cell's camera would see, so the cameras cost one walk of the items in all.
-                s.cameraItem.assign(GRID_CELLS, -1);
-                for (int n = 0; n < static_cast<int>(items.size()); ++n) {
-                    const Item& it = items[n];
-                    if (!std::isfinite(it.visualX) || !std::isfinite(it.visualY)) continue;
-                    if (std::fabs(it.visualX) > GRID_W + 1 || std::fabs(it.visualY) > GRID_H + 1) continue;
-                    const int cx = static_cast<int>(std::lround(it.visualX));
-                    const int cy = static_cast<int>(std::lround(it.visualY));
-                    if (!cellInGrid(cx, cy) || !cameraSees(it, cx, cy)) continue;
-                    int& first = s.cameraItem[static_cast<std::size_t>(cy * GRID_W + cx)];
-                    if (first < 0) first = n;
-                }
-                cameraIndexBuilt = true;
-            }
             const int n = s.cameraItem[static_cast<std::size_t>(cell)];
             if (n >= 0) item = &items[static_cast<std::size_t>(n)];
         }
@@ -190,6 +232,8 @@ void Game::applySensorSignals(float logicDt) {
                                   sameSighting(*item, sensor.sensorCameraObservedCargo,
                                                sensor.sensorCameraObservedSource, sensor.sensorCameraObservedSerial));
 
+        const int firstWire = s.fromStart[static_cast<std::size_t>(k)];
+        const int lastWire = s.fromStart[static_cast<std::size_t>(k) + 1];
         if (item != nullptr) {
             const bool flashedBefore = sensor.sensorCameraHasFlashedCargo &&
                                        sameSighting(*item, sensor.sensorCameraFlashedCargo,
@@ -202,8 +246,8 @@ void Game::applySensorSignals(float logicDt) {
                 sensor.sensorCameraFlashedSource = item->id.source;
                 sensor.sensorCameraFlashedSerial = item->id.serial;
                 if (!restoring && item->cargo == sensor.sensorCargo) {
-                    for (int k = s.fromStart[i]; k < s.fromStart[i + 1]; ++k) {
-                        const PowerConnection& c = signalConnections[s.fromWire[k]];
+                    for (int w = firstWire; w < lastWire; ++w) {
+                        const PowerConnection& c = signalConnections[static_cast<std::size_t>(s.fromWire[w])];
                         if (!inGrid(c.bx, c.by)) continue;
                         Tile& target = at(c.bx, c.by);
                         if (target.type == EJECTOR)
@@ -232,8 +276,8 @@ void Game::applySensorSignals(float logicDt) {
         if (sensor.sensorCameraEnabled && sensor.sensorCameraPulse)
             command = newArrival && item->cargo == sensor.sensorCargo ? sensor.sensorBelowCommand : 0;
 
-        for (int k = s.fromStart[i]; k < s.fromStart[i + 1]; ++k) {
-            const PowerConnection& c = signalConnections[s.fromWire[k]];
+        for (int w = firstWire; w < lastWire; ++w) {
+            const PowerConnection& c = signalConnections[static_cast<std::size_t>(s.fromWire[w])];
             if (!inGrid(c.bx, c.by)) continue;
             Tile& target = at(c.bx, c.by);
             if (isLogicControl(target.type)) continue;
@@ -249,6 +293,10 @@ void Game::applySensorSignals(float logicDt) {
             if (proposed == 1 && restoring && isArmType(target.type)) target.armSignalHigh = true;
             propose(c.by * GRID_W + c.bx, sensor.sensorPriority, i, proposed);
         }
+    }
+    for (int k = 0; k < sensorCount; ++k) {
+        const int cell = s.watched[static_cast<std::size_t>(k)];
+        if (cell >= 0) s.cameraItem[static_cast<std::size_t>(cell)] = -1;
     }
 
     evaluateLogic(logicDt);
@@ -267,10 +315,13 @@ void Game::applySensorSignals(float logicDt) {
         propose(c.by * GRID_W + c.bx, source.sensorPriority, c.ay * GRID_W + c.ax, command);
     }
 
-    // Apply the winners.
+    s.typesCurrent = false;
+
+    // Apply the winners. Each acts on its own tile only, so the order does not matter.
     static const Tile fresh; // the masks a new kiln and smelter start with
-    for (int i = 0; i < GRID_CELLS; ++i) {
+    for (const int i : s.touched) {
         const int command = s.decisions[static_cast<std::size_t>(i)].command;
+        s.decisions[static_cast<std::size_t>(i)] = SignalScratch::Decision{};
         if (command == 0) continue;
         const bool on = command == 1;
         Tile& tile = tiles[i];

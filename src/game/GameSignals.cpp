@@ -149,10 +149,12 @@ bool Game::logicOrder(const std::vector<Tile>& grid, const std::vector<PowerConn
     return logicOrder(grid, links, order, scratch);
 }
 
-bool Game::logicOrder(const std::vector<Tile>& grid, const std::vector<PowerConnection>& links, std::vector<int>& order,
-                      LogicOrderScratch& s) {
-    order.clear();
-    if (grid.size() < static_cast<std::size_t>(GRID_CELLS)) return false;
+namespace {
+
+// logicOrder over any view of the ground types: typeAt(i) is the type of tile index i.
+template <typename TypeAt>
+bool orderLogic(TypeAt typeAt, const std::vector<PowerConnection>& links, std::vector<int>& order,
+                Game::LogicOrderScratch& s) {
 
     // Each wire on its own: ends, kinds and pins.
     for (const PowerConnection& c : links) {
@@ -160,8 +162,8 @@ bool Game::logicOrder(const std::vector<Tile>& grid, const std::vector<PowerConn
         const int a = c.ay * GRID_W + c.ax;
         const int b = c.by * GRID_W + c.bx;
         if (a == b) return false;
-        const TileType ta = grid[a].type;
-        const TileType tb = grid[b].type;
+        const TileType ta = typeAt(a);
+        const TileType tb = typeAt(b);
         if (!validSignalPair(ta, tb)) return false;
         const int inputs = isLogicControl(tb) ? logicInputCount(tb) : 1;
         if (c.input < 0 || c.input >= inputs) return false;
@@ -169,7 +171,7 @@ bool Game::logicOrder(const std::vector<Tile>& grid, const std::vector<PowerConn
     }
 
     // Per target: no repeated (source, target, input), and one wire per logic input. Pins are 0 or 1 here.
-    groupSignalWires(links, true, s.intoStart, s.intoWire, s.cursor);
+    Game::groupSignalWires(links, true, s.intoStart, s.intoWire, s.cursor);
     if (s.pinMark.size() != static_cast<std::size_t>(GRID_CELLS) * 2) s.pinMark.assign(GRID_CELLS * 2, 0);
     bool valid = true;
     for (int b = 0; b < GRID_CELLS && valid; ++b) {
@@ -177,7 +179,7 @@ bool Game::logicOrder(const std::vector<Tile>& grid, const std::vector<PowerConn
         const int last = s.intoStart[b + 1];
         if (first == last) continue;
         bool pinTaken[2] = {false, false};
-        const bool logic = isLogicControl(grid[b].type);
+        const bool logic = isLogicControl(typeAt(b));
         for (int k = first; k < last; ++k) {
             const PowerConnection& c = links[s.intoWire[k]];
             int& mark = s.pinMark[(c.ay * GRID_W + c.ax) * 2 + c.input];
@@ -200,14 +202,14 @@ bool Game::logicOrder(const std::vector<Tile>& grid, const std::vector<PowerConn
     s.inDegree.assign(GRID_CELLS, 0);
     for (const PowerConnection& c : links) {
         const int b = c.by * GRID_W + c.bx;
-        if (isLogicControl(grid[b].type)) ++s.inDegree[b];
+        if (isLogicControl(typeAt(b))) ++s.inDegree[b];
     }
-    groupSignalWires(links, false, s.fromStart, s.fromWire, s.cursor);
+    Game::groupSignalWires(links, false, s.fromStart, s.fromWire, s.cursor);
 
     if (order.capacity() < static_cast<std::size_t>(GRID_CELLS)) order.reserve(GRID_CELLS);
     int nodes = 0;
     for (int i = 0; i < GRID_CELLS; ++i) {
-        const TileType type = grid[i].type;
+        const TileType type = typeAt(i);
         if (!isSignalSource(type) && !isLogicControl(type)) continue;
         ++nodes;
         if (s.inDegree[i] == 0) order.push_back(i);
@@ -217,10 +219,19 @@ bool Game::logicOrder(const std::vector<Tile>& grid, const std::vector<PowerConn
         for (int k = s.fromStart[node]; k < s.fromStart[node + 1]; ++k) {
             const PowerConnection& c = links[s.fromWire[k]];
             const int target = c.by * GRID_W + c.bx;
-            if (isLogicControl(grid[target].type) && --s.inDegree[target] == 0) order.push_back(target);
+            if (isLogicControl(typeAt(target)) && --s.inDegree[target] == 0) order.push_back(target);
         }
     }
     return static_cast<int>(order.size()) == nodes;
+}
+
+} // namespace
+
+bool Game::logicOrder(const std::vector<Tile>& grid, const std::vector<PowerConnection>& links, std::vector<int>& order,
+                      LogicOrderScratch& s) {
+    order.clear();
+    if (grid.size() < static_cast<std::size_t>(GRID_CELLS)) return false;
+    return orderLogic([&grid](int i) { return grid[static_cast<std::size_t>(i)].type; }, links, order, s);
 }
 
 bool Game::armHasSignalLink(int x, int y) const {
@@ -230,19 +241,22 @@ bool Game::armHasSignalLink(int x, int y) const {
 
 void Game::clearUnlinkedArmSignals() {
     std::vector<uint8_t>& linked = signalScratch.linked;
-    linked.assign(GRID_CELLS, 0);
+    if (linked.size() != static_cast<std::size_t>(GRID_CELLS)) linked.assign(GRID_CELLS, 0);
     for (const PowerConnection& c : signalConnections)
         if (inGrid(c.bx, c.by)) linked[c.by * GRID_W + c.bx] = 1;
     for (int i = 0; i < GRID_CELLS; ++i) {
-        if (linked[i]) continue;
         Tile& tile = tiles[i];
         if (tile.type == DISTRIBUTOR_IN) {
-            tile.distributorSignalHigh = false;
-        } else if (tile.type == ARM || tile.type == LONG_ARM) {
+            if (!linked[i] && tile.distributorSignalHigh) tile.distributorSignalHigh = false;
+        } else if ((tile.type == ARM || tile.type == LONG_ARM) && !linked[i] &&
+                   (tile.armSignalPulses != 0 || tile.armSignalHigh)) {
             tile.armSignalPulses = 0;
             tile.armSignalHigh = false;
         }
     }
+    // Left all 0 for the next use.
+    for (const PowerConnection& c : signalConnections)
+        if (inGrid(c.bx, c.by)) linked[c.by * GRID_W + c.bx] = 0;
 }
 
 bool Game::armSignalReady(int x, int y) const {
@@ -332,9 +346,26 @@ void advanceTimed(Tile& tile, bool clock, bool hasInput, bool a, float dt) {
 } // namespace
 
 void Game::evaluateLogic(float dt) {
-    if (std::none_of(tiles.begin(), tiles.end(), [](const Tile& t) { return isLogicControl(t.type); })) return;
     SignalScratch& s = signalScratch;
-    if (!logicOrder(tiles, signalConnections, s.order, s.logic)) return;
+    if (!s.typesCurrent) {
+        // Called on its own: one walk collects what the signal pass's walk would have.
+        s.types.resize(GRID_CELLS);
+        s.logicCount = 0;
+        for (int i = 0; i < GRID_CELLS; ++i) {
+            const TileType type = tiles[static_cast<std::size_t>(i)].type;
+            s.types[static_cast<std::size_t>(i)] =
+                type >= 0 && type < TILE_TYPE_COUNT ? static_cast<uint8_t>(type) : uint8_t{255};
+            if (isLogicControl(type)) ++s.logicCount;
+        }
+    }
+    if (s.logicCount == 0) return;
+    s.order.clear();
+    if (tiles.size() < static_cast<std::size_t>(GRID_CELLS)) return;
+    const uint8_t* types = s.types.data();
+    const auto typeAt = [types](int i) {
+        return types[i] == 255 ? static_cast<TileType>(-1) : static_cast<TileType>(types[i]);
+    };
+    if (!orderLogic(typeAt, signalConnections, s.order, s.logic)) return;
     // logicOrder left the wires grouped by target in s.logic.intoStart / intoWire.
     const std::vector<int>& intoStart = s.logic.intoStart;
     const std::vector<int>& intoWire = s.logic.intoWire;

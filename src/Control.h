@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -131,9 +132,10 @@ bool isArmTile(TileType t);
 
 // ---------------------------------------------------------------------------------------------------------------
 // SmallQueue: a first-in first-out queue that owns no heap memory while it has never held anything.
-// Tiles carry a dozen of these and are copied wholesale (blueprints, undo, scratch worlds), so an empty queue
-// and a copy of it must cost nothing. Storage is a vector with a moving head; popped slots are reclaimed when
-// the queue runs empty or when a push needs room, so a queue that is filled and drained reuses its buffer.
+// Tiles carry sixteen of these and are copied wholesale (blueprints, undo, scratch worlds), so an empty queue
+// costs one null pointer and a copy of it allocates nothing. The entries live in one heap block behind a small
+// header (capacity, head, tail), contiguous from head to tail; popped slots at the front are reclaimed when the
+// queue runs empty or when a push needs room, so a queue that is filled and drained reuses its block.
 
 template <typename T> class SmallQueue {
 public:
@@ -141,111 +143,123 @@ public:
     using size_type = std::size_t;
     using reference = T&;
     using const_reference = const T&;
-    using iterator = typename std::vector<T>::iterator;
-    using const_iterator = typename std::vector<T>::const_iterator;
+    using iterator = T*;
+    using const_iterator = const T*;
 
     SmallQueue() = default;
-    SmallQueue(std::initializer_list<T> init) : items_(init) {}
-    SmallQueue(const SmallQueue& other) : items_(other.begin(), other.end()) {}
-    SmallQueue(SmallQueue&& other) noexcept : items_(std::move(other.items_)), head_(other.head_) {
-        other.items_.clear();
-        other.head_ = 0;
+    SmallQueue(std::initializer_list<T> init) {
+        if (init.size() == 0) return;
+        block_ = allocateBlock(init.size());
+        for (const T& v : init) ::new (static_cast<void*>(slot(block_->tail++))) T(v);
     }
+    SmallQueue(const SmallQueue& other) {
+        if (other.empty()) return;
+        block_ = allocateBlock(other.size());
+        for (const T& v : other) ::new (static_cast<void*>(slot(block_->tail++))) T(v);
+    }
+    SmallQueue(SmallQueue&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
     SmallQueue& operator=(const SmallQueue& other) {
-        if (this != &other) {
-            if (other.empty()) {
-                clear();
-            } else {
-                items_.assign(other.begin(), other.end());
-                head_ = 0;
-            }
+        if (this == &other) return *this;
+        clear();
+        if (other.empty()) return *this;
+        if (block_ == nullptr || block_->capacity < other.size()) {
+            freeBlock();
+            block_ = allocateBlock(other.size());
         }
+        for (const T& v : other) ::new (static_cast<void*>(slot(block_->tail++))) T(v);
         return *this;
     }
     SmallQueue& operator=(SmallQueue&& other) noexcept {
         if (this != &other) {
-            items_ = std::move(other.items_);
-            head_ = other.head_;
-            other.items_.clear();
-            other.head_ = 0;
+            clear();
+            freeBlock();
+            block_ = other.block_;
+            other.block_ = nullptr;
         }
         return *this;
     }
-    ~SmallQueue() = default;
+    ~SmallQueue() {
+        clear();
+        freeBlock();
+    }
 
-    bool empty() const { return head_ == items_.size(); }
-    size_type size() const { return items_.size() - head_; }
+    bool empty() const { return block_ == nullptr || block_->head == block_->tail; }
+    size_type size() const { return block_ == nullptr ? 0 : block_->tail - block_->head; }
 
-    T& front() { return items_[head_]; }
-    const T& front() const { return items_[head_]; }
-    T& back() { return items_.back(); }
-    const T& back() const { return items_.back(); }
-    T& operator[](size_type i) { return items_[head_ + i]; }
-    const T& operator[](size_type i) const { return items_[head_ + i]; }
+    T& front() { return *slot(block_->head); }
+    const T& front() const { return *slot(block_->head); }
+    T& back() { return *slot(block_->tail - 1); }
+    const T& back() const { return *slot(block_->tail - 1); }
+    T& operator[](size_type i) { return *slot(block_->head + i); }
+    const T& operator[](size_type i) const { return *slot(block_->head + i); }
 
-    iterator begin() { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
-    iterator end() { return items_.end(); }
-    const_iterator begin() const { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
-    const_iterator end() const { return items_.end(); }
+    iterator begin() { return block_ == nullptr ? nullptr : slot(block_->head); }
+    iterator end() { return block_ == nullptr ? nullptr : slot(block_->tail); }
+    const_iterator begin() const { return block_ == nullptr ? nullptr : slot(block_->head); }
+    const_iterator end() const { return block_ == nullptr ? nullptr : slot(block_->tail); }
     const_iterator cbegin() const { return begin(); }
     const_iterator cend() const { return end(); }
 
-    void push_back(const T& value) {
-        makeRoomAtBack();
-        items_.push_back(value);
-    }
-    void push_back(T&& value) {
-        makeRoomAtBack();
-        items_.push_back(std::move(value));
-    }
+    void push_back(const T& value) { emplace_back(value); }
+    void push_back(T&& value) { emplace_back(std::move(value)); }
     template <typename... Args> T& emplace_back(Args&&... args) {
-        makeRoomAtBack();
-        return items_.emplace_back(std::forward<Args>(args)...);
+        if (block_ == nullptr || block_->tail == block_->capacity) {
+            // Build the new entry first: args may refer to an entry of this queue.
+            T value(std::forward<Args>(args)...);
+            makeRoomAtBack();
+            return *::new (static_cast<void*>(slot(block_->tail++))) T(std::move(value));
+        }
+        return *::new (static_cast<void*>(slot(block_->tail++))) T(std::forward<Args>(args)...);
     }
     void push_front(const T& value) {
-        if (head_ > 0) {
-            --head_;
-            items_[head_] = value;
-        } else {
-            items_.insert(items_.begin(), value);
-        }
+        T copy(value);
+        push_front(std::move(copy));
     }
     void push_front(T&& value) {
-        if (head_ > 0) {
-            --head_;
-            items_[head_] = std::move(value);
-        } else {
-            items_.insert(items_.begin(), std::move(value));
+        if (block_ == nullptr || block_->head == 0) {
+            T moved(std::move(value));
+            makeRoomAtFront();
+            ::new (static_cast<void*>(slot(--block_->head))) T(std::move(moved));
+            return;
         }
+        ::new (static_cast<void*>(slot(--block_->head))) T(std::move(value));
     }
     // Precondition: not empty.
     void pop_front() {
-        items_[head_] = T(); // release what the slot owns now, not at the next compaction
-        ++head_;
-        if (head_ == items_.size()) clear();
+        slot(block_->head)->~T();
+        ++block_->head;
+        if (block_->head == block_->tail) block_->head = block_->tail = 0;
     }
     // Precondition: not empty.
     void pop_back() {
-        items_.pop_back();
-        if (head_ == items_.size()) clear();
+        slot(--block_->tail)->~T();
+        if (block_->head == block_->tail) block_->head = block_->tail = 0;
     }
-    // Keeps the buffer for reuse.
+    // Keeps the block for reuse.
     void clear() {
-        items_.clear();
-        head_ = 0;
+        if (block_ == nullptr) return;
+        for (size_type i = block_->head; i < block_->tail; ++i) slot(i)->~T();
+        block_->head = block_->tail = 0;
     }
     iterator erase(const_iterator pos) {
-        const auto offset = pos - items_.cbegin();
-        items_.erase(pos);
-        if (head_ == items_.size()) {
-            clear();
-            return items_.end();
+        T* p = const_cast<T*>(pos);
+        T* last = slot(block_->tail - 1);
+        std::move(p + 1, last + 1, p);
+        last->~T();
+        --block_->tail;
+        if (block_->head == block_->tail) {
+            block_->head = block_->tail = 0;
+            return end();
         }
-        return items_.begin() + offset;
+        return p;
     }
     void reserve(size_type n) {
-        compact();
-        items_.reserve(n);
+        if (n == 0) return;
+        if (block_ != nullptr && block_->capacity >= n) {
+            compact();
+            return;
+        }
+        regrow(std::max(n, size()), 0);
     }
 
     friend bool operator==(const SmallQueue& a, const SmallQueue& b) {
@@ -254,19 +268,89 @@ public:
     friend bool operator!=(const SmallQueue& a, const SmallQueue& b) { return !(a == b); }
 
 private:
-    void compact() {
-        if (head_ > 0) {
-            items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
-            head_ = 0;
-        }
+    struct Header {
+        size_type capacity;
+        size_type head; // first live entry
+        size_type tail; // one past the last live entry
+    };
+    static constexpr size_type ENTRIES_OFFSET = (sizeof(Header) + alignof(T) - 1) / alignof(T) * alignof(T);
+    static_assert(alignof(T) <= alignof(std::max_align_t), "SmallQueue entries need at most the default alignment");
+
+    static Header* allocateBlock(size_type capacity) {
+        void* raw = ::operator new(ENTRIES_OFFSET + capacity * sizeof(T));
+        return ::new (raw) Header{capacity, 0, 0};
     }
-    // Reuse popped slots before letting the vector grow.
+    void freeBlock() {
+        if (block_ == nullptr) return;
+        block_->~Header();
+        ::operator delete(static_cast<void*>(block_));
+        block_ = nullptr;
+    }
+    T* slot(size_type i) const {
+        return reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(block_) + ENTRIES_OFFSET) + i;
+    }
+    // Moves the live entries into a new block of the given capacity, starting at index front.
+    void regrow(size_type capacity, size_type front) {
+        Header* fresh = allocateBlock(capacity);
+        fresh->head = fresh->tail = front;
+        if (block_ != nullptr) {
+            T* dest = reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(fresh) + ENTRIES_OFFSET);
+            for (size_type i = block_->head; i < block_->tail; ++i) {
+                ::new (static_cast<void*>(dest + fresh->tail++)) T(std::move(*slot(i)));
+                slot(i)->~T();
+            }
+            block_->head = block_->tail = 0;
+            freeBlock();
+        }
+        block_ = fresh;
+    }
+    // Slides the live entries to the start of the block.
+    void compact() {
+        if (block_->head == 0) return;
+        size_type to = 0;
+        for (size_type i = block_->head; i < block_->tail; ++i, ++to) {
+            ::new (static_cast<void*>(slot(to))) T(std::move(*slot(i)));
+            slot(i)->~T();
+        }
+        block_->head = 0;
+        block_->tail = to;
+    }
+    // Ensures a free slot after the tail: reuse popped slots before growing.
     void makeRoomAtBack() {
-        if (head_ > 0 && items_.size() == items_.capacity()) compact();
+        if (block_ == nullptr) {
+            block_ = allocateBlock(INITIAL_CAPACITY);
+            return;
+        }
+        if (block_->tail < block_->capacity) return;
+        if (block_->head > 0) {
+            compact();
+            return;
+        }
+        regrow(block_->capacity * 2, 0);
+    }
+    // Ensures a free slot before the head.
+    void makeRoomAtFront() {
+        if (block_ == nullptr) {
+            block_ = allocateBlock(INITIAL_CAPACITY);
+            block_->head = block_->tail = 1;
+            return;
+        }
+        if (block_->head > 0) return;
+        if (block_->tail < block_->capacity) {
+            // Shift everything one slot back, from the end.
+            for (size_type i = block_->tail; i > 0; --i) {
+                ::new (static_cast<void*>(slot(i))) T(std::move(*slot(i - 1)));
+                slot(i - 1)->~T();
+            }
+            block_->head = 1;
+            ++block_->tail;
+            return;
+        }
+        regrow(block_->capacity * 2, 1);
     }
 
-    std::vector<T> items_;
-    size_type head_ = 0;
+    static constexpr size_type INITIAL_CAPACITY = 4;
+    Header* block_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -45,6 +45,12 @@ int vy(Dir d) {
     }
 }
 
+// Angle from an arm back to the cell cargo travelling in direction d comes from. Taken from the integer step,
+// so that a zero component is +0: west is +pi and east +0, never -pi or -0.
+float pickupAngle(Dir d) {
+    return std::atan2(static_cast<float>(-vy(d)), static_cast<float>(-vx(d)));
+}
+
 bool onBeltTile(TileType t) {
     return t == BELT || t == BRIDGE;
 }
@@ -246,11 +252,9 @@ bool TransportStep::armReady(int x, int y, Dir approach, const Item& item) const
     if (!powered(x, y) || !g.armSignalReady(x, y) || !rules.allows(arm, item.cargo)) return false;
     if (item.releasedByArm == y * GRID_W + x || occupantAt(x, y) >= 0) return false;
     if (onBeltTile(itemType(item)) || arm.armReturningHome) return false;
-    const DirVec v = dirVec(approach);
-    const float pickup = std::atan2(-v.y, -v.x);
-    if (std::fabs(std::remainder(pickup - arm.armAngle, TWO_PI_F)) > 0.025f) return false;
     const int dx = vx(approach);
     const int dy = vy(approach);
+    if (std::fabs(std::remainder(pickupAngle(approach) - arm.armAngle, TWO_PI_F)) > 0.025f) return false;
     if (std::fabs(item.visualX - static_cast<float>(x - dx * reach)) > 0.15f ||
         std::fabs(item.visualY - static_cast<float>(y - dy * reach)) > 0.15f)
         return false;
@@ -924,8 +928,7 @@ void TransportStep::commit() {
             item.visualY = static_cast<float>(oldY);
             item.visualPath.clear();
             item.hiddenUntilBelt = false;
-            const DirVec v = dirVec(dir);
-            targetTile.armAngle = std::atan2(-v.y, -v.x);
+            targetTile.armAngle = pickupAngle(dir);
             targetTile.armHomeAngle = targetTile.armAngle;
         }
         if (wasHeld && fromArm) {

@@ -667,9 +667,9 @@ void Game::writeMap(std::string& text) const {
     uint64_t unnumbered = 0;
     for (const Tile& tile : tiles) {
         if (!isCargoProducer(tile.type)) continue;
-        if (tile.producerNumber == 0) {
-            ++unnumbered;
-        } else if (tile.producerNumber != NO_PRODUCER_NUMBER_LEFT && tile.producerNumber + 1 > next) {
+        if (tile.producerNumber == 0) ++unnumbered;
+        // A producer of number 0 raises the count to 1 too, so no producer is written with number 0.
+        if (tile.producerNumber != NO_PRODUCER_NUMBER_LEFT && tile.producerNumber + 1 > next) {
             next = tile.producerNumber + 1;
         }
     }

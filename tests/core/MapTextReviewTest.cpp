@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -222,4 +224,369 @@ TEST(MapTextReview, WriterNumbersProducersAboveEveryNumberInUse) {
         EXPECT_EQ(back.nextProducerNumber, c.readNext);
         EXPECT_EQ(world.at(SRC_X, SRC_Y).producerNumber, c.sourceNumber); // the world keeps its numbers
     }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Every line kind in every version 1 to 43, laid out from the format's field tables as written out below (not from
+// the code's tables): a line of the version's fields reads whole, and each field lands in its own member.
+
+namespace {
+
+template <typename Record> struct SpecRow {
+    const char* name;
+    int first;
+    int last;
+    std::function<std::string(int version)> standard; // the default's text
+    std::string other;                                // another valid value ("" : none tested)
+    std::function<bool(const Record&, int version)> landed;
+    TileType type = EMPTY; // the tile the other value needs
+    Dir dir = NONE;
+};
+
+std::function<std::string(int)> text(const char* value) {
+    return [value](int) { return std::string(value); };
+}
+
+std::string label(int version, const char* value = "") {
+    return version >= 8 ? std::string(" \"") + value + "\"" : std::string();
+}
+
+std::string emptyTrace(int version) {
+    return "0 0" + label(version) + " 0";
+}
+
+std::string counts(int version, const char* last = "0") {
+    const int n = version > 15 ? 13 : 10;
+    std::string line;
+    for (int i = 0; i < n - 1; ++i) line += "0 ";
+    return line + last;
+}
+
+constexpr int LAST = 99;
+
+template <typename Record>
+std::string specLine(const std::vector<SpecRow<Record>>& rows, int version, std::size_t changed, int type) {
+    std::string line;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const SpecRow<Record>& row = rows[i];
+        if (version < row.first || version > row.last) continue;
+        if (!line.empty()) line += ' ';
+        if (i == 0 && type >= 0) {
+            line += std::to_string(type);
+        } else {
+            line += i == changed ? row.other : row.standard(version);
+        }
+    }
+    return line + "\n";
+}
+
+// Highest tile type by version, from the format's table.
+int highestType(int version) {
+    struct Span {
+        int last;
+        int type;
+    };
+    static const Span spans[] = {{2, 13},  {6, 14},  {9, 15},  {11, 17}, {15, 18}, {19, 21},
+                                 {20, 22}, {22, 23}, {25, 24}, {32, 25}, {33, 30}, {34, 31},
+                                 {35, 33}, {36, 34}, {37, 35}, {38, 36}, {41, 37}, {43, 38}};
+    for (const Span& s : spans) {
+        if (version <= s.last) return s.type;
+    }
+    return -1;
+}
+
+const std::vector<SpecRow<Tile>>& headerRows() {
+    using R = SpecRow<Tile>;
+    static const std::vector<R> rows = {
+        {"type", 1, LAST, text("0"), "", nullptr},
+        {"dir", 1, LAST, text("0"), "3", [](const Tile& t, int) { return t.dir == S; }},
+        {"beltSpeed", 1, LAST, text("3"), "5", [](const Tile& t, int) { return t.beltSpeed == 5; }},
+        {"cargo", 1, LAST, text("0"), "12", [](const Tile& t, int) { return t.cargo == PLASTIC_GEAR; }},
+        {"armCargoMask", 1, LAST, text("8191"), "5", [](const Tile& t, int) { return t.armCargoMask == 5u; }},
+        {"armGrabMask", 1, LAST, text("30"), "6", [](const Tile& t, int) { return t.armGrabMask == 6u; }},
+        {"armHomeAngle", 1, LAST, text("0"), "1.5",
+         [](const Tile& t, int) { return t.armHomeAngle == 1.5f && t.armAngle == 0.0f; }},
+        {"sourceActive", 1, LAST, text("0"), "1", [](const Tile& t, int) { return t.sourceActive; }},
+        {"sinkActive", 1, LAST, text("1"), "0", [](const Tile& t, int) { return !t.sinkActive; }},
+        {"ovenAcceptMask", 1, LAST, text("3"), "1", [](const Tile& t, int) { return t.ovenAcceptMask == 1u; }},
+        {"smelterAcceptMask", 1, LAST, text("28"), "4", [](const Tile& t, int) { return t.smelterAcceptMask == 4u; }},
+        {"fillerAccept", 2, LAST, text("1"), "0", [](const Tile& t, int) { return !t.fillerAccept; }},
+        {"bridgeDir", 3, LAST, text("0"), "", nullptr},
+        {"bridgePart", 3, LAST, text("-1"), "", nullptr},
+        {"producerNumber", 4, LAST, text("0"), "7", [](const Tile& t, int) { return t.producerNumber == 7u; }},
+        {"producerSerial", 4, LAST, text("0"), "9", [](const Tile& t, int) { return t.producerSerial == 9u; }},
+        {"producerLabel", 8, LAST, text("\"\""), "\"AB\"", [](const Tile& t, int) { return t.producerLabel == "AB"; },
+         SOURCE},
+        {"mergePriority", 9, LAST, text("0"), "2", [](const Tile& t, int) { return t.mergePriority == E; }},
+        {"tunnelPartnerX", 10, LAST, text("-1"), "", nullptr},
+        {"tunnelPartnerY", 10, LAST, text("-1"), "", nullptr},
+        {"sensorCargo", 23, LAST, text("2"), "5", [](const Tile& t, int) { return t.sensorCargo == STEEL_INGOT; }},
+        // From version 34 the counter target that follows replaces it.
+        {"sensorThreshold", 23, LAST, text("3"), "77",
+         [](const Tile& t, int v) { return t.sensorThreshold == (v >= 34 ? 3 : 77); }},
+        {"sensorCompare", 23, LAST, text("0"), "1", [](const Tile& t, int) { return t.sensorCompare == 1; }},
+        {"sensorBelowCommand", 23, LAST, text("1"), "2", [](const Tile& t, int) { return t.sensorBelowCommand == 2; }},
+        {"sensorAboveCommand", 23, LAST, text("0"), "2", [](const Tile& t, int) { return t.sensorAboveCommand == 2; }},
+        {"sensorPriority", 23, LAST, text("0"), "9", [](const Tile& t, int) { return t.sensorPriority == 9; }},
+        {"sensorCameraEnabled", 25, LAST, text("0"), "1", [](const Tile& t, int) { return t.sensorCameraEnabled; }},
+        {"sensorCameraPulse", 25, LAST, text("0"), "1", [](const Tile& t, int) { return t.sensorCameraPulse; }},
+        {"sensorCameraDirection", 27, LAST, text("-1"), "5",
+         [](const Tile& t, int) { return t.sensorCameraDirection == 5; }, SENSOR},
+        {"ejectorEnabled", 26, LAST, text("1"), "0", [](const Tile& t, int) { return !t.ejectorEnabled; }, EJECTOR},
+        {"ejectorSignalPulses", 28, LAST, text("0"), "1000",
+         [](const Tile& t, int) { return t.ejectorSignalPulses == 1000; }, EJECTOR},
+        {"armSignalPulses", 29, LAST, text("0"), "4", [](const Tile& t, int) { return t.armSignalPulses == 4; }, ARM},
+        {"armSignalHigh", 29, LAST, text("0"), "1", [](const Tile& t, int) { return t.armSignalHigh; }, ARM},
+        {"armReturnMode", 30, LAST, text("0"), "2", [](const Tile& t, int) { return t.armReturnMode == 2; }, ARM},
+        {"armReturningHome", 30, LAST, text("0"), "", nullptr},
+        {"legacyHoldPoint", 31, 40, text("0"), "", nullptr},
+        {"legacyArmX", 31, 40, text("-1"), "", nullptr},
+        {"legacyArmY", 31, 40, text("-1"), "", nullptr},
+        {"counterTarget", 34, LAST, text("3"), "11", [](const Tile& t, int) { return t.sensorThreshold == 11; }},
+        {"counterValue", 34, LAST, text("0"), "12", [](const Tile& t, int) { return t.counterValue == 12; }},
+        {"counterInputHigh", 34, LAST, text("0"), "1", [](const Tile& t, int) { return t.counterInputHigh; }},
+        {"counterPulse", 34, LAST, text("0"), "0.125", [](const Tile& t, int) { return t.counterPulse == 0.125f; }},
+        {"logicSeconds", 35, LAST, text("3"), "17", [](const Tile& t, int) { return t.logicSeconds == 17; }},
+        {"logicElapsed", 35, LAST, text("0"), "2.5", [](const Tile& t, int) { return t.logicElapsed == 2.5f; }},
+        {"logicPulse", 35, LAST, text("0"), "0.0625", [](const Tile& t, int) { return t.logicPulse == 0.0625f; }},
+        {"logicInputHigh", 35, LAST, text("0"), "1", [](const Tile& t, int) { return t.logicInputHigh; }},
+        {"logicRunning", 35, LAST, text("0"), "1", [](const Tile& t, int) { return t.logicRunning; }},
+        {"logicSwitchOn", 36, LAST, text("0"), "1", [](const Tile& t, int) { return t.logicSwitchOn; }, LOGIC_SWITCH},
+        {"stepperOutput", 38, LAST, text("-1"), "3", [](const Tile& t, int) { return t.stepperOutput == 3; },
+         LOGIC_STEPPER},
+        {"rsState", 42, LAST, text("0"), "1", [](const Tile& t, int) { return t.rsState; }, LOGIC_RS},
+        {"armSignalContinuous", 43, LAST, text("0"), "1", [](const Tile& t, int) { return t.armSignalContinuous; },
+         ARM},
+        {"distributorSignalControlled", 43, LAST, text("0"), "1",
+         [](const Tile& t, int) { return t.distributorSignalControlled; }, DISTRIBUTOR_IN},
+        {"distributorSignalHigh", 43, LAST, text("0"), "1", [](const Tile& t, int) { return t.distributorSignalHigh; },
+         DISTRIBUTOR_IN},
+    };
+    return rows;
+}
+
+const std::vector<SpecRow<Tile>>& stateRows() {
+    using R = SpecRow<Tile>;
+    static const std::vector<R> rows = {
+        {"nextBranch", 5, LAST, text("0"), "1", [](const Tile& t, int) { return t.nextBranch; }},
+        {"armAngle", 5, LAST, text("0"), "2.25", [](const Tile& t, int) { return t.armAngle == 2.25f; }},
+        {"mixerMainWeight", 11, LAST, text("1"), "5", [](const Tile& t, int) { return t.mixerMainWeight == 5; }},
+        {"mixerBranchWeight", 11, LAST, text("1"), "4", [](const Tile& t, int) { return t.mixerBranchWeight == 4; }},
+        {"mixerSchedule", 11, LAST, text("0"), "1", [](const Tile& t, int) { return t.mixerSchedule == 1; }},
+        {"distributorBranchMask", 11, LAST, text("0"), "6",
+         [](const Tile& t, int) { return t.distributorBranchMask == 6u; }},
+        {"distributorSmart", 11, LAST, text("0"), "1", [](const Tile& t, int) { return t.distributorSmart; }},
+        {"sourceCounts", 5, LAST, [](int v) { return counts(v); }, "", nullptr},
+        {"sinkCounts", 5, LAST, [](int v) { return counts(v); }, "", nullptr},
+        {"deliveredIds", 5, LAST, text("0"), "", nullptr},
+        {"ovenLoad", 5, LAST, text("0"), "", nullptr},
+        {"ovenReady", 5, LAST, text("0"), "", nullptr},
+        {"ovenProgress", 5, LAST, text("0"), "2.5", [](const Tile& t, int) { return t.ovenProgress == 2.5f; }},
+        {"ovenWaiting", 5, LAST, text("0"), "", nullptr},
+        {"ovenWaitingIds", 5, LAST, text("0"), "", nullptr},
+        {"ovenReadyIds", 5, LAST, text("0"), "", nullptr},
+        {"smelterLoad", 5, LAST, text("0"), "", nullptr},
+        {"smelterIngotCount", 5, LAST, text("0"), "", nullptr},
+        {"smelterCoalCount", 5, LAST, text("0"), "", nullptr},
+        {"smelterProgress", 5, LAST, text("0"), "1.5", [](const Tile& t, int) { return t.smelterProgress == 1.5f; }},
+        {"smelterWaiting", 5, LAST, text("0"), "", nullptr},
+        {"smelterReady", 5, LAST, text("0"), "", nullptr},
+        {"smelterWaitingIds", 5, LAST, text("0"), "", nullptr},
+        {"smelterReadyIds", 5, LAST, text("0"), "", nullptr},
+        {"smelterFirstIngotId", 5, LAST, [](int v) { return emptyTrace(v); }, "", nullptr},
+        {"smelterCoalIds", 5, LAST, text("0"), "", nullptr},
+        {"fillerLoad", 5, LAST, text("0"), "", nullptr},
+        {"fillerReady", 5, LAST, text("0"), "", nullptr},
+        {"fillerWaiting", 5, LAST, text("0"), "", nullptr},
+        {"fillerProgress", 5, LAST, text("0"), "1.25", [](const Tile& t, int) { return t.fillerProgress == 1.25f; }},
+        {"fillerWaitingIds", 5, LAST, text("0"), "", nullptr},
+        {"fillerReadyIds", 5, LAST, text("0"), "", nullptr},
+        {"generatorCoal", 16, LAST, text("0"), "", nullptr},
+        {"generatorBurn", 16, LAST, text("0"), "3",
+         [](const Tile& t, int v) { return t.generatorBurn == (v <= 39 ? 3.0f * 0.33333334f : 3.0f); }},
+        {"generatorEnabled", 18, LAST, text("0"), "1", [](const Tile& t, int) { return t.generatorEnabled; }},
+        {"generatorCoalIds", 16, LAST, text("0"), "", nullptr},
+        {"injectionGranulate", 16, LAST, text("0"), "", nullptr},
+        {"injectionWater", 16, LAST, text("0"), "", nullptr},
+        {"injectionReady", 16, LAST, text("0"), "", nullptr},
+        {"injectionProgress", 16, LAST, text("0"), "3.5",
+         [](const Tile& t, int) { return t.injectionProgress == 3.5f; }},
+        {"injectionEnabled", 19, LAST, text("0"), "1", [](const Tile& t, int) { return t.injectionEnabled; }},
+        {"injectionGranulateIds", 16, LAST, text("0"), "", nullptr},
+        {"injectionWaterIds", 16, LAST, text("0"), "", nullptr},
+        {"injectionReadyIds", 16, LAST, text("0"), "", nullptr},
+        {"waterTimer", 20, LAST, text("0"), "2", [](const Tile& t, int) { return t.waterTimer == 2.0f; }, WATER_SOURCE},
+        {"storageAcceptMask", 7, LAST, text("8191"), "9", [](const Tile& t, int) { return t.storageAcceptMask == 9u; }},
+        {"storageOutput", 7, LAST, text("0"), "1", [](const Tile& t, int) { return t.storageOutput; }, STORAGE, S},
+        {"storageCargo", 7, LAST, text("0"), "", nullptr},
+        {"storageIds", 7, LAST, text("0"), "", nullptr},
+        {"shopAcceptMask", 12, LAST, text("8191"), "5", [](const Tile& t, int) { return t.shopAcceptMask == 5u; }, SHOP,
+         W},
+        {"ejectorEnabled", 26, LAST, text("1"), "0", [](const Tile& t, int) { return !t.ejectorEnabled; }, EJECTOR},
+    };
+    return rows;
+}
+
+const std::vector<SpecRow<Item>>& itemRows() {
+    using R = SpecRow<Item>;
+    static const std::vector<R> rows = {
+        {"x", 1, LAST, text("0"), "79", [](const Item& i, int) { return i.x == 79; }},
+        {"y", 1, LAST, text("0"), "59", [](const Item& i, int) { return i.y == 59; }},
+        {"layer", 1, LAST, text("0"), "1", [](const Item& i, int) { return i.layer == 1; }},
+        {"facing", 1, LAST, text("2"), "4", [](const Item& i, int) { return i.facing == W; }},
+        {"visualFacing", 1, LAST, text("2"), "1", [](const Item& i, int) { return i.visualFacing == N; }},
+        {"cargo", 1, LAST, text("0"), "12", [](const Item& i, int) { return i.cargo == PLASTIC_GEAR; }},
+        {"fromX", 1, LAST, text("0"), "5", [](const Item& i, int) { return i.fromX == 5; }},
+        {"fromY", 1, LAST, text("0"), "6", [](const Item& i, int) { return i.fromY == 6; }},
+        {"visualDelay", 1, LAST, text("0"), "0.5", [](const Item& i, int) { return i.visualDelay == 0.5f; }},
+        {"visualX", 1, LAST, text("0"), "81.5", [](const Item& i, int) { return i.visualX == 81.5f; }},
+        {"visualY", 1, LAST, text("0"), "-2.5", [](const Item& i, int) { return i.visualY == -2.5f; }},
+        {"hiddenUntilBelt", 1, LAST, text("0"), "", nullptr},
+        {"firstBeltX", 1, LAST, text("-1"), "3", [](const Item& i, int) { return i.firstBeltX == 3; }},
+        {"firstBeltY", 1, LAST, text("-1"), "4", [](const Item& i, int) { return i.firstBeltY == 4; }},
+        {"beltCredit", 1, LAST, text("0"), "9", [](const Item& i, int) { return i.beltCredit == 9; }},
+        {"armAnimating", 1, LAST, text("0"), "1", [](const Item& i, int) { return i.armAnimating; }},
+        {"armPhase", 1, LAST, text("0"), "3", [](const Item& i, int) { return i.armPhase == 3; }},
+        {"armTurn", 1, LAST, text("0"), "3.125", [](const Item& i, int) { return i.armTurn == 3.125f; }},
+        {"armPause", 1, LAST, text("0"), "-0.5", [](const Item& i, int) { return i.armPause == -0.5f; }},
+        {"releasedByArm", 1, LAST, text("-1"), "4799", [](const Item& i, int) { return i.releasedByArm == 4799; }},
+        {"tunnelSteps", 10, LAST, text("0"), "140", [](const Item& i, int) { return i.tunnelSteps == 140; }},
+        {"id and ingredients", 1, LAST, [](int v) { return emptyTrace(v); }, "", nullptr},
+        {"visualPath", 1, LAST, text("0"), "1 4 5 2.5 3 1",
+         [](const Item& i, int) {
+             return i.visualPath.size() == 1 && i.visualPath.front() == (Item::VisualWaypoint{4, 5, 2.5f, S, true});
+         }},
+        {"ejectorOwner", 28, LAST, text("-1"), "", nullptr},
+        {"ejectorPhase", 28, LAST, text("0"), "", nullptr},
+        {"ejectorCheckedTile", 28, LAST, text("-1"), "4799",
+         [](const Item& i, int) { return i.ejectorCheckedTile == 4799; }},
+    };
+    return rows;
+}
+
+const std::vector<SpecRow<SaveState::MapState>>& worldRows() {
+    using R = SpecRow<SaveState::MapState>;
+    using S = SaveState::MapState;
+    static const std::vector<R> rows = {
+        {"delivered", 5, LAST, text("0"), "4", [](const S& s, int) { return s.delivered == 4; }},
+        // Without an opening balance of its own, the month opens with the cash.
+        {"cash", 12, LAST, text("1000000"), "5",
+         [](const S& s, int v) { return s.cash == 5 && s.monthOpeningCash == (v >= 15 ? 1'000'000 : 5); }},
+        {"sourcesEnabled", 13, LAST, text("1"), "0", [](const S& s, int) { return !s.sourcesEnabled; }},
+        {"gameClockSeconds", 14, LAST, text("28800"), "100.5",
+         [](const S& s, int) { return s.gameClockSeconds == 100.5; }},
+        {"monthOpeningCash", 15, LAST, text("1000000"), "6", [](const S& s, int) { return s.monthOpeningCash == 6; }},
+        {"hasPreviousMonthResult", 15, LAST, text("0"), "1", [](const S& s, int) { return s.hasPreviousMonthResult; }},
+        {"previousMonthResult", 15, LAST, text("0"), "-9", [](const S& s, int) { return s.previousMonthResult == -9; }},
+        {"spawnTimer", 5, LAST, text("0"), "1.5", [](const S& s, int) { return s.spawnTimer == 1.5f; }},
+        {"moveTimer", 5, LAST, text("0"), "0.5", [](const S& s, int) { return s.moveTimer == 0.5f; }},
+        {"moveStep", 5, LAST, text("0"), "123", [](const S& s, int) { return s.moveStep == 123u; }},
+    };
+    return rows;
+}
+
+// Reads one line of the version into a fresh record; true when it reads and nothing is left.
+template <typename Record, typename Read>
+bool readsWhole(const std::string& line, Record& record, Read read, int version) {
+    SaveState::TextReader in(line);
+    return read(in, record, version) && in.atEnd();
+}
+
+template <typename Record, typename Fresh, typename Read>
+void checkEveryVersion(const std::vector<SpecRow<Record>>& rows, int firstVersion, Fresh fresh, Read read) {
+    const std::size_t none = rows.size();
+    for (int v = firstVersion; v <= 43; ++v) {
+        SCOPED_TRACE("version " + std::to_string(v));
+        {
+            Record record = fresh(EMPTY, NONE);
+            EXPECT_TRUE(readsWhole(specLine(rows, v, none, -1), record, read, v)) << specLine(rows, v, none, -1);
+        }
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const SpecRow<Record>& row = rows[i];
+            if (row.other.empty() || v < row.first || v > row.last) continue;
+            SCOPED_TRACE(row.name);
+            Record record = fresh(row.type, row.dir);
+            const std::string line = specLine(rows, v, i, -1);
+            ASSERT_TRUE(readsWhole(line, record, read, v)) << line;
+            EXPECT_TRUE(row.landed(record, v)) << line;
+        }
+    }
+}
+
+} // namespace
+
+TEST(MapTextReview, TileHeaderLineOfEveryVersion) {
+    const auto& rows = headerRows();
+    // The tile type of a row is the line's own first token.
+    for (int v = 1; v <= 43; ++v) {
+        SCOPED_TRACE("version " + std::to_string(v));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const auto& row = rows[i];
+            if (row.other.empty() || v < row.first || v > row.last || row.type > highestType(v)) continue;
+            SCOPED_TRACE(row.name);
+            std::string line = specLine(rows, v, i, row.type);
+            Tile tile;
+            ASSERT_TRUE(readsWhole(line, tile, SaveState::readTileHeader, v)) << line;
+            EXPECT_TRUE(row.landed(tile, v)) << line;
+        }
+        Tile tile;
+        const std::string plain = specLine(rows, v, rows.size(), -1);
+        EXPECT_TRUE(readsWhole(plain, tile, SaveState::readTileHeader, v)) << plain;
+        // Tile types up to the version's highest.
+        Tile highest;
+        EXPECT_TRUE(readsWhole(specLine(rows, v, rows.size(), highestType(v)), highest, SaveState::readTileHeader, v));
+        if (highestType(v) < LOGIC_RS) {
+            Tile above;
+            EXPECT_FALSE(
+                readsWhole(specLine(rows, v, rows.size(), highestType(v) + 1), above, SaveState::readTileHeader, v));
+        }
+        Tile negative;
+        EXPECT_FALSE(readsWhole("-1" + plain.substr(1), negative, SaveState::readTileHeader, v));
+    }
+}
+
+TEST(MapTextReview, TileStateLineOfEveryVersion) {
+    checkEveryVersion(
+        stateRows(), 5,
+        [](TileType type, Dir dir) {
+            Tile tile;
+            tile.type = type;
+            tile.dir = dir;
+            return tile;
+        },
+        SaveState::readTile);
+    // Switches the version lacks are on from version 16, where the machines first exist.
+    for (int v = 5; v <= 43; ++v) {
+        SCOPED_TRACE("version " + std::to_string(v));
+        Tile tile;
+        ASSERT_TRUE(readsWhole(specLine(stateRows(), v, stateRows().size(), -1), tile, SaveState::readTile, v));
+        EXPECT_EQ(tile.generatorEnabled, v == 16 || v == 17);
+        EXPECT_EQ(tile.injectionEnabled, v >= 16 && v <= 18);
+    }
+    // Counts of cargo 10 to 12 exist from version 16; the last count of the line lands on the last kind there is.
+    for (const int v : {15, 16}) {
+        Tile tile;
+        const int n = v > 15 ? CARGO_COUNT : 10;
+        // The counts follow the seven router tokens.
+        std::string line = specLine(stateRows(), v, stateRows().size(), -1);
+        line = withToken(line, 0, 7 + n - 1, "4");
+        line = withToken(line, 0, 7 + 2 * n - 1, "8");
+        ASSERT_TRUE(readsWhole(line, tile, SaveState::readTile, v));
+        const auto last = static_cast<std::size_t>(n - 1);
+        EXPECT_EQ(tile.sourceCounts[last], 4);
+        EXPECT_EQ(tile.sinkCounts[last], 8);
+    }
+}
+
+TEST(MapTextReview, ItemLineOfEveryVersion) {
+    checkEveryVersion(
+        itemRows(), 1, [](TileType, Dir) { return Item(0, 0, E, LOG); }, SaveState::readItem);
+}
+
+TEST(MapTextReview, StateLineOfEveryVersion) {
+    checkEveryVersion(
+        worldRows(), 5, [](TileType, Dir) { return SaveState::MapState(); },
+        [](SaveState::TextReader& in, SaveState::MapState& s, int v) {
+            return SaveState::readFields(SaveState::mapStateFields(), in, s, v);
+        });
 }

@@ -6,6 +6,9 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -107,6 +110,210 @@ TEST_F(LocalizationTest, FixedVocabulary) {
         {"BESTAND", "STOCK"},
     };
     for (const auto& [german, english] : cases) EXPECT_EQ(I18n::text(german), english) << german;
+}
+
+// Every English text the game fixes for its parts, messages and key help, each row exactly as shown.
+const std::pair<std::string_view, std::string_view> FIXED_ENGLISH[] = {
+    {"Quorvanta  -  Geliefert:", "Quorvanta  -  Delivered:"},
+    {"(Leertaste: Pause, Strg+Z: Undo, F5: Speichern, F9: Laden, Werkzeug links waehlen, Links: anwenden, Shift+Links: "
+     "Werkzeug, Mitte: verschieben, Rad: Zoom)",
+     "(Space: pause, Ctrl+Z: undo, F5: save, F9: load, select tool on left, Left: apply, Shift+Left: tool, Middle: "
+     "pan, Wheel: zoom)"},
+    {"TASTER", "BUTTON"},
+    {"SCHRITTSCHALTER", "STEPPER"},
+    {"RS-SPEICHER", "RS LATCH"},
+    {"SCHALTER", "SWITCH"},
+    {"TAKTGEBER", "CLOCK"},
+    {"QUELLE", "SOURCE"},
+    {"ZIEL", "SINK"},
+    {"BAND", "BELT"},
+    {"GREIFARM", "ARM"},
+    {"LANGARM", "LONG ARM"},
+    {"VERTEILER", "SPLITTER"},
+    {"MISCHER", "MERGER"},
+    {"VERKOHLUNGSOFEN", "CHARCOAL KILN"},
+    {"SCHMELZE", "SMELTER"},
+    {"ABFUELLANLAGE", "BOTTLING PLANT"},
+    {"BRUECKE", "BRIDGE"},
+    {"LAGER", "STORAGE"},
+    {"BANDTEMPO", "BELT SPEED"},
+    {"KAUFHAUS", "SHOP"},
+    {"STROMMAST", "POWER POLE"},
+    {"STROMLEITUNG", "POWER CABLE"},
+    {"SPRITZGUSS", "MOLDER"},
+    {"WASSERQUELLE", "WATER SOURCE"},
+    {"WASSERLEITUNG", "WATER PIPE"},
+    {"RICHTUNG", "DIRECTION"},
+    {"MESSLEITUNG", "MEASURE WIRE"},
+    {"SCHALTLEITUNG", "SWITCH WIRE"},
+    {"OFEN", "KILN"},
+    {"FUELLER", "FILLER"},
+    {"BAUEN", "BUILD"},
+    {"WASSER", "WATER"},
+    {"STROM", "POWER"},
+    {"BEARBEITEN", "EDIT"},
+    {"LOESCHEN", "DELETE"},
+    {"5V-NETZTEIL", "5V POWER SUPPLY"},
+    {"5V-LEITUNG", "5V CABLE"},
+    {"MISCHER GEMEINSAM", "MERGER GROUP"},
+    {"VERTEILER GEMEINSAM", "SPLITTER GROUP"},
+    {"KOHLEGENERATOR", "COAL GENERATOR"},
+    {"SPRITZGUSSMASCHINE", "INJECTION MOLDER"},
+    {"STAMM", "LOG"},
+    {"BRETTER", "PLANKS"},
+    {"KOHLE", "COAL"},
+    {"EISENERZ", "IRON ORE"},
+    {"EISEN", "IRON"},
+    {"STAHL", "STEEL"},
+    {"FL. LEER", "EMPTY BTL."},
+    {"FL. BLAU", "FULL BTL."},
+    {"EISENPL.", "IRON PL."},
+    {"STAHLPL.", "STEEL PL."},
+    {"GRANULAT", "PELLETS"},
+    {"ZAHNRAD", "GEAR"},
+    {"BAUMSTAMM", "LOG"},
+    {"EISENBARREN", "IRON INGOT"},
+    {"STAHLBARREN", "STEEL INGOT"},
+    {"LEERE FLASCHE", "EMPTY BOTTLE"},
+    {"VOLLE FLASCHE", "FULL BOTTLE"},
+    {"EISENPLATTE", "IRON PLATE"},
+    {"STAHLPLATTE", "STEEL PLATE"},
+    {"PLASTIKGRANULAT", "PLASTIC PELLETS"},
+    {"KUNSTSTOFF-ZAHNRAD", "PLASTIC GEAR"},
+    {"FOERDERGUT", "CARGO"},
+    {"ERZ", "ORE"},
+    {"LEERFLASCHE", "EMPTY BOTTLE"},
+    {"HOLZ", "WOOD"},
+    {"ERZ/EISEN", "ORE/IRON"},
+    {"FLASCHEN", "BOTTLES"},
+    {"ZAHNRAEDER", "GEARS"},
+    {"ZIEL ANKLICKEN FUER DIREKTE EINGABE.", "CLICK TARGET TO ENTER A VALUE."},
+    {"GUT AUSWAEHLEN", "SELECT CARGO"},
+    {"OHNE SCHALTLEITUNG: AUTOMATISCH. AUS STOPPT KEINE GETRAGENE FRACHT.",
+     "NO SIGNAL CABLE: AUTOMATIC. OFF DOES NOT STOP CARRIED CARGO."},
+    {"AUSGANG DANN ZIEL WAEHLEN. LOGIK: OBEN A, UNTEN B. GLEICHES PAAR ENTFERNT.",
+     "SELECT OUTPUT THEN TARGET. LOGIC: TOP A, BOTTOM B. SAME PAIR REMOVES LINK."},
+    {"SCHALTLEITUNG: ZUERST AUSGANG, DANN EINGANG. OBEN A, UNTEN B. FREIE EINGAENGE SIND AUS. KEINE RUECKKOPPLUNGEN.",
+     "CONTROL WIRE: OUTPUT FIRST, THEN INPUT. TOP A, BOTTOM B. FREE INPUTS ARE OFF. NO FEEDBACK LOOPS."},
+    {"ZIEL BELEGT", "DESTINATION OCCUPIED"},
+    {"ZIEL AUS", "SINK OFF"},
+    {"KAUFHAUS LEHNT AB", "SHOP REJECTS CARGO"},
+    {"ZIEL NIMMT AN", "SINK ACCEPTING"},
+    {"ZIEL AUSGESCHALTET", "SINK OFF"},
+    {"VON", "OF"},
+    {"ZIEL - GELIEFERT", "SINK - DELIVERED"},
+    {"EUR PRO GUT", "EUR PER ITEM"},
+    {"VORFAHRT VON", "PRIORITY FROM"},
+    {"GREIFT VON", "GRABS FROM"},
+    {"ENGPAESSE ZAEHLEN CONTROLS MIT VOLLEM VORRAT, FEHLENDEM BRENNSTOFF, GESPERRTEM AUSGANG ODER AUSGESCHALTETER "
+     "ANNAHME.",
+     "BOTTLENECKS COUNT MACHINES WITH FULL STORAGE, NO FUEL, BLOCKED OUTPUT OR DISABLED INPUT."},
+    {"NUR GLEICHE CONTROL-TYPEN", "SELECT MACHINES OF THE SAME TYPE"},
+    {"LEITUNG ANKLICKEN ZUM LOESCHEN; KACHEL LOESCHT CONTROL",
+     "CLICK A WIRE TO DELETE IT; CLICK A TILE TO DELETE THE MACHINE"},
+    {"SENSOR UND MESS-CONTROL WAEHLEN; GLEICHES PAAR ENTFERNT DIE LEITUNG",
+     "SELECT SENSOR AND MEASURED MACHINE; SAME PAIR REMOVES THE WIRE"},
+    {"SENSOR UND SCHALT-CONTROL WAEHLEN; GLEICHES PAAR ENTFERNT DIE LEITUNG",
+     "SELECT SENSOR AND SWITCHED MACHINE; SAME PAIR REMOVES THE WIRE"},
+    {"SENSOR UND MESS-CONTROL AUSWAEHLEN", "SELECT SENSOR AND MEASURED MACHINE"},
+    {"SENSOR UND SCHALT-CONTROL AUSWAEHLEN", "SELECT SENSOR AND SWITCHED MACHINE"},
+    {"ZWEITEILIGE CONTROLS UND BRUECKEN VOLLSTAENDIG AUSWAEHLEN", "SELECT ALL TILES OF TWO-TILE MACHINES AND BRIDGES"},
+    {"CONTROL AUSWAEHLEN", "SELECT A MACHINE"},
+    {"CONTROLS AUSGEWAEHLT", "MACHINES SELECTED"},
+    {"STRG UND LINKSKLICK SCHALTET EIN CONTROL UM. STRG UND ZIEHEN FUEGT ALLE CONTROLS IM RAHMEN HINZU.",
+     "CTRL AND LEFT CLICK TOGGLE A MACHINE. CTRL AND DRAG ADD ALL MACHINES IN THE RECTANGLE."},
+    {"GUT", "CARGO"},
+    {"GUTBESTAND DER MESSLEITUNGEN", "STOCK ON MEASURE WIRES"},
+    {"VERTEILUNG NACH GUTTYP", "SORT BY CARGO TYPE"},
+    {"SIGNAL: EINZELAUFTRAG", "SIGNAL: SINGLE PICKUP"},
+    {"SIGNALWAHL: AUS A - EIN B", "SIGNAL ROUTING: OFF A - ON B"},
+    {"VERTEILUNG PER SIGNAL", "SIGNAL ROUTING"},
+    {"A: HAUPTSPUR", "A: MAIN OUTPUT"},
+    {"B: NEBENSPUR", "B: BRANCH OUTPUT"},
+    {"REST", "LEFT"},
+    {"OFFENE", "PENDING"},
+    {"AUFTRAEGE", "ORDERS"},
+    {"O", "E"},
+    {"BEREIT", "READY"},
+    {"ERZEUGT", "PRODUCED"},
+    {"AN", "ON"},
+    {"AUS", "OFF"},
+    {"VOLL", "FULL"},
+    {"QUELLWARE", "PRODUCED"},
+    {"STROM P", "POWER P"},
+    {"NEBEN", "SIDE"},
+    {"HAUPT", "MAIN"},
+    {"FERTIG", "READY"},
+    {"LAST", "LOAD"},
+    {"EIN", "ON"},
+    {"MESS", "MEASURE"},
+    {"SCHALT", "SWITCH"},
+    {"BAND UNTEN - TEMPO", "LOWER BELT - SPEED"},
+    {"VORMONAT", "LAST MONTH"},
+    {"BILANZ...", "BALANCE..."},
+    {"PAUSE -", "PAUSED -"},
+    {"STRG-Z UNDO   F5 SPEICHERN   F9 LADEN", "CTRL-Z UNDO   F5 SAVE   F9 LOAD"},
+    {"D DIAGNOSE   M MINIKARTE   S STATISTIK", "D DIAGNOSTICS   M MINIMAP   S STATS"},
+    {"I MASCHINENUEBERSICHT", "I MACHINE OVERVIEW"},
+    {"STRG-C KOPIEREN   STRG-V EINFUEGEN", "CTRL-C COPY   CTRL-V PASTE"},
+    {"PUNKT: EINZELSCHRITT BEI PAUSE", "PERIOD: SINGLE STEP WHILE PAUSED"},
+    {"WARNUNG F VOLL   K KOHLE   A AUSGANG   X AUS", "WARNING F FULL  K COAL  A OUTPUT  X OFF"},
+    {"DIAGNOSE AKTIV: ! ZEIGT BLOCKIERTE GUETER", "DIAGNOSTICS: ! MARKS BLOCKED CARGO"},
+    {"MAUSRAD HIER BLAETTERT - P ODER X SCHLIESST", "SCROLL HERE - P OR X CLOSES"},
+    {"KLICK SPRINGT ZUR MASCHINE - MAUSRAD BLAETTERT", "CLICK TO LOCATE - SCROLL TO BROWSE"},
+    {"ZAEHLER", "COUNTER"},
+    {"AUSWERFER", "EJECTOR"},
+    {"VERBRAUCHER", "CONSUMERS"},
+    {"WARTET AUF SIGNAL", "WAITING FOR SIGNAL"},
+};
+
+// Rows whose English is the German text itself.
+const std::string_view SAME_IN_BOTH[] = {
+    "TIMER", "DELETE",           "TUNNEL", "GENERATOR", "SENSOR", "SIGNAL", "SIMULATION", "ID TEXT", "OK",  "ON",
+    "OFF",   "0 STOP  3 NORMAL", "AUTO",   "WEST",      "ALL",    "NONE",   "AUTOSAVE",   "TANK",    "OPT", "SAVE",
+    "STAT",
+};
+
+std::vector<const I18n::Entry*> rowsOf(std::string_view german) {
+    std::vector<const I18n::Entry*> rows;
+    for (const I18n::Entry& entry : I18n::entries()) {
+        if (entry.german == german) rows.push_back(&entry);
+    }
+    return rows;
+}
+
+TEST_F(LocalizationTest, FixedEnglishRows) {
+    I18n::setLanguage(I18n::English);
+    for (const auto& [german, english] : FIXED_ENGLISH) {
+        const auto rows = rowsOf(german);
+        ASSERT_FALSE(rows.empty()) << german;
+        for (const I18n::Entry* row : rows) EXPECT_EQ(row->english, english) << german;
+        EXPECT_EQ(I18n::text(german), english) << german;
+    }
+    for (std::string_view key : SAME_IN_BOTH) {
+        const auto rows = rowsOf(key);
+        ASSERT_EQ(rows.size(), 1u) << key;
+        EXPECT_EQ(rows[0]->english, key);
+    }
+}
+
+// Numbers in a text (limits, powers, key names like F5) read the same in both languages.
+TEST_F(LocalizationTest, EnglishKeepsTheNumbers) {
+    const auto numbers = [](std::string_view text) {
+        std::vector<std::string> found;
+        for (std::size_t i = 0; i < text.size();) {
+            if (text[i] < '0' || text[i] > '9') {
+                ++i;
+                continue;
+            }
+            const std::size_t start = i;
+            while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+            found.emplace_back(text.substr(start, i - start));
+        }
+        return found;
+    };
+    for (const I18n::Entry& entry : I18n::entries())
+        EXPECT_EQ(numbers(entry.german), numbers(entry.english)) << entry.german;
 }
 
 struct Case {
@@ -221,6 +428,9 @@ TEST(LanguageCodes, FromCode) {
         {"de ", I18n::English}, {"d", I18n::English},  {"deu", I18n::English},
     };
     for (const auto& [code, language] : cases) EXPECT_EQ(I18n::fromCode(code), language) << '"' << code << '"';
+    // The whole text counts, not a prefix up to an embedded zero byte.
+    EXPECT_EQ(I18n::fromCode(std::string_view("de\0", 3)), I18n::English);
+    EXPECT_EQ(I18n::fromCode(std::string_view("dex", 2)), I18n::German);
 }
 
 TEST(LanguageCodes, Code) {

@@ -181,12 +181,12 @@ TEST(MapTextReview, EveryRangeBoundAsTheFieldTablesGiveIt) {
         {"waypoint speed 1000.001", itemLine, ITEM_SPEED, "1000.001", false},
         {"waypoint speed 0", itemLine, ITEM_SPEED, "0", false},
     };
+    const Snapshot before(boundsWorld());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string text = withToken(base, c.line, c.token, c.value);
         ASSERT_NE(text, base);
         Game game = boundsWorld();
-        const Snapshot before(game);
         EXPECT_EQ(game.readMap(std::string_view(text)), c.accepted);
         if (!c.accepted) {
             EXPECT_TRUE(Snapshot(game) == before);
@@ -265,14 +265,19 @@ std::string counts(int version, const char* last = "0") {
 constexpr int LAST = 99;
 
 template <typename Record>
-std::string specLine(const std::vector<SpecRow<Record>>& rows, int version, std::size_t changed, int type) {
+std::string specLine(const std::vector<SpecRow<Record>>& rows, int version, std::size_t changed, int type,
+                     const std::vector<std::pair<std::string, std::string>>& values = {}) {
     std::string line;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const SpecRow<Record>& row = rows[i];
         if (version < row.first || version > row.last) continue;
         if (!line.empty()) line += ' ';
+        const auto given =
+            std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == row.name; });
         if (i == 0 && type >= 0) {
             line += std::to_string(type);
+        } else if (given != values.end()) {
+            line += given->second;
         } else {
             line += i == changed ? row.other : row.standard(version);
         }
@@ -589,4 +594,95 @@ TEST(MapTextReview, StateLineOfEveryVersion) {
         [](SaveState::TextReader& in, SaveState::MapState& s, int v) {
             return SaveState::readFields(SaveState::mapStateFields(), in, s, v);
         });
+}
+
+// Whole maps of every version: header fields, the lines that follow the tile header lines from version 5, and the
+// sections of each version in their order; a sensor with a signal wire and a measure wire to a sink from version 23.
+namespace {
+
+constexpr int SENSOR_X = 5, SENSOR_Y = 5, TARGET_X = 6, TARGET_Y = 5;
+
+struct Section {
+    const char* tag;
+    int first;
+    int last;
+};
+
+const Section SECTIONS[] = {{"POWER_LINKS", 17, LAST},          {"WATER_LINKS", 20, 20},
+                            {"SIGNAL_LINKS", 23, 23},           {"SIGNAL_CONTROL_LINKS", 24, LAST},
+                            {"SIGNAL_MEASURE_LINKS", 24, LAST}, {"DC_LINKS", 39, LAST}};
+
+std::string sectionText(const Section& section, int version) {
+    const bool wired = version >= 23 && (std::string_view(section.tag) == "SIGNAL_LINKS" ||
+                                         std::string_view(section.tag) == "SIGNAL_CONTROL_LINKS" ||
+                                         std::string_view(section.tag) == "SIGNAL_MEASURE_LINKS");
+    if (!wired) return std::string(section.tag) + " 0\n";
+    std::string wire = "5 5 6 5";
+    if (std::string_view(section.tag) == "SIGNAL_CONTROL_LINKS") {
+        if (version >= 33) wire += " 0";
+        if (version >= 38) wire += " 0";
+    }
+    return std::string(section.tag) + " 1\n" + wire + "\n";
+}
+
+// skip: a section left out; extra: a section of another version put in its place in the order.
+std::string specMap(int version, const char* skip = "", const char* extra = "") {
+    const int size = version % 2 == 0 ? 80 : 40; // both sizes, alternately
+    const int height = size == 80 ? 60 : 30;
+    std::string text = "VIDOZIDEREV_MAP " + std::to_string(version) + " " + std::to_string(size) + " " +
+                       std::to_string(height) + (version >= 4 ? " 1" : "") + "\n";
+    const std::string plain = specLine(headerRows(), version, headerRows().size(), -1);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < size; ++x) {
+            if (version >= 23 && x == SENSOR_X && y == SENSOR_Y) {
+                text += specLine(headerRows(), version, headerRows().size(), SENSOR, {{"dir", "2"}});
+            } else if (version >= 23 && x == TARGET_X && y == TARGET_Y) {
+                text += specLine(headerRows(), version, headerRows().size(), SINK);
+            } else {
+                text += plain;
+            }
+        }
+    }
+    if (version < 5) return text;
+    text += "STATE " + specLine(worldRows(), version, worldRows().size(), -1);
+    const std::string state = specLine(stateRows(), version, stateRows().size(), -1);
+    for (int i = 0; i < GRID_CELLS; ++i) text += state;
+    for (const Section& section : SECTIONS) {
+        const bool present = version >= section.first && version <= section.last;
+        if (std::string_view(section.tag) == skip) continue;
+        if (present || std::string_view(section.tag) == extra) text += sectionText(section, version);
+    }
+    return text + "ITEMS 0\n";
+}
+
+} // namespace
+
+TEST(MapTextReview, WholeMapOfEveryVersionWithItsSections) {
+    for (int v = 1; v <= 43; ++v) {
+        SCOPED_TRACE("version " + std::to_string(v));
+        Game game;
+        ASSERT_TRUE(game.readMap(std::string_view(specMap(v))));
+        const std::size_t wires = v >= 23 ? 1 : 0;
+        EXPECT_EQ(game.signalConnections.size(), wires);
+        EXPECT_EQ(game.signalMeasureConnections.size(), wires);
+        EXPECT_EQ(game.at(SENSOR_X, SENSOR_Y).type, v >= 23 ? SENSOR : EMPTY);
+        EXPECT_EQ(game.nextProducerNumber, 1u);
+        if (v < 5) {
+            // Older maps end after their tile header lines; nothing may follow.
+            EXPECT_FALSE(Game().readMap(std::string_view(specMap(v) + "STATE")));
+            continue;
+        }
+        // A section left out or one of another version put in is refused; checked where the sections change.
+        if (v != 16 && v != 17 && v != 19 && v != 20 && v != 21 && v != 23 && v != 24 && v != 38 && v != 39 && v != 43)
+            continue;
+        for (const Section& section : SECTIONS) {
+            SCOPED_TRACE(section.tag);
+            const bool present = v >= section.first && v <= section.last;
+            const std::string changed = present ? specMap(v, section.tag) : specMap(v, "", section.tag);
+            Game refused;
+            const Snapshot before(refused);
+            EXPECT_FALSE(refused.readMap(std::string_view(changed)));
+            EXPECT_TRUE(Snapshot(refused) == before);
+        }
+    }
 }

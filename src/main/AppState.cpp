@@ -151,12 +151,19 @@ bool AppState::selectControl(int x, int y) {
 }
 
 void AppState::beginUndoDrag(std::string before) {
+    // A record still pending is replaced; its buffer serves the next capture.
+    undo.recycle(std::move(dragUndoState));
     dragUndoState = std::move(before);
     dragUndoChanged = false;
 }
 
 void AppState::finishUndoDrag() {
-    // The record goes onto the undo history once that exists; until then a drag is simply ended.
+    // The changed flag alone decides; the texts are not compared.
+    if (dragUndoChanged && !dragUndoState.empty()) {
+        undo.push(std::move(dragUndoState));
+    } else {
+        undo.recycle(std::move(dragUndoState));
+    }
     dragUndoState.clear();
     dragUndoChanged = false;
 }

@@ -6,6 +6,7 @@
 
 #include "Control.h"
 #include "Settings.h"
+#include "editing/UndoHistory.h"
 #include "game/Calendar.h"
 #include "game/Game.h"
 #include "main/DemoRunner.h"
@@ -73,6 +74,7 @@ public:
 
     DemoRunner demoRunner;
     MapSidebar mapPanel;
+    UndoHistory undo;
     ProductionStatistics statistics;
     std::vector<ShopIncomePopup> shopIncomePopups;
 

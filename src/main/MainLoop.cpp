@@ -39,6 +39,20 @@ void handleKeyDown(AppState& state, const SDL_KeyboardEvent& key) {
     const bool editing = state.producerTextEditing;
     const bool menuOpen = state.mapPanel.active();
     switch (key.keysym.sym) {
+    case SDLK_z:
+        // Also while a label is edited and while the map menu is open, but not while a slot is renamed. A drag in
+        // progress is recorded first, so its strokes so far are what this undoes.
+        if (!repeated && (key.keysym.mod & KMOD_CTRL) != 0 && !state.mapPanel.renaming()) {
+            state.finishUndoDrag();
+            if (state.undo.undo(state.game)) {
+                state.closeMenus();
+                state.multiSettingsOpen = false;
+                clearDrags(state);
+                state.lastBX = state.lastBY = state.lastDX = state.lastDY = -1;
+                state.prevTime = AppState::Clock::now();
+            }
+        }
+        break;
     case SDLK_PERIOD:
         if (!repeated && state.paused && !editing && !menuOpen) state.singleStepPending = true;
         break;

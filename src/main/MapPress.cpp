@@ -96,16 +96,7 @@ bool pickCargoAt(AppState& s, int x, int y) {
 
 // The press's undo event hands its captured map text to a drag, which records it when it ends.
 std::string releaseUndoEvent(PressContext& press) {
-    press.undoArmed = false;
-    return std::move(press.undoBefore);
-}
-
-// An undoable action: recorded as one step of its own when it changed the map. Until the undo history exists
-// the action simply runs, and its result stands for "the map changed".
-template <typename Action> bool runUndoable(AppState& state, PressContext& press, Action&& action) {
-    (void)state;
-    (void)press;
-    return action();
+    return press.undoEvent ? press.undoEvent->release() : std::string();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -173,7 +164,7 @@ Result logicSwitchOrButton(AppState& s, PressContext& p) {
         SDL_CaptureMouse(SDL_TRUE);
     } else if (p.inPanel || !signalDragArmed(s)) {
         // On the map an armed signal drag decides at the release: a wire when dragged off, else a toggle.
-        s.game.toggleLogicSwitch(tx, ty);
+        s.undo.toggleSwitch(s.game, tx, ty);
     }
     return END;
 }
@@ -190,13 +181,13 @@ Result blueprintModes(AppState& s, PressContext& p) {
         s.blueprintStartY = s.blueprintEndY = ty;
         s.blueprintDragging = true;
     }
-    // Paste mode: pasting comes with the blueprint commands; the mode stays on for the next click.
+    // Paste mode: pasting comes with the blueprint commands, recorded through UndoHistory::recordPaste; the mode
+    // stays on for the next click.
     return END;
 }
 
-Result openUndoEvent(AppState&, PressContext& p) {
-    // The map text is captured here once the undo history exists.
-    p.undoArmed = true;
+Result openUndoEvent(AppState& s, PressContext& p) {
+    p.undoEvent.emplace(s.undo, s.game);
     return CONTINUE;
 }
 
@@ -425,7 +416,7 @@ bool placeSensor(Game& game, int tx, int ty) {
     return true;
 }
 
-void powerLineClick(AppState& s, PressContext& p, int tx, int ty) {
+void powerLineClick(AppState& s, int tx, int ty) {
     Game& game = s.game;
     if (!game.inGrid(tx, ty) || !Game::isPowerEndpoint(game.at(tx, ty).type)) {
         s.controlMessage = "GENERATOR, MAST ODER 5V-NETZTEIL WAEHLEN";
@@ -440,7 +431,7 @@ void powerLineClick(AppState& s, PressContext& p, int tx, int ty) {
     const int ax = s.powerLineStartX;
     const int ay = s.powerLineStartY;
     const bool existed = game.hasPowerLink(ax, ay, tx, ty);
-    const bool changed = runUndoable(s, p, [&] { return game.togglePowerLink(ax, ay, tx, ty); });
+    const bool changed = s.undo.record(game, [&] { return game.togglePowerLink(ax, ay, tx, ty); });
     s.controlMessage = !changed  ? "VERBINDUNG NICHT MOEGLICH MAXIMAL 10 KACHELN"
                        : existed ? "STROMLEITUNG ENTFERNT"
                                  : "STROMLEITUNG GESETZT";
@@ -496,7 +487,7 @@ void signalLineClick(AppState& s, PressContext& p, int tx, int ty, bool measure)
     }
     const auto& list = measure ? game.signalMeasureConnections : game.signalConnections;
     const bool existed = game.hasSignalLink(list, ax, ay, tx, ty, input, output);
-    const bool changed = runUndoable(s, p, [&] {
+    const bool changed = s.undo.record(game, [&] {
         return measure ? game.toggleSignalMeasureLink(ax, ay, tx, ty)
                        : game.toggleSignalLink(ax, ay, tx, ty, input, output);
     });
@@ -515,7 +506,7 @@ void applyTool(AppState& s, PressContext& p, int tx, int ty) {
     Game& game = s.game;
     const Tool tool = s.activeTool;
     if (isLogicTool(tool)) {
-        runUndoable(s, p, [&] { return controlFor(logicTileType(tool)).place(game, tx, ty); });
+        s.undo.record(game, [&] { return controlFor(logicTileType(tool)).place(game, tx, ty); });
         return;
     }
     switch (tool) {
@@ -573,10 +564,10 @@ void applyTool(AppState& s, PressContext& p, int tx, int ty) {
         controlFor(POWER_SUPPLY).place(game, tx, ty);
         break;
     case Tool::SENSOR:
-        runUndoable(s, p, [&] { return placeSensor(game, tx, ty); });
+        s.undo.record(game, [&] { return placeSensor(game, tx, ty); });
         break;
     case Tool::POWER_LINE:
-        powerLineClick(s, p, tx, ty);
+        powerLineClick(s, tx, ty);
         break;
     case Tool::DC_LINE:
         dcLineClick(s, tx, ty);
@@ -680,6 +671,7 @@ void handleMousePress(AppState& state, const SDL_Event& event) {
     for (const PressStep& step : pressSteps()) {
         if (step.handle(state, press) == PressResult::End) break;
     }
-    // The press's undo event finishes here: it records the change once the undo history exists.
-    press.undoArmed = false;
+    // The press's undo event finishes here: it records the press's change unless a drag took it over or the
+    // change recorded itself.
+    press.undoEvent.reset();
 }

@@ -4,11 +4,13 @@
 // place without the others changing; the elements the game does not have yet are steps that let
 // every press pass.
 
+#include "editing/UndoHistory.h"
 #include "main/AppState.h"
 
 #include <SDL_events.h>
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -26,9 +28,8 @@ struct PressContext {
     bool inTools = false;
     bool inToolGroup = false;
     bool inMinimap = false;
-    // The press's undo event is open and has not been handed to a drag.
-    bool undoArmed = false;
-    std::string undoBefore;
+    // The press's undo event, opened at its step; it records the press's change when the press ends.
+    std::optional<UndoEvent> undoEvent;
 
     bool left() const { return button == SDL_BUTTON_LEFT; }
     bool right() const { return button == SDL_BUTTON_RIGHT; }

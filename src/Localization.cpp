@@ -434,9 +434,11 @@ constexpr Entry ENTRIES[] = {
      "pan, Wheel: zoom)"},
     // The arm status for a missing signal pulse needs a row of its own; without it the text would stay German.
     {"WARTET AUF SIGNAL", "WAITING FOR SIGNAL"},
+    // The 5 V wire tool's prompt after a click on a cell that cannot take a 5 V cable.
+    {"5V-NETZTEIL ODER SIGNALBAUSTEIN WAEHLEN", "SELECT A 5V POWER SUPPLY OR LOGIC PART"},
 };
 
-static_assert(std::size(ENTRIES) == 392);
+static_assert(std::size(ENTRIES) == 393);
 
 Language selectedLanguage = English;
 

@@ -686,3 +686,50 @@ TEST(MapTextReview, WholeMapOfEveryVersionWithItsSections) {
         }
     }
 }
+
+// Fields an older item line lacks keep the values of the fresh item the reader starts from.
+TEST(MapTextReview, ItemFieldsAnOldLineLacks) {
+    for (const int v : {9, 10, 27, 28}) {
+        SCOPED_TRACE("version " + std::to_string(v));
+        Item item(0, 0, E, LOG);
+        const std::string line = specLine(itemRows(), v, itemRows().size(), -1);
+        SaveState::TextReader in(line);
+        ASSERT_TRUE(SaveState::readItem(in, item, v));
+        EXPECT_EQ(item.tunnelSteps, 0);
+        EXPECT_EQ(item.ejectorOwner, -1);
+        EXPECT_EQ(item.ejectorPhase, 0);
+        EXPECT_EQ(item.ejectorCheckedTile, -1);
+    }
+}
+
+// Blank, tab, newline, carriage return, vertical tab and form feed all separate tokens, also inside runs of equal
+// tile lines and untouched state lines, which the reader may take by comparing bytes.
+TEST(MapTextReview, EveryWhiteSpaceCharacterSeparatesTokens) {
+    const std::string base = mapText(boundsWorld());
+    std::string spaced;
+    for (const char c : base) {
+        if (c == ' ') {
+            spaced += "\t\v ";
+        } else if (c == '\n') {
+            spaced += "\r\n\f";
+        } else {
+            spaced += c;
+        }
+    }
+    Game game;
+    ASSERT_TRUE(game.readMap(std::string_view(spaced)));
+    EXPECT_EQ(mapText(game), base);
+    // Only the first line carries CRs: the runs after it are not byte-equal to it.
+    std::string mixed = base;
+    mixed.replace(mixed.find('\n'), 1, "\r\n");
+    mixed.replace(mixed.find('\n', mixed.find("STATE")), 1, " \r\n");
+    Game again;
+    ASSERT_TRUE(again.readMap(std::string_view(mixed)));
+    EXPECT_EQ(mapText(again), base);
+    // Any other byte between tokens is refused.
+    for (const char other : {'\x01', '\xa0', '\0'}) {
+        std::string bad = base;
+        bad.replace(bad.find(' ', bad.find("STATE") + 6), 1, std::string(1, other));
+        EXPECT_FALSE(Game().readMap(std::string_view(bad)));
+    }
+}

@@ -530,6 +530,49 @@ public:
     bool toggleEjector(int x, int y);
 
     // ===========================================================================================================
+    // Line and multi-cell editing (GameEditLines.cpp)
+    //
+    // Deleting, belts, water pipes and sources, bridges and tunnels. Same contract as the single-cell commands:
+    // true when the map changed, false with nothing changed. Line commands keep what they laid before a refusal.
+
+    // Deletes whatever machine stands on the cell with the wires ending on it, its cargo and its partner cells;
+    // any bridge cell takes the whole bridge (a belt under its middle stays). Runs the signal pass when wires went.
+    bool deleteControl(int x, int y);
+    // deleteControl on every cell of the Bresenham line, both ends included; true when any call was.
+    bool deleteControlsAlongLine(int fromX, int fromY, int toX, int toY);
+    // Erases the first item with this source and serial (the label is not compared); false for source or serial 0.
+    bool deleteCargo(const CargoId& id);
+
+    // Joins two orthogonal neighbours with a belt step: the first cell points at the second, EMPTY cells become
+    // belts. The first cell may be EMPTY, BELT, SOURCE, SINK or a bridge ramp; the second also a belt-fed machine.
+    bool connectBelt(int fromX, int fromY, int toX, int toY);
+    // connectBelt cell after cell along the larger remaining axis distance (x on ties), stopping at the first
+    // refusal; reached receives the last cell joined (the start when none).
+    bool connectBeltsAlongLine(int fromX, int fromY, int toX, int toY, int& reachedX, int& reachedY);
+    // Sets the speed level (0 to 5) of the belts and bridge ramps on the Bresenham line and zeroes the belt credit
+    // of the cargo on the cells it changed.
+    bool paintBeltSpeedAlongLine(int fromX, int fromY, int toX, int toY, int speed);
+    // A water pipe on an EMPTY cell that is no bridge cell and holds no item.
+    bool placeWaterPipe(int x, int y);
+    // Pipes cell after cell as connectBeltsAlongLine walks, the start excluded; existing pipes are passed through.
+    bool placeWaterPipesAlongLine(int fromX, int fromY, int toX, int toY, int& reachedX, int& reachedY);
+    // A water source where a pipe could go, with the next producer number.
+    bool placeWaterSource(int x, int y);
+
+    // On a non-bridge cell builds a bridge centred there (facing E, or S across an east-west belt); on any bridge
+    // cell turns the bridge a quarter about its middle (half when a quarter would run along its ground belt).
+    bool placeOrRotateBridge(int x, int y);
+    // Removes the bridge of which (x, y) is any cell, with its deck and the cargo on it.
+    bool removeBridge(int x, int y);
+    // Whether the item travels on the bridge with this middle and direction (on a ramp, on the deck or drawn
+    // along it), so that it goes with the bridge; cargo crossing under the middle does not.
+    static bool itemOnBridge(const Item& item, int middleX, int middleY, Dir bridgeDir);
+
+    // Builds a tunnel entrance and its exit on two distinct free EMPTY cells; the exit faces along the larger
+    // offset from the entrance (horizontal on ties).
+    bool placeTunnel(int inputX, int inputY, int outputX, int outputY);
+
+    // ===========================================================================================================
     // Scratch buffers
     //
     // Reused by the passes above so that they allocate nothing once warmed. Not part of the world: a copy of a

@@ -727,6 +727,8 @@ bool Game::writeMap(std::ostream& out) const {
 }
 
 bool Game::readMap(std::istream& in) {
+    // A stream that cannot be read gives no text, as its first formatted read would fail.
+    if (!in.good()) return false;
     std::string text;
     if (std::streambuf* buffer = in.rdbuf()) {
         char chunk[1 << 16];

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -731,5 +732,26 @@ TEST(MapTextReview, EveryWhiteSpaceCharacterSeparatesTokens) {
         std::string bad = base;
         bad.replace(bad.find(' ', bad.find("STATE") + 6), 1, std::string(1, other));
         EXPECT_FALSE(Game().readMap(std::string_view(bad)));
+    }
+}
+
+// Reading from a stream starts at its position and needs a stream that can be read: a failed stream gives no text.
+TEST(MapTextReview, StreamReadStartsAtItsPositionAndNeedsAGoodStream) {
+    const std::string text = mapText(boundsWorld());
+    {
+        std::istringstream in("ignored " + text);
+        std::string skipped;
+        in >> skipped;
+        Game game;
+        EXPECT_TRUE(game.readMap(in));
+        EXPECT_EQ(mapText(game), text);
+    }
+    {
+        std::istringstream in(text);
+        in.setstate(std::ios::failbit);
+        Game game;
+        const Snapshot before(game);
+        EXPECT_FALSE(game.readMap(in));
+        EXPECT_TRUE(Snapshot(game) == before);
     }
 }

@@ -46,10 +46,10 @@ bool startsWithWord(std::string_view text, std::string_view word) {
     return text.size() > word.size() && text.substr(0, word.size()) == word && text[word.size()] == ' ';
 }
 
-// Removes a pasted cell as the delete tool would, wires and cargo included, and clears both layers.
+// Removes a pasted cell as the delete tool would, wires and cargo included, and clears both layers. The delete
+// may refuse (a cell already cleared with its partner); the cell is cleared all the same.
 void clearPastedCell(Game& game, int x, int y) {
-    game.removePowerLinksAt(x, y);
-    game.removeSignalLinksAt(x, y);
+    (void)game.deleteControl(x, y);
     game.removeItemsAt(x, y);
     game.at(x, y) = Tile();
     game.upperTiles[static_cast<std::size_t>(y * GRID_W + x)] = Tile();

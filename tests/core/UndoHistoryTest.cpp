@@ -317,6 +317,7 @@ TEST_F(UndoHistoryTest, UndoOfAPasteDeletesExactlyThePastedCells) {
     for (int x = 0; x < 3; ++x) {
         Tile& t = bp.tiles[static_cast<std::size_t>(3 + x)];
         t.type = x == 1 ? EMPTY : BRIDGE;
+        t.dir = x == 1 ? NONE : E;
         t.bridgePart = x;
         t.bridgeDir = E;
     }

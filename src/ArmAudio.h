@@ -1,15 +1,18 @@
 #pragma once
 
-// Sound engine of the game: positional one-shot sounds for machine events and looping motor hums.
-// The simulation reaches it through a non-owning pointer and calls the event functions below; every call
-// returns at once and reports nothing.
+// Sound engine of the game: positional one-shot sounds for machine events and looping motor hums, mixed in
+// software into one stereo float stream at 48 kHz on SDL's audio thread.
 //
-// For now the engine only records what it was asked to play (see `log`, `moving`, `molderRunning`), so that the
-// simulation's sound calls can be checked without a device. The mixer, the device and the sound files come later
-// behind the same calls.
+// The simulation reaches it through a non-owning pointer and calls the event functions below; every call
+// returns at once and reports nothing. A sound is heard only while its tile lies in the visible part of the map,
+// louder near the middle of the view and panned by its horizontal place on the screen.
+//
+// Besides playing, the engine records what it was asked for (see `log`, `moving`, `molderRunning`), whether or not
+// a device is open, so that the simulation's sound calls can be checked without one.
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,14 @@ public:
     };
     static constexpr int SOUND_COUNT = 13;
     static const std::array<const char*, SOUND_COUNT> SOUND_FILES;
+    static constexpr const char* ARM_MOTOR_FILE = "arm_motor.wav";
+    static constexpr const char* MOLDER_MOTOR_FILE = "press_motor.wav";
+
+    static constexpr int SAMPLE_RATE = 48000;
+    static constexpr int BUFFER_FRAMES = 512;
+    static constexpr int VOICE_COUNT = 24;
+    static constexpr int MAX_PLAYING = 12; // one-shots heard at once; the other slots only ease the search
+    static constexpr int MOTOR_COUNT = 64; // per kind (arms, molders)
 
     // One running motor handed to the engine each tick.
     struct MotorSource {
@@ -43,6 +54,33 @@ public:
         friend bool operator==(const MotorSource& a, const MotorSource& b) {
             return a.id == b.id && a.x == b.x && a.y == b.y && a.longArm == b.longArm;
         }
+    };
+
+    // One playing one-shot; `remaining` 0 marks a free slot.
+    struct Voice {
+        int remaining = 0; // output frames still to play
+        int length = 0;    // frames the voice plays in all
+        double position = 0.0;
+        Sound sound = GRAB;
+        float pitch = 1.0f;
+        float gain = 1.0f;
+        float left = 0.7071f;
+        float right = 0.7071f;
+        float x = 0.0f;
+        float y = 0.0f;
+    };
+
+    // One looping hum; `id` -1 marks a free motor.
+    struct Motor {
+        int id = -1;
+        float x = 0.0f;
+        float y = 0.0f;
+        float target = 0.0f; // loudness the hum glides to
+        float gain = 0.0f;   // current loudness
+        float pitch = 1.0f;  // read step (arm loops only)
+        float left = 0.7071f;
+        float right = 0.7071f;
+        double phase = 0.0; // read position in the loop, in samples
     };
 
     // One recorded event call.
@@ -66,12 +104,19 @@ public:
     ArmAudio(const ArmAudio&) = delete;
     ArmAudio& operator=(const ArmAudio&) = delete;
 
-    // Opening the device is not built yet: the engine stays closed and silent.
+    // Loads the 15 sound files from the directory and starts the default output device; true at once when a
+    // device is already open. On false the caller logs SDL's error and the game runs silent.
     bool open(const std::string& soundDirectory);
     void close();
     bool isOpen() const { return device != 0; }
 
-    void setMuted(bool value) { muted = value; }
+    // Makes the engine play without an SDL device: the caller drives `mixFrames` itself and no lock is taken.
+    // Used by tests and offline rendering; `close` ends it.
+    void openWithoutDevice() { deviceless = device == 0; }
+    // True while sounds are started: a device is open, or the engine runs without one.
+    bool isPlaying() const { return device != 0 || deviceless; }
+
+    void setMuted(bool value);
     bool isMuted() const { return muted; }
     void setView(int x, int y, int tileSize, int viewportWidth, int viewportHeight);
 
@@ -94,8 +139,33 @@ public:
     void setMoving(const std::vector<MotorSource>& sources);
     void setMolderRunning(const std::vector<MotorSource>& sources);
 
+    // The device callback (SDL's audio thread, device lock held): `bytes` / 8 stereo float frames.
+    static void mix(void* userdata, std::uint8_t* stream, int bytes);
+    // Writes `frames` interleaved (left, right) float frames; never allocates, blocks or logs.
+    void mixFrames(float* out, int frames);
+
     static int priority(Sound sound);
     static float pitchFor(int id, bool longArm);
+
+    // Position tests against the current view, positions in tile units (x stands for the column's centre x + 0.5).
+    bool isVisible(float x, float y) const;
+    float focusGain(float x, float y) const;
+    void balance(float x, float& left, float& right) const;
+
+    // Loads all 15 files; only when every one loaded are the held sounds replaced. Refused while a device is open.
+    bool loadSounds(const std::string& directory);
+    // Puts samples (mono, 48 kHz) in place of a loaded sound; refused while a device is open.
+    bool setSoundSamples(Sound sound, std::vector<float> samples);
+    bool setMotorSamples(std::vector<float> armLoop, std::vector<float> molderLoop);
+
+    const std::vector<float>& soundSamples(Sound sound) const { return sounds[static_cast<std::size_t>(sound)]; }
+    const std::vector<float>& armMotorSamples() const { return motorSound; }
+    const std::vector<float>& molderMotorSamples() const { return molderMotorSound; }
+    const std::array<Voice, VOICE_COUNT>& voiceSlots() const { return voices; }
+    const std::array<Motor, MOTOR_COUNT>& armMotors() const { return motors; }
+    const std::array<Motor, MOTOR_COUNT>& molderMotorSlots() const { return molderMotors; }
+    int viewPixelsWide() const { return viewWidth; }
+    int viewPixelsHigh() const { return viewHeight; }
 
     // Forgets everything recorded (log, counts and motor lists); keeps the buffers.
     void clearRecord();
@@ -110,12 +180,22 @@ public:
 
 private:
     void trigger(Sound sound, int id, float x, float y, bool longArm);
+    void updateMotors(std::array<Motor, MOTOR_COUNT>& list, const std::vector<MotorSource>& sources, float level,
+                      bool armPitch);
 
-    unsigned int device = 0; // audio device id; 0 while closed
-    bool muted = false;
+    std::uint32_t device = 0; // SDL audio device id; 0 while closed
+    bool deviceless = false;
+    bool audioSubsystem = false; // this engine holds one reference on SDL's audio subsystem
+    std::array<Voice, VOICE_COUNT> voices{};
+    std::array<std::vector<float>, SOUND_COUNT> sounds{};
+    std::vector<float> motorSound;
+    std::vector<float> molderMotorSound;
+    std::array<Motor, MOTOR_COUNT> motors{};
+    std::array<Motor, MOTOR_COUNT> molderMotors{};
     int cameraX = 0;
     int cameraY = 0;
     int tilePixels = 32;
     int viewWidth = 1024;
     int viewHeight = 768;
+    bool muted = false;
 };

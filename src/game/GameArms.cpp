@@ -156,8 +156,10 @@ void Game::advanceArms(float dt) {
             if (!(std::fabs(item.visualX) < 1.0e6f) || !(std::fabs(item.visualY) < 1.0e6f)) continue;
             int px = static_cast<int>(std::lround(item.visualX));
             int py = static_cast<int>(std::lround(item.visualY));
-            const float lag = std::fabs(static_cast<float>(item.x) - item.visualX) +
-                              std::fabs(static_cast<float>(item.y) - item.visualY);
+            // Added as ahead + lag on x + lag on y, in this order: near the map's corner the lags carry bits
+            // that a sum of the two first would round away, and the order decides ties.
+            const float lagX = std::fabs(static_cast<float>(item.x) - item.visualX);
+            const float lagY = std::fabs(static_cast<float>(item.y) - item.visualY);
             for (int ahead = 0; ahead <= AIM_CELLS_AHEAD && inGrid(px, py); ++ahead) {
                 for (const Dir side : SIDES) {
                     const DirVec v = dirVec(side);
@@ -175,7 +177,7 @@ void Game::advanceArms(float dt) {
                             continue;
                         }
                         if (!rules.matchesAxis(arm, side) || !rules.allowsGrabFrom(arm, side)) continue;
-                        const float distance = static_cast<float>(ahead) + lag;
+                        const float distance = static_cast<float>(ahead) + lagX + lagY;
                         if (s.armBest[static_cast<std::size_t>(slot)] > distance) {
                             s.armBest[static_cast<std::size_t>(slot)] = distance;
                             const int dx = ax - px;

@@ -755,3 +755,56 @@ TEST(MapTextReview, StreamReadStartsAtItsPositionAndNeedsAGoodStream) {
         EXPECT_TRUE(Snapshot(game) == before);
     }
 }
+
+// The sections and an item line to the byte: field order, one blank between tokens, 9 significant digits, quoted
+// labels with escapes, booleans as 0 or 1.
+TEST(MapTextReview, SectionsAndItemLineToTheByte) {
+    Game world;
+    world.at(SRC_X, SRC_Y).producerSerial = 9;
+    world.at(SRC_X, SRC_Y).producerLabel = "A-1";
+    put(world, 10, 10, BELT, E);
+    world.powerConnections = {{1, 2, 3, 4, 0, 0}};
+    world.signalConnections = {{5, 6, 7, 8, 1, 3}, {9, 10, 11, 12, 0, 0}};
+    world.signalMeasureConnections = {{13, 14, 15, 16, 0, 0}};
+    world.dcConnections = {{17, 18, 19, 20, 0, 0}};
+    Item& item = addItem(world, 10, 10, S, IRON_PLATE, 1, 7);
+    item.id.label = "A-1";
+    item.layer = 0;
+    item.visualFacing = W;
+    item.fromX = 9;
+    item.fromY = 10;
+    item.visualDelay = 0.1f;
+    item.visualX = 9.5f;
+    item.visualY = 1.0f / 3.0f;
+    item.hiddenUntilBelt = true;
+    item.firstBeltX = 11;
+    item.firstBeltY = 12;
+    item.beltCredit = 4;
+    item.armPhase = 2;
+    item.armTurn = 0.00001f;
+    item.armPause = -0.25f;
+    item.releasedByArm = 4799;
+    item.tunnelSteps = 0;
+    item.ingredients = {id(1, 2, "A-1"), id(1, 3)};
+    item.visualPath.push_back(Item::VisualWaypoint{10, 10, 1.7f, S, true});
+    item.visualPath.push_back(Item::VisualWaypoint{10, 11, 1234567.0f, N, false});
+    item.ejectorCheckedTile = 10 * GRID_W + 10;
+    const std::string text = mapText(world);
+    const std::string expected =
+        "POWER_LINKS 1\n1 2 3 4\n"
+        "SIGNAL_CONTROL_LINKS 2\n5 6 7 8 1 3\n9 10 11 12 0 0\n"
+        "SIGNAL_MEASURE_LINKS 1\n13 14 15 16\n"
+        "DC_LINKS 1\n17 18 19 20\n"
+        "ITEMS 1\n"
+        "10 10 0 3 4 8 9 10 0.100000001 9.5 0.333333343 1 11 12 4 0 2 9.99999975e-06 -0.25 4799 "
+        "0 1 7 \"A-1\" 2 1 2 \"A-1\" 1 3 \"\" 2 10 10 1.70000005 3 1 10 11 1234567 1 0 -1 0 810\n";
+    ASSERT_GE(text.size(), expected.size());
+    EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
+    // A label with a double quote and a backslash is written escaped (the reader refuses such a label later).
+    std::string escaped;
+    {
+        SaveState::TextWriter out(escaped);
+        out.put(std::string("Q\"B\\"));
+    }
+    EXPECT_EQ(escaped, "\"Q\\\"B\\\\\"");
+}

@@ -1,0 +1,233 @@
+#include "render/ToolIcons.h"
+
+#include "Control.h"
+#include "render/Font.h"
+#include "render/LogicArtwork.h"
+#include "render/ProcessorPainters.h"
+#include "render/TilePainter.h"
+#include "render/TransportPainters.h"
+#include "ui/Tool.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+using design::fill;
+using design::setColor;
+
+constexpr int tv(Tool tool) {
+    return static_cast<int>(tool);
+}
+
+// Indexed by tool value.
+constexpr std::array<Rgb, TOOL_COUNT> ICON_COLORS{{
+    {75, 127, 225},  {232, 177, 65}, {142, 154, 149}, {120, 195, 185}, {96, 167, 206},  {0, 0, 0},
+    {215, 102, 107}, {0, 0, 0},      {77, 62, 55},    {65, 72, 82},    {75, 174, 202},  {159, 176, 188},
+    {193, 156, 98},  {86, 150, 184}, {226, 168, 68},  {224, 145, 67},  {202, 112, 58},  {211, 195, 145},
+    {232, 199, 76},  {80, 193, 202}, {56, 173, 213},  {66, 189, 226},  {91, 160, 187},  {42, 193, 177},
+    {62, 174, 222},  {92, 210, 193}, {214, 151, 63},  {239, 192, 66},  {85, 179, 166},  {85, 179, 166},
+    {85, 179, 166},  {85, 179, 166}, {85, 179, 166},  {90, 205, 132},  {100, 185, 220}, {220, 175, 85},
+    {164, 179, 188}, {228, 177, 78}, {105, 181, 212}, {85, 179, 166},  {120, 174, 218}, {242, 66, 66},
+    {135, 194, 231},
+}};
+
+// A tile with every default but its type and facing.
+Tile iconTile(TileType type, Dir dir) {
+    Tile tile;
+    tile.type = type;
+    tile.dir = dir;
+    return tile;
+}
+
+// Tile (0, 0) of a map whose camera puts it onto the icon, at size 24, time 0, unpowered. The sprite cache takes
+// this call over once it exists; the direct painter is its fallback and what the cache renders from.
+void drawTileIcon(SDL_Renderer* r, const SDL_Rect& icon, TileType type, Dir dir) {
+    drawTileDirect(r, iconTile(type, dir), 0, 0, -icon.x, -icon.y, TOOL_ICON_SIZE, 0.0f, false);
+}
+
+// Icons whose painters the game does not have yet (bridge deck, power cable, water pipe): the colour square
+// stands alone until they come.
+void drawBridgeIcon(SDL_Renderer*, const SDL_Rect&) {}
+void drawPowerCableIcon(SDL_Renderer*, const SDL_Rect&) {}
+void drawWaterPipeIcon(SDL_Renderer*, const SDL_Rect&) {}
+
+void line(SDL_Renderer* r, const SDL_Rect& icon, int x1, int y1, int x2, int y2) {
+    SDL_RenderDrawLine(r, icon.x + x1, icon.y + y1, icon.x + x2, icon.y + y2);
+}
+
+void beltLines(SDL_Renderer* r, const SDL_Rect& icon, Rgb colour) {
+    setColor(r, colour);
+    for (const int x : {5, 12, 19}) line(r, icon, x, 3, x, 20);
+}
+
+void selectArrow(SDL_Renderer* r, const SDL_Rect& icon) {
+    static constexpr std::array<SDL_Point, 8> OUTLINE{
+        {{5, 2}, {19, 12}, {13, 13}, {17, 21}, {14, 22}, {10, 15}, {6, 19}, {5, 2}}};
+    std::array<SDL_Point, OUTLINE.size()> points{};
+    for (const auto& [offset, colour] : {std::pair{1, Rgb{20, 29, 36}}, std::pair{0, Rgb{247, 250, 252}}}) {
+        for (std::size_t i = 0; i < OUTLINE.size(); ++i) {
+            points[i] = {icon.x + OUTLINE[i].x + offset, icon.y + OUTLINE[i].y + offset};
+        }
+        setColor(r, colour);
+        SDL_RenderDrawLines(r, points.data(), static_cast<int>(points.size()));
+    }
+}
+
+// The two signal line tools carry a faint double stroke under their translucent background.
+void signalLineMark(SDL_Renderer* r, int tool, const SDL_Rect& b) {
+    if (tool == tv(Tool::SIGNAL_MEASURE_LINE)) {
+        setColor(r, {62, 174, 193});
+    } else {
+        setColor(r, {63, 205, 193});
+    }
+    SDL_RenderDrawLine(r, b.x + 5, b.y + 17, b.x + 22, b.y + 7);
+    SDL_RenderDrawLine(r, b.x + 5, b.y + 18, b.x + 22, b.y + 8);
+}
+
+TileType logicTileType(int tool) {
+    // LOGIC_AND .. LOGIC_STEPPER lie two above their tile types; LOGIC_RS follows the 5 V supply.
+    return tool == tv(Tool::LOGIC_RS) ? LOGIC_RS : static_cast<TileType>(tool - 2);
+}
+
+void drawPicture(SDL_Renderer* r, int tool, const SDL_Rect& button, const SDL_Rect& icon) {
+    if (tool >= tv(Tool::LOGIC_AND) && tool <= tv(Tool::LOGIC_RS)) {
+        drawLogic(r, icon, iconTile(logicTileType(tool), NONE));
+        return;
+    }
+    switch (tool) {
+    case tv(Tool::BELT):
+        beltLines(r, icon, {42, 47, 47});
+        break;
+    case tv(Tool::ARM):
+        fill(r, {icon.x + 10, icon.y + 3, 4, 18}, {38, 54, 59});
+        line(r, icon, 4, 5, 20, 5);
+        break;
+    case tv(Tool::LONG_ARM):
+        fill(r, {icon.x + 10, icon.y + 1, 4, 22}, {30, 62, 78});
+        line(r, icon, 2, 3, 22, 3);
+        line(r, icon, 2, 20, 22, 20);
+        break;
+    case tv(Tool::DISTRIBUTOR):
+    case tv(Tool::MIXER):
+        // Both halves side by side, reaching beyond the icon square.
+        drawJunction(r, {button.x + (button.w - 2 * TOOL_ICON_SIZE) / 2, icon.y, 2 * TOOL_ICON_SIZE, TOOL_ICON_SIZE}, N,
+                     tool == tv(Tool::MIXER), 0.0f);
+        break;
+    case tv(Tool::DELETE):
+        setColor(r, {255, 241, 241});
+        line(r, icon, 5, 5, 18, 18);
+        line(r, icon, 18, 5, 5, 18);
+        break;
+    case tv(Tool::OVEN):
+        drawProcessor(r, icon, iconTile(OVEN, E), 0.0f);
+        break;
+    case tv(Tool::SMELTER):
+        drawProcessor(r, icon, iconTile(SMELTER, E), 0.0f);
+        break;
+    case tv(Tool::FILLER):
+        drawFiller(r, icon, iconTile(FILLER, E), 0.0f);
+        break;
+    case tv(Tool::BRIDGE):
+        drawBridgeIcon(r, icon);
+        break;
+    case tv(Tool::STORAGE):
+        drawStorage(r, icon, iconTile(STORAGE, E));
+        break;
+    case tv(Tool::TUNNEL):
+        fill(r, {icon.x + 5, icon.y + 5, 14, 14}, {18, 25, 32});
+        break;
+    case tv(Tool::BELT_SPEED):
+        beltLines(r, icon, {43, 48, 48});
+        setColor(r, {255, 232, 143});
+        drawRawLabel(r, "3", icon.x + 10, icon.y + 8, 1);
+        break;
+    case tv(Tool::SHOP):
+        drawShop(r, icon, iconTile(SHOP, E));
+        break;
+    case tv(Tool::COAL_GENERATOR):
+        drawTileIcon(r, icon, COAL_GENERATOR, E);
+        break;
+    case tv(Tool::POWER_POLE):
+        drawTileIcon(r, icon, POWER_POLE, E);
+        break;
+    case tv(Tool::POWER_LINE):
+        drawPowerCableIcon(r, icon);
+        break;
+    case tv(Tool::INJECTION_MOLDER):
+        drawTileIcon(r, icon, INJECTION_MOLDER, E);
+        break;
+    case tv(Tool::WATER_SOURCE):
+        drawTileIcon(r, icon, WATER_SOURCE, E);
+        break;
+    case tv(Tool::WATER_PIPE):
+        drawWaterPipeIcon(r, icon);
+        break;
+    case tv(Tool::SENSOR):
+        drawSensor(r, icon);
+        break;
+    case tv(Tool::EJECTOR):
+        drawTileIcon(r, icon, EJECTOR, N);
+        break;
+    case tv(Tool::POWER_SUPPLY):
+        drawPowerSupply(r, icon, iconTile(POWER_SUPPLY, NONE));
+        break;
+    case tv(Tool::DC_LINE):
+        // The dark square covers the colour square; the red survives only in the line.
+        fill(r, icon, {30, 25, 39});
+        setColor(r, {242, 66, 66});
+        line(r, icon, 2, 19, 21, 4);
+        setColor(r, {235, 239, 241});
+        drawRawLabel(r, "5V", icon.x + 2, icon.y + 1, 1);
+        break;
+    case tv(Tool::SELECT):
+        selectArrow(r, icon);
+        break;
+    default:
+        // SOURCE, SINK, DIRECTION, the signal lines and the reserved value: the colour square only.
+        break;
+    }
+}
+
+} // namespace
+
+Rgb toolIconColor(int tool) {
+    return tool >= 0 && tool < TOOL_COUNT ? ICON_COLORS[static_cast<std::size_t>(tool)] : Rgb{};
+}
+
+SDL_Rect toolIconRect(SDL_Rect button) {
+    return {button.x + (button.w - TOOL_ICON_SIZE) / 2, button.y + 3, TOOL_ICON_SIZE, TOOL_ICON_SIZE};
+}
+
+const char* toolButtonLabel(int tool, const char* overrideLabel) {
+    if (overrideLabel != nullptr) return overrideLabel;
+    switch (tool) {
+    case tv(Tool::OVEN):
+        return "OFEN";
+    case tv(Tool::SMELTER):
+        return "SCHMELZE";
+    case tv(Tool::FILLER):
+        return "FUELLER";
+    case tv(Tool::BELT_SPEED):
+        return "BANDTEMPO";
+    default:
+        return toolLabel(tool);
+    }
+}
+
+void drawToolButton(SDL_Renderer* renderer, int tool, SDL_Rect button, bool selected, const char* overrideLabel) {
+    if (tool == tv(Tool::SIGNAL_MEASURE_LINE) || tool == tv(Tool::SIGNAL_CONTROL_LINE)) {
+        signalLineMark(renderer, tool, button);
+    }
+    fill(renderer, button, selected ? Rgb{53, 89, 70, 238} : Rgb{43, 48, 54, 205});
+    setColor(renderer, selected ? Rgb{111, 215, 115} : Rgb{105, 112, 120});
+    SDL_RenderDrawRect(renderer, &button);
+
+    const SDL_Rect icon = toolIconRect(button);
+    if (tool != tv(Tool::DISTRIBUTOR) && tool != tv(Tool::MIXER)) fill(renderer, icon, toolIconColor(tool));
+    drawPicture(renderer, tool, button, icon);
+
+    const char* label = toolButtonLabel(tool, overrideLabel);
+    setColor(renderer, {244, 246, 247});
+    drawLabel(renderer, label, button.x + (button.w - labelLength(label) * GLYPH_ADVANCE) / 2, button.y + 30, 1);
+}

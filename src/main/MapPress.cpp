@@ -80,9 +80,9 @@ bool signalDragArmed(const AppState&) {
 bool removeCableUnderPointer(AppState&, int, int) {
     return false;
 }
-// Deletes the machine or cargo on the tile; true when the map changed.
-bool deleteControlAt(AppState&, int, int) {
-    return false;
+// Deletes the machine on the tile with its wires, partner cells and cargo; true when the map changed.
+bool deleteControlAt(AppState& s, int tx, int ty) {
+    return s.game.deleteControl(tx, ty);
 }
 
 // Picks the visible cargo under the pointer into infoCargo and infoId.
@@ -404,6 +404,34 @@ void startBeltPaint(AppState& s, PressContext& p, int tx, int ty) {
     }
 }
 
+void startPipePaint(AppState& s, PressContext& p, int tx, int ty) {
+    s.beginUndoDrag(releaseUndoEvent(p));
+    s.buildingLeft = true;
+    s.lastBX = tx;
+    s.lastBY = ty;
+    s.dragUndoChanged = s.game.placeWaterPipe(tx, ty);
+}
+
+// The first click marks the entrance and holds the press's undo record until the second click builds the tunnel.
+void tunnelClick(AppState& s, PressContext& p, int tx, int ty) {
+    Game& game = s.game;
+    if (!game.inGrid(tx, ty)) return;
+    if (s.tunnelInputX < 0) {
+        // A bridge middle's ground is EMPTY too, but no tunnel end can stand there.
+        if (game.at(tx, ty).type != EMPTY || game.at(tx, ty).bridgePart >= 0) return;
+        s.beginUndoDrag(releaseUndoEvent(p));
+        s.tunnelInputX = tx;
+        s.tunnelInputY = ty;
+        return;
+    }
+    if (!game.placeTunnel(s.tunnelInputX, s.tunnelInputY, tx, ty)) return;
+    // One record for both clicks: the map as it was before the first.
+    (void)releaseUndoEvent(p);
+    s.dragUndoChanged = true;
+    s.finishUndoDrag();
+    s.tunnelInputX = s.tunnelInputY = -1;
+}
+
 bool placeSensor(Game& game, int tx, int ty) {
     if (!game.inGrid(tx, ty)) return false;
     const Tile& tile = game.at(tx, ty);
@@ -578,11 +606,18 @@ void applyTool(AppState& s, PressContext& p, int tx, int ty) {
     case Tool::SIGNAL_CONTROL_LINE:
         signalLineClick(s, p, tx, ty, false);
         break;
-    // Built with their editing commands: water sources and pipes, bridges, tunnels.
     case Tool::WATER_SOURCE:
+        game.placeWaterSource(tx, ty);
+        break;
     case Tool::WATER_PIPE:
+        startPipePaint(s, p, tx, ty);
+        break;
     case Tool::BRIDGE:
+        game.placeOrRotateBridge(tx, ty);
+        break;
     case Tool::TUNNEL:
+        tunnelClick(s, p, tx, ty);
+        break;
     // Handled before the tool table; RESERVED_TOOL_27 is never chosen.
     case Tool::DELETE:
     case Tool::DIRECTION:
@@ -646,8 +681,17 @@ void mapLeftClick(AppState& s, PressContext& p) {
         s.closeMenus();
         return;
     }
-    // Direction and belt-speed painting come with their line commands.
-    if (tool == Tool::DIRECTION || tool == Tool::BELT_SPEED) return;
+    if (tool == Tool::BELT_SPEED) {
+        s.beginUndoDrag(releaseUndoEvent(p));
+        s.buildingLeft = true;
+        s.lastBX = tx;
+        s.lastBY = ty;
+        s.dragUndoChanged = s.game.paintBeltSpeedAlongLine(tx, ty, tx, ty, s.beltPaintSpeed);
+        return;
+    }
+    // Direction painting comes with its line command.
+    if (tool == Tool::DIRECTION) return;
+
 
     if (!applyToolNow && !p.alt && pickCargoAt(s, p.x, p.y)) {
         s.closeMenus();

@@ -114,6 +114,11 @@ TEST_F(PressReview, StandingMachineUnderEveryTool) {
         EXPECT_EQ(state->ovenMenuOpen, !appliesWithoutShift(tool));
         EXPECT_EQ(state->inspectingLeft, !appliesWithoutShift(tool));
         if (tool != Tool::DELETE && tool != Tool::DIRECTION) EXPECT_EQ(mapText(game), before);
+        if (tool == Tool::DELETE) {
+            // The delete tool took the kiln; the rest of the loop needs it back as it was.
+            EXPECT_EQ(game.at(5, 5).type, EMPTY);
+            ASSERT_TRUE(game.readMap(before));
+        }
         resetInterface();
 
         // Shift applies the tool: the kiln's own tool turns it with its number, every other tool is refused and

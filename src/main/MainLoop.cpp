@@ -2,6 +2,7 @@
 
 #include "ArmAudio.h"
 #include "Localization.h"
+#include "main/InputEvents.h"
 #include "main/MapFrame.h"
 #include "main/MapPress.h"
 #include "render/Font.h"
@@ -34,43 +35,10 @@ void clearDrags(AppState& state) {
     state.buildingLeft = state.deletingLeft = state.panning = state.inspectingLeft = false;
 }
 
+// A not repeated F5 or F9 that no earlier key rule took (handleKeyRules): the save and load slots open here.
 void handleKeyDown(AppState& state, const SDL_KeyboardEvent& key) {
-    const bool repeated = key.repeat != 0;
-    const bool editing = state.producerTextEditing;
-    const bool menuOpen = state.mapPanel.active();
-    switch (key.keysym.sym) {
-    case SDLK_z:
-        // Also while a label is edited and while the map menu is open, but not while a slot is renamed. A drag in
-        // progress is recorded first, so its strokes so far are what this undoes.
-        if (!repeated && (key.keysym.mod & KMOD_CTRL) != 0 && !state.mapPanel.renaming()) {
-            state.finishUndoDrag();
-            if (state.undo.undo(state.game)) {
-                state.closeMenus();
-                state.multiSettingsOpen = false;
-                clearDrags(state);
-                state.lastBX = state.lastBY = state.lastDX = state.lastDY = -1;
-                state.prevTime = AppState::Clock::now();
-            }
-        }
-        break;
-    case SDLK_PERIOD:
-        if (!repeated && state.paused && !editing && !menuOpen) state.singleStepPending = true;
-        break;
-    case SDLK_SPACE:
-        if (!repeated && !editing && !menuOpen) state.paused = !state.paused;
-        break;
-    case SDLK_d:
-        if (!repeated && (key.keysym.mod & KMOD_CTRL) == 0 && !editing) state.diagnostics = !state.diagnostics;
-        break;
-    case SDLK_m:
-        if (!repeated && (key.keysym.mod & KMOD_CTRL) == 0 && !editing) {
-            state.minimapVisible = !state.minimapVisible;
-            if (!state.minimapVisible) state.minimapDragging = false;
-        }
-        break;
-    default:
-        break;
-    }
+    (void)state;
+    (void)key;
 }
 
 void toggleFullscreen(AppState& state) {
@@ -158,12 +126,24 @@ void handleEvent(AppState& state, const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
         handleMousePress(state, event);
         return;
+    case SDL_MOUSEBUTTONUP:
+        handleMouseRelease(state, event.button);
+        return;
+    case SDL_MOUSEMOTION:
+        handleMouseMotion(state, event.motion);
+        return;
+    case SDL_MOUSEWHEEL:
+        handleMouseWheel(state, event.wheel);
+        return;
+    case SDL_TEXTINPUT:
+        handleTextInput(state, event.text);
+        return;
     case SDL_KEYDOWN:
         if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0 && state.demo == nullptr) {
             toggleFullscreen(state);
             return;
         }
-        handleKeyDown(state, event.key);
+        if (!handleKeyRules(state, event.key)) handleKeyDown(state, event.key);
         return;
     default:
         return;

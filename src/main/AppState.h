@@ -11,6 +11,7 @@
 #include "game/Game.h"
 #include "main/DemoRunner.h"
 #include "render/ArmSprites.h"
+#include "render/Minimap.h"
 #include "ui/MapSidebar.h"
 #include "ui/Tool.h"
 
@@ -27,14 +28,6 @@
 #include <vector>
 
 class ArmAudio;
-
-// One floating income label over a shop.
-struct ShopIncomePopup {
-    int x = 0;
-    int y = 0;
-    int64_t amount = 0;
-    float age = 0.0f;
-};
 
 class AppState {
 public:

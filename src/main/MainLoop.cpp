@@ -51,22 +51,6 @@ void toggleFullscreen(AppState& state) {
     state.markWindowSettingsDirty(AppState::Clock::now());
 }
 
-void fillRect(SDL_Renderer* renderer, SDL_Rect rect, Uint8 r, Uint8 g, Uint8 b) {
-    SDL_SetRenderDrawColor(renderer, r, g, b, 255);
-    SDL_RenderFillRect(renderer, &rect);
-}
-
-void drawSidePanel(AppState& state) {
-    SDL_Renderer* renderer = state.renderer;
-    fillRect(renderer, state.panel, 21, 25, 29);
-    SDL_SetRenderDrawColor(renderer, 235, 239, 241, 255);
-    drawRawLabel(renderer, "QUORVANTA", state.panel.x + 10, 16, 2);
-    const auto [date, time] = gameDateAndTime(state.game.gameClockSeconds);
-    SDL_SetRenderDrawColor(renderer, 184, 198, 205, 255);
-    drawRawLabel(renderer, date + "  " + time, state.content.x + 10, state.content.y + 10, 1);
-    if (state.paused) drawLabel(renderer, "PAUSE", state.content.x + 10, state.content.y + 26, 1);
-}
-
 } // namespace
 
 float measureFrameTime(AppState& state, AppState::Clock::time_point now) {
@@ -223,8 +207,10 @@ void drawFrame(AppState& state) {
     SDL_SetRenderDrawColor(renderer, 12, 14, 16, 255);
     SDL_RenderClear(renderer);
     drawMapFrame(state);
-    SDL_RenderSetClipRect(renderer, nullptr);
-    drawSidePanel(state);
+    drawPreviewsAndMinimap(state); // leaves the clip off
+    drawSidePanelHeadFrame(state);
+    // The side panels, the map menu and the bottom bar go here, then the status line over them all.
+    drawStatusLineFrame(state);
 }
 
 void runFrame(AppState& state) {

@@ -4,6 +4,7 @@ namespace {
 
 // Reused by every frame.
 MapLayerScratch frameScratch;
+FrameOverlayScratch overlayScratch;
 
 } // namespace
 
@@ -37,10 +38,86 @@ MapLayerInputs mapLayerInputs(const AppState& s) {
     in.infoId.serial = s.infoId.serial; // the label is never compared, and copying it would allocate
     in.cargoTextures = &s.cargoTextures;
     in.armSprites = s.armSprites;
+    in.incomePopups = &s.shopIncomePopups;
     return in;
 }
 
 void drawMapFrame(AppState& state) {
     if (state.renderer == nullptr) return;
     drawMapLayers(state.renderer, mapLayerInputs(state), frameScratch);
+}
+
+FrameOverlayInputs frameOverlayInputs(const AppState& s) {
+    FrameOverlayInputs in;
+    in.game = &s.game;
+    in.cameraX = s.cameraX;
+    in.cameraY = s.cameraY;
+    in.tileSize = s.tileSize();
+    in.viewportW = s.viewportW;
+    in.viewportH = s.viewportH;
+    s.demoRunner.mousePosition(in.pointerX, in.pointerY);
+    in.activeTool = s.activeTool;
+    in.paused = s.paused;
+    in.diagnostics = s.diagnostics;
+    in.minimapVisible = s.minimapVisible;
+    in.toolbarX = s.toolbarX;
+    in.toolbarY = s.toolbarY;
+    in.openToolGroup = s.openToolGroup;
+    in.toolbarDragging = s.toolbarDragging;
+    in.blueprintSelecting = s.blueprintSelecting;
+    in.blueprintDragging = s.blueprintDragging;
+    in.blueprintPasting = s.blueprintPasting;
+    in.blueprintStartX = s.blueprintStartX;
+    in.blueprintStartY = s.blueprintStartY;
+    in.blueprintEndX = s.blueprintEndX;
+    in.blueprintEndY = s.blueprintEndY;
+    in.blueprint = &s.blueprint;
+    in.blueprintMessage = &s.blueprintMessage;
+    // The dry runs of a paste and a move join here with the game's paste and move checks; until then neither
+    // gesture can fit.
+    in.pasteFits = false;
+    in.movingControlActive = s.movingControlActive;
+    in.movingControl = &s.movingControl;
+    in.movingControlTargetX = s.movingControlTargetX;
+    in.movingControlTargetY = s.movingControlTargetY;
+    in.moveFits = false;
+    in.selectedControlX = s.selectedControlX;
+    in.selectedControlY = s.selectedControlY;
+    in.menuTiles = {OpenMenuTile{s.sourceMenuOpen, s.menuSourceX, s.menuSourceY},
+                    {s.sinkMenuOpen, s.menuSinkX, s.menuSinkY},
+                    {s.beltMenuOpen, s.menuBeltX, s.menuBeltY},
+                    {s.ovenMenuOpen, s.menuOvenX, s.menuOvenY},
+                    {s.smelterMenuOpen, s.menuSmelterX, s.menuSmelterY},
+                    {s.storageMenuOpen, s.menuStorageX, s.menuStorageY},
+                    {s.shopMenuOpen, s.menuShopX, s.menuShopY},
+                    {s.fillerMenuOpen, s.menuFillerX, s.menuFillerY},
+                    {s.armMenuOpen, s.menuArmX, s.menuArmY}};
+    in.panel = s.panel;
+    in.powerOverviewOpen = s.powerOverviewOpen;
+    in.closeButtonShown = s.anyControlMenuOpen();
+    in.controlMessage = &s.controlMessage;
+    in.languageMenuOpen = s.languageMenuOpen;
+    in.mapMenuOpen = s.mapPanel.active();
+    in.buildingLeft = s.buildingLeft;
+    in.deletingLeft = s.deletingLeft;
+    in.panning = s.panning;
+    in.globalSettingsOpen = s.globalSettingsOpen;
+    return in;
+}
+
+void drawPreviewsAndMinimap(AppState& state) {
+    if (state.renderer == nullptr) return;
+    const FrameOverlayInputs in = frameOverlayInputs(state);
+    drawMarkersAndPreviews(state.renderer, in);
+    drawFrameMinimap(state.renderer, in);
+}
+
+void drawSidePanelHeadFrame(AppState& state) {
+    if (state.renderer == nullptr) return;
+    drawSidePanelHead(state.renderer, frameOverlayInputs(state));
+}
+
+void drawStatusLineFrame(AppState& state) {
+    if (state.renderer == nullptr) return;
+    drawStatusLine(state.renderer, frameOverlayInputs(state), overlayScratch);
 }

@@ -2,6 +2,7 @@
 
 #include "render/Coordinates.h"
 #include "render/Geometry.h"
+#include "render/Minimap.h"
 #include "ui/SidebarLayout.h"
 
 #include <SDL_keyboard.h>
@@ -64,9 +65,9 @@ bool pointerInToolbar(const AppState&, int, int) {
 bool pointerInToolGroup(const AppState&, int, int) {
     return false;
 }
-// The minimap rectangle while the minimap is shown.
-bool pointerInMinimap(const AppState&, int, int) {
-    return false;
+// The minimap rectangle (callers check that the minimap is shown).
+bool pointerInMinimap(const AppState& s, int x, int y) {
+    return containsPoint(minimapRect(s.viewportW, s.viewportH), x, y);
 }
 // The side panel's close box.
 bool onSidebarCloseBox(const AppState&, int, int) {
@@ -329,6 +330,11 @@ Result toolbar(AppState& s, PressContext& p) {
 Result minimap(AppState& s, PressContext& p) {
     if (!p.inMinimap) return CONTINUE;
     clearThreeDragFlags(s);
+    if (p.left()) {
+        s.minimapDragging = true;
+        const auto [tx, ty] = minimapTileAt(minimapRect(s.viewportW, s.viewportH), p.x, p.y);
+        s.centerCameraOn(tx, ty);
+    }
     return END;
 }
 

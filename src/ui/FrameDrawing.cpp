@@ -4,6 +4,7 @@
 #include "render/Coordinates.h"
 #include "render/Font.h"
 #include "render/LogicArtwork.h"
+#include "render/Minimap.h"
 #include "render/ProcessorPainters.h"
 #include "render/TilePainter.h"
 #include "render/TransportPainters.h"
@@ -75,9 +76,6 @@ void drawSignalNetwork(SDL_Renderer*, const MapLayerInputs&, bool foreground) {
 }
 void drawDcCables(SDL_Renderer*, const MapLayerInputs&) {}
 void drawDcWireBeingLaid(SDL_Renderer*, const MapLayerInputs&) {}
-void drawControlWarningBadge(SDL_Renderer*, unsigned warnings, SDL_Rect) {
-    (void)warnings;
-}
 void drawWaterPipes(SDL_Renderer*, const MapLayerInputs&) {}
 void drawMolderWaterGauge(SDL_Renderer*, const MapLayerInputs&, SDL_Rect, int tileIndex) {
     (void)tileIndex; // needs the frame's water view to know whether water reaches the molder
@@ -87,7 +85,6 @@ void drawPowerCableBeingLaid(SDL_Renderer*, const MapLayerInputs&) {}
 void drawBridgeDeck(SDL_Renderer*, SDL_Rect, const Tile&, float) {}
 void drawPowerCables(SDL_Renderer*, const MapLayerInputs&) {}
 void drawSignalWireBeingLaid(SDL_Renderer*, const MapLayerInputs&) {}
-void drawIncomeLabels(SDL_Renderer*, const MapLayerInputs&) {}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Layers
@@ -117,7 +114,7 @@ void drawMachines(SDL_Renderer* r, const MapLayerInputs& in, const TileSpan& spa
             const SDL_Rect rect = tileScreenRect(x, y, in.cameraX, in.cameraY, s);
             if (tile.type == SENSOR && tile.sensorCameraEnabled) drawSensorCamera(r, rect.x, rect.y, s, tile);
             const unsigned warnings = game.controlWarnings(x, y);
-            if (warnings != 0) drawControlWarningBadge(r, warnings, rect);
+            if (warnings != 0) drawControlWarning(r, warnings, rect);
         }
     }
 }
@@ -519,5 +516,7 @@ void drawMapLayers(SDL_Renderer* r, const MapLayerInputs& in, MapLayerScratch& s
     drawSignalWireBeingLaid(r, in);            // 22
     drawCargoInfoOutline(r, in, mapClip);      // 23
     SDL_RenderSetClipRect(r, &mapClip);        // 24
-    drawIncomeLabels(r, in);
+    if (in.incomePopups != nullptr) {
+        drawShopIncomePopups(r, *in.incomePopups, in.cameraX, in.cameraY, in.tileSize, in.viewportW, in.viewportH);
+    }
 }

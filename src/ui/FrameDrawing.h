@@ -5,6 +5,7 @@
 
 #include "Control.h"
 #include "render/ArmSprites.h"
+#include "render/Minimap.h"
 #include "ui/Tool.h"
 
 #include <SDL_render.h>
@@ -45,6 +46,7 @@ struct MapLayerInputs {
     CargoId infoId;
     const std::array<SDL_Texture*, CARGO_COUNT>* cargoTextures = nullptr;
     const ArmSprites* armSprites = nullptr;
+    const std::vector<ShopIncomePopup>* incomePopups = nullptr;
 };
 
 // Buffers the layers reuse from frame to frame.
@@ -53,7 +55,7 @@ struct MapLayerScratch {
 };
 
 // Draws layers 0 to 24 of the frame. Layers whose painters the game does not have yet (cables, water pipes,
-// bridge decks, warning badges, income labels) draw nothing.
+// bridge decks) draw nothing.
 void drawMapLayers(SDL_Renderer* renderer, const MapLayerInputs& in, MapLayerScratch& scratch);
 
 // The camera body, barrel and lens over a sensor tile whose camera is on, looking along its view.

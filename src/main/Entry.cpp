@@ -11,6 +11,7 @@
 #include "main/MainLoop.h"
 #include "platform/Platform.h"
 #include "render/ArmSprites.h"
+#include "render/BridgeDrawing.h"
 #include "render/Font.h"
 
 #include <SDL.h>
@@ -324,6 +325,7 @@ int runQuorvanta(int argc, char** argv) {
         destroyTextures(cargoTextures);
         destroyArmSprites(armSprites);
         destroyGlyphTextures();
+        destroyBridgeSpriteCache();
         SDL_DestroyRenderer(renderer);
         SDL_DestroyWindow(window);
         SDL_Quit();

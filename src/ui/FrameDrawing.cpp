@@ -1,6 +1,8 @@
 #include "ui/FrameDrawing.h"
 
 #include "game/Game.h"
+#include "render/BridgeDrawing.h"
+#include "render/CableDrawing.h"
 #include "render/Coordinates.h"
 #include "render/Font.h"
 #include "render/LogicArtwork.h"
@@ -71,20 +73,121 @@ std::pair<int, int> pointerTile(const MapLayerInputs& in) {
 // ---------------------------------------------------------------------------------------------------------------
 // Call points of layers whose painters the game does not have yet. Each draws nothing.
 
-void drawSignalNetwork(SDL_Renderer*, const MapLayerInputs&, bool foreground) {
-    (void)foreground; // measure and control wires, lower (false) and upper (true) pass
+// One measure or control wire: in the lower pass every unselected wire dimmed, in the upper pass the pads of
+// every unselected wire again (a pin on a machine always shows) and the selected machine's wires bright.
+void drawSignalLink(SDL_Renderer* r, const MapLayerInputs& in, bool foreground, const PowerConnection& link,
+                    SDL_Color color, bool sensorSelected) {
+    if (!foreground && sensorSelected) return;
+    const Game& game = *in.game;
+    const int s = in.tileSize;
+    const auto points = signalCableEndpoints(game, link, in.cameraX, in.cameraY, s);
+    const CableRoute path = signalLinkPath(game, link, in.cameraX, in.cameraY, s);
+    const auto shade = [sensorSelected](Uint8 c) {
+        return static_cast<Uint8>(sensorSelected ? c + (255 - c) / 2 : c * 3 / 4);
+    };
+    const SDL_Color shown{shade(color.r), shade(color.g), shade(color.b), color.a};
+    drawSignalCable(r, points[0].x, points[0].y, points[1].x, points[1].y, shown, s, &path,
+                    foreground && !sensorSelected);
 }
-void drawDcCables(SDL_Renderer*, const MapLayerInputs&) {}
-void drawDcWireBeingLaid(SDL_Renderer*, const MapLayerInputs&) {}
+
+void drawSignalNetwork(SDL_Renderer* r, const MapLayerInputs& in, bool foreground) {
+    const Game& game = *in.game;
+    const auto selected = [&in](const PowerConnection& link) {
+        return in.controlInfoOpen && signalLinkSelected(link, in.selectedControlX, in.selectedControlY);
+    };
+    for (const PowerConnection& link : game.signalMeasureConnections) {
+        drawSignalLink(r, in, foreground, link, {255, 211, 63, 255}, selected(link));
+    }
+    for (const PowerConnection& link : game.signalConnections) {
+        if (!game.inGrid(link.ax, link.ay) || !game.inGrid(link.bx, link.by)) continue;
+        const Tile& source = game.at(link.ax, link.ay);
+        const Tile& target = game.at(link.bx, link.by);
+        const bool cameraSource = source.type == SENSOR && source.sensorCameraEnabled;
+        const bool pushedTarget = target.type == EJECTOR || isArmTile(target.type);
+        // A camera driving an ejector or arm lights its wire only during a matched flash; every other wire into
+        // a machine shows whether the machine is switched on.
+        const bool cameraSignalActive =
+            cameraSource && pushedTarget && source.sensorCameraFlash > 0.0f && source.sensorCameraFlashMatched;
+        bool active = false;
+        if (isLogicControl(target.type)) {
+            active = Game::signalValue(source, link.output);
+        } else {
+            active = cameraSignalActive || (!(cameraSource && pushedTarget) && Game::signalTargetEnabled(target));
+        }
+        drawSignalLink(r, in, foreground, link, active ? SDL_Color{83, 226, 101, 255} : SDL_Color{39, 104, 54, 255},
+                       selected(link));
+    }
+}
+
+void drawDcCables(SDL_Renderer* r, const MapLayerInputs& in) {
+    const Game& game = *in.game;
+    const int s = in.tileSize;
+    int visibleDcNetwork = -1;
+    if (in.controlInfoOpen && in.selectedControlType == POWER_SUPPLY &&
+        game.inGrid(in.selectedControlX, in.selectedControlY)) {
+        visibleDcNetwork = game.at(in.selectedControlX, in.selectedControlY).dcNetwork;
+    }
+    for (std::size_t i = 0; i < game.dcConnections.size(); ++i) {
+        const PowerConnection& link = game.dcConnections[i];
+        if (!game.inGrid(link.ax, link.ay)) continue;
+        const Tile& node = game.at(link.ax, link.ay);
+        const bool emphasized = in.activeTool == Tool::DC_LINE || in.drawingDc ||
+                                (visibleDcNetwork >= 0 && node.dcNetwork == visibleDcNetwork) ||
+                                in.movingDcCable == static_cast<int>(i);
+        const bool powered = node.dcCapacity >= 1 && node.dcCapacity >= node.dcDemand;
+        const auto points = signalCableEndpoints(game, link, in.cameraX, in.cameraY, s);
+        const CableRoute path = dcCableTracePath(points[0].x, points[0].y, points[1].x, points[1].y, s);
+        if (path.size() > 1) {
+            drawSignalCable(r, path.front().x, path.front().y, path.back().x, path.back().y,
+                            dcCableColor(powered, emphasized), s, &path, false);
+        }
+    }
+}
+
+void drawDcWireBeingLaid(SDL_Renderer* r, const MapLayerInputs& in) {
+    if (in.activeTool != Tool::DC_LINE || in.powerLineStartX < 0) return;
+    const PowerConnection start{in.powerLineStartX, in.powerLineStartY, in.powerLineStartX, in.powerLineStartY, 0, 0};
+    const SDL_Point a = signalCableEndpoints(*in.game, start, in.cameraX, in.cameraY, in.tileSize)[0];
+    setColor(r, 242, 66, 66);
+    SDL_RenderDrawLine(r, a.x, a.y, in.pointerX, in.pointerY);
+    // Two pixels thick across the line's main direction.
+    if (std::abs(a.x - in.pointerX) < std::abs(in.pointerY - a.y)) {
+        SDL_RenderDrawLine(r, a.x + 1, a.y, in.pointerX + 1, in.pointerY);
+    } else {
+        SDL_RenderDrawLine(r, a.x, a.y + 1, in.pointerX, in.pointerY + 1);
+    }
+}
 void drawWaterPipes(SDL_Renderer*, const MapLayerInputs&) {}
 void drawMolderWaterGauge(SDL_Renderer*, const MapLayerInputs&, SDL_Rect, int tileIndex) {
     (void)tileIndex; // needs the frame's water view to know whether water reaches the molder
 }
 void drawMultiSelectionCells(SDL_Renderer*, const MapLayerInputs&) {}
-void drawPowerCableBeingLaid(SDL_Renderer*, const MapLayerInputs&) {}
-void drawBridgeDeck(SDL_Renderer*, SDL_Rect, const Tile&, float) {}
-void drawPowerCables(SDL_Renderer*, const MapLayerInputs&) {}
-void drawSignalWireBeingLaid(SDL_Renderer*, const MapLayerInputs&) {}
+void drawPowerCableBeingLaid(SDL_Renderer* r, const MapLayerInputs& in) {
+    const SDL_Point a =
+        powerCableEndpoint(*in.game, in.powerLineStartX, in.powerLineStartY, in.cameraX, in.cameraY, in.tileSize);
+    drawPowerCable(r, a.x, a.y, in.pointerX, in.pointerY);
+}
+void drawBridgeDeck(SDL_Renderer* r, SDL_Rect rect, const Tile& tile, float time) {
+    drawBridge(r, rect, tile.bridgeDir, tile.bridgePart, time);
+}
+void drawPowerCables(SDL_Renderer* r, const MapLayerInputs& in) {
+    const Game& game = *in.game;
+    for (const PowerConnection& link : game.powerLinks()) {
+        const SDL_Point a = powerCableEndpoint(game, link.ax, link.ay, in.cameraX, in.cameraY, in.tileSize);
+        const SDL_Point b = powerCableEndpoint(game, link.bx, link.by, in.cameraX, in.cameraY, in.tileSize);
+        drawPowerCable(r, a.x, a.y, b.x, b.y);
+    }
+}
+void drawSignalWireBeingLaid(SDL_Renderer* r, const MapLayerInputs& in) {
+    const bool measure = in.activeTool == Tool::SIGNAL_MEASURE_LINE;
+    if ((!measure && in.activeTool != Tool::SIGNAL_CONTROL_LINE) || in.powerLineStartX < 0) return;
+    const int s = in.tileSize;
+    const SDL_Color color = measure ? SDL_Color{255, 211, 63, 255} : SDL_Color{39, 104, 54, 255};
+    // From the start tile's centre; the cable routes itself.
+    drawSignalCable(r, (2 * in.powerLineStartX + 1) * s / 2 - in.cameraX,
+                    (2 * in.powerLineStartY + 1) * s / 2 - in.cameraY, in.pointerX, in.pointerY, color, s, nullptr,
+                    false);
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Layers

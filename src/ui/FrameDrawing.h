@@ -46,6 +46,10 @@ struct MapLayerInputs {
     CargoId infoId;
     const std::array<SDL_Texture*, CARGO_COUNT>* cargoTextures = nullptr;
     const ArmSprites* armSprites = nullptr;
+    // A 5 V cable is being dragged out of an endpoint (the signal drag is dragging and lays a 5 V cable), and the
+    // index in Game::dcConnections of the 5 V cable whose end is being moved (-1 for none): both emphasise cables.
+    bool drawingDc = false;
+    int movingDcCable = -1;
     const std::vector<ShopIncomePopup>* incomePopups = nullptr;
 };
 

@@ -351,7 +351,6 @@ protected:
         SDL_SetModState(KMOD_NONE);
         state = std::make_unique<AppState>(game, nullptr, nullptr, 1024, 768, nullptr, false, 1.0);
         state->toolbarX = state->toolbarY = 0; // top-left, far from the minimap
-        state->clampToolbar();
     }
     void pressAt(int x, int y, uint8_t button = SDL_BUTTON_LEFT) {
         SDL_Event event{};

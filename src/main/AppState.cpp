@@ -1,6 +1,7 @@
 #include "main/AppState.h"
 
 #include "ui/SidebarLayout.h"
+#include "ui/Toolbar.h"
 
 #include <SDL_keyboard.h>
 #include <SDL_log.h>
@@ -223,7 +224,12 @@ void AppState::windowResized(int w, int h, Clock::time_point now) {
     panel = sidebarRect(w, h);
     layoutSidebar();
     clampCamera();
+    clampToolbar();
     markWindowSettingsDirty(now);
+}
+
+void AppState::clampToolbar() {
+    clampToolbarPosition(toolbarX, toolbarY, viewportW, viewportH);
 }
 
 void AppState::markWindowSettingsDirty(Clock::time_point now) {

@@ -196,6 +196,8 @@ public:
     std::pair<int, int> screenTile(int x, int y) const;
     void centerCameraOn(int x, int y);
     SDL_Rect viewport() const { return {0, 0, viewportW, viewportH}; }
+    // Keeps the toolbar inside the map view and above the bottom bar (after drags and resizes).
+    void clampToolbar();
 
     // ---- Shared actions -----------------------------------------------------------------------
     void layoutSidebar();

@@ -1,6 +1,7 @@
 #include "main/DemoRunner.h"
 
 #include "render/Font.h"
+#include "ui/Toolbar.h"
 
 #include <SDL.h>
 #include <SDL_log.h>
@@ -216,11 +217,6 @@ void DemoRunner::update(float dt, const Game& game, int toolbarX, int toolbarY, 
 void DemoRunner::start(const Game& game, int toolbarX, int toolbarY, int cameraX, int cameraY, int tileSize,
                        int* openGroup, int viewportW, int viewportH) {
     (void)game;
-    (void)toolbarX;
-    (void)toolbarY;
-    (void)openGroup;
-    (void)viewportW;
-    (void)viewportH;
     while (active() && !started_) {
         const DemoCommand& command = current();
         elapsed_ = 0.0;
@@ -311,16 +307,20 @@ void DemoRunner::start(const Game& game, int toolbarX, int toolbarY, int cameraX
             duration_ = scaledDuration(command.values[2]);
             break;
         }
-        case DemoCommandType::Tool:
-            if (toolIndex(command.text) < 0) {
+        case DemoCommandType::Tool: {
+            const int tool = toolIndex(command.text);
+            if (tool < 0) {
                 fail(command, "unbekanntes Werkzeug " + command.text);
                 return;
             }
-            // The pointer stays put until the toolbar provides its button rectangles.
-            targetX_ = cursorX_;
-            targetY_ = cursorY_;
+            // Opens the tool's popup (or closes any for a tool of the main bar), then glides onto its button.
+            if (openGroup != nullptr) *openGroup = toolGroup(tool);
+            const SDL_Rect button = toolRect(tool, toolbarX, toolbarY, viewportW, viewportH);
+            targetX_ = static_cast<float>(button.x + button.w / 2);
+            targetY_ = static_cast<float>(button.y + button.h / 2);
             duration_ = scaledDuration(command.values[0]);
             break;
+        }
         case DemoCommandType::Ui:
             // Likewise for the panel and menu targets.
             targetX_ = cursorX_;

@@ -7,6 +7,7 @@
 #include "main/MapPress.h"
 #include "render/Font.h"
 #include "ui/SidebarLayout.h"
+#include "ui/Toolbar.h"
 
 #include <SDL_log.h>
 #include <SDL_render.h>
@@ -208,6 +209,9 @@ void drawFrame(AppState& state) {
     SDL_RenderClear(renderer);
     drawMapFrame(state);
     drawPreviewsAndMinimap(state); // leaves the clip off
+    // Over the map layers and beside the minimap, under the side panel.
+    drawToolbar(renderer, state.activeTool, state.toolbarX, state.toolbarY, state.paused, state.timeScale,
+                state.openToolGroup, state.viewportW, state.viewportH);
     drawSidePanelHeadFrame(state);
     // The side panels, the map menu and the bottom bar go here, then the status line over them all.
     drawStatusLineFrame(state);

@@ -4,6 +4,7 @@
 #include "render/Geometry.h"
 #include "render/Minimap.h"
 #include "ui/SidebarLayout.h"
+#include "ui/Toolbar.h"
 
 #include <SDL_keyboard.h>
 #include <SDL_mouse.h>
@@ -54,17 +55,18 @@ bool isLineOrPaintTool(Tool tool) {
     return isWireTool(tool) || tool == Tool::BELT_SPEED || tool == Tool::DIRECTION || tool == Tool::WATER_PIPE;
 }
 
+// The toolbar and its open tool-group popup.
+bool pointerInToolbar(const AppState& s, int x, int y) {
+    return inToolbar(x, y, s.toolbarX, s.toolbarY, s.openToolGroup, s.viewportW, s.viewportH);
+}
+bool pointerInToolGroup(const AppState& s, int x, int y) {
+    return containsPoint(toolGroupRect(s.openToolGroup, s.toolbarX, s.toolbarY, s.viewportW, s.viewportH), x, y);
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Elements the game does not have yet. Each answers as if the element were absent, so a press passes it; the
 // element replaces its function here when it is built.
 
-// The toolbar and its tool-group popup.
-bool pointerInToolbar(const AppState&, int, int) {
-    return false;
-}
-bool pointerInToolGroup(const AppState&, int, int) {
-    return false;
-}
 // The minimap rectangle (callers check that the minimap is shown).
 bool pointerInMinimap(const AppState& s, int x, int y) {
     return containsPoint(minimapRect(s.viewportW, s.viewportH), x, y);
@@ -321,11 +323,68 @@ Result multiSelectionPanel(AppState&, PressContext&) {
     return CONTINUE;
 }
 
+void chooseTool(AppState& s, Tool tool) {
+    const bool grouped = toolGroup(tool) >= 0;
+    const int group = grouped ? s.openToolGroup : -1;
+    if (tool != s.activeTool) s.powerLineStartX = s.powerLineStartY = -1;
+    s.activeTool = tool;
+    if (tool == Tool::BELT_SPEED || tool == Tool::DIRECTION) {
+        s.closeMenus();
+        (tool == Tool::BELT_SPEED ? s.beltPaintMenuOpen : s.directionMenuOpen) = true;
+    } else if (s.directionMenuOpen) {
+        s.closeMenus(); // an open belt-speed panel stays open
+    }
+    // A tool inside a popup leaves it open; any other closes it. Set after closeMenus, which clears both.
+    s.openToolGroup = group;
+    if (tool == Tool::DELETE) s.controlMessage = "LEITUNG ANKLICKEN ZUM LOESCHEN; KACHEL LOESCHT CONTROL";
+    if (tool != Tool::TUNNEL) {
+        s.tunnelInputX = s.tunnelInputY = -1;
+        s.finishUndoDrag();
+    }
+    if (!isWireTool(tool)) s.powerLineStartX = s.powerLineStartY = -1;
+}
+
+// A left press on the toolbar or its popup: the header starts a drag, then the time buttons, the tools and the
+// group buttons. Nothing on the map changes.
+void toolbarLeftPress(AppState& s, PressContext& p) {
+    const int tx = s.toolbarX;
+    const int ty = s.toolbarY;
+    if (!p.inToolGroup && containsPoint(toolbarDragRect(tx, ty), p.x, p.y)) {
+        s.toolbarDragging = true;
+        s.toolbarDragOffsetX = p.x - tx;
+        s.toolbarDragOffsetY = p.y - ty;
+        return;
+    }
+    const int time = p.inToolGroup ? -1 : timeControlAt(p.x, p.y, tx, ty);
+    if (time >= 0) {
+        s.openToolGroup = -1;
+        if (time == 0) {
+            s.paused = !s.paused;
+        } else if (time <= 3) {
+            s.timeScale = 1 << (time - 1);
+            s.paused = false;
+        } else if (s.paused) {
+            s.singleStepPending = true;
+        }
+        return;
+    }
+    const int index = toolAt(p.x, p.y, tx, ty, s.openToolGroup, s.viewportW, s.viewportH);
+    if (index >= 0 && index < TOOL_COUNT) {
+        chooseTool(s, static_cast<Tool>(index));
+    } else if (index >= WATER_TOOL_GROUP) {
+        const int next = s.openToolGroup == index ? -1 : index;
+        s.closeMenus();
+        s.openToolGroup = next;
+    }
+}
+
 Result toolbar(AppState& s, PressContext& p) {
     if (!p.inTools && !p.inToolGroup) return CONTINUE;
     clearThreeDragFlags(s);
+    if (p.left()) toolbarLeftPress(s, p);
     return END;
 }
+
 
 Result minimap(AppState& s, PressContext& p) {
     if (!p.inMinimap) return CONTINUE;

@@ -44,6 +44,9 @@ protected:
     void SetUp() override {
         SDL_SetModState(KMOD_NONE);
         state = std::make_unique<AppState>(game, nullptr, nullptr, 1024, 768, nullptr, false, 1.0);
+        // The toolbar waits in the view's lower right corner, off the tiles these tests press.
+        state->toolbarX = state->toolbarY = 10000;
+        state->clampToolbar();
     }
     void TearDown() override { SDL_SetModState(KMOD_NONE); }
 

@@ -2,8 +2,11 @@
 // cache), how far a deck reaches above its cell, the atlas index and its frames, renderer changes, and the
 // atlas export.
 
-#include "render/BridgeDrawing.h"
 #include "PainterFixture.h"
+
+#include "game/Game.h"
+#include "render/BridgeDrawing.h"
+#include "ui/FrameDrawing.h"
 
 #include <SDL_image.h>
 
@@ -264,6 +267,29 @@ TEST_F(BridgeDrawingTest, DrawingANewAppearanceKeepsTargetClipAndBlendMode) {
     clear(SENTINEL);
     drawBridgeDirect(renderer, {64, 64, 40, 40}, E, 1, 0.5f);
     EXPECT_EQ(readPixels(), cached);
+}
+
+TEST_F(BridgeDrawingTest, FrameDrawsTheDeckOfEveryBridgeCellAboveItsCell) {
+    Game game;
+    for (int part = 0; part < 3; ++part) {
+        Tile& t = game.at(2 + part, 3);
+        t.bridgeDir = E;
+        t.bridgePart = part;
+    }
+    MapLayerInputs in;
+    in.game = &game;
+    in.tileSize = 32;
+    in.viewportW = width;
+    in.viewportH = height;
+    in.activeTool = Tool::SELECT;
+    MapLayerScratch scratch;
+    drawMapLayers(renderer, in, scratch);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    // Cells at x 64, 96 and 128, y 96: the ramp starts on the ground, the middle stands 6 above its cell.
+    expectPixels({{"first ramp rail on the ground", 64, 99, RAIL_LEFT},
+                  {"middle shadow above its cell", 106, 92, SHADOW},
+                  {"middle rail above its cell", 106, 94, RAIL_LEFT},
+                  {"last ramp rail on the ground at its end", 159, 99, RAIL_LEFT}});
 }
 
 TEST_F(BridgeDrawingTest, IndexReading) {

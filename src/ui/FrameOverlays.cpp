@@ -80,24 +80,28 @@ void drawOptionBox(SDL_Renderer* r, SDL_Rect box, OptionLook look) {
     SDL_RenderDrawRect(r, &box);
 }
 
-// The text (translated) in lines of at most width / 6 characters, broken at blanks, 14 pixels apart.
+// Reused by the wrapped help text so that drawing it every frame allocates nothing after warm-up.
+std::string wrappedText;
+
+// The text (translated) in lines of at most width / 6 characters, broken at blanks, 14 pixels apart, letters
+// drawn upper-case.
 void drawWrappedText(SDL_Renderer* r, std::string_view source, int x, int y, int width) {
-    const std::string text = I18n::text(source);
+    wrappedText.clear();
+    I18n::appendText(source, wrappedText);
+    for (char& c : wrappedText) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    const std::string_view text = wrappedText;
     const std::size_t length = text.size();
     const std::size_t columns = static_cast<std::size_t>(std::max(1, width / 6));
-    std::string line;
     std::size_t start = 0;
     while (start < length) {
         std::size_t count = std::min(columns, length - start);
         if (start + count < length) {
             const std::size_t blank = text.rfind(' ', start + count);
-            if (blank != std::string::npos && blank > start) count = blank - start;
+            if (blank != std::string_view::npos && blank > start) count = blank - start;
         }
-        line.assign(text, start, count);
-        for (char& c : line) {
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        }
-        drawRawLabel(r, line, x, y, 1);
+        drawRawLabel(r, text.substr(start, count), x, y, 1);
         start += count;
         while (start < length && text[start] == ' ') ++start;
         y += 14;

@@ -471,6 +471,9 @@ public:
     // Writes path + ".tmp", reads that file back and only then moves it over path. False leaves the target as it
     // was (the temporary file stays).
     bool saveMap(const std::filesystem::path& path) const;
+    // The world is still the start map of resetMap: no cargo, no bridge deck, nothing on the ground but the start
+    // source and sink in their start state (GameMapEmpty.cpp).
+    bool isMapEmpty() const;
     // Identities the map reader would register for this world.
     std::size_t recordedIdCount() const;
     // Keeps recordedIdCount within MAX_RECORDED_IDS: once it is passed, the longest sink records lose their oldest

@@ -3,6 +3,7 @@
 #include "render/Coordinates.h"
 #include "render/Geometry.h"
 #include "render/Minimap.h"
+#include "ui/Menu.h"
 #include "ui/SidebarLayout.h"
 #include "ui/Toolbar.h"
 
@@ -314,9 +315,17 @@ Result sidebarCloseBox(AppState& s, PressContext& p) {
     return END;
 }
 
-Result mapMenu(AppState& s, PressContext&) {
-    // The menu's own clicks come with its slot list; no press gets past an open menu.
-    return s.mapPanel.active() ? END : CONTINUE;
+// No press gets past an open map menu. A left press is its click; the press's undo event records a load or a new
+// map. The multi-selection is cleared here once it exists.
+Result mapMenu(AppState& s, PressContext& p) {
+    if (!s.mapPanel.active()) return CONTINUE;
+    if (!p.left()) return END;
+    const bool wasRenaming = s.mapPanel.renaming();
+    if (s.mapPanel.click(s.game, mainMenuRect(s.panel.x + s.panel.w, s.panel.h), p.x, p.y)) s.running = false;
+    const bool renaming = s.mapPanel.renaming();
+    if (renaming && !wasRenaming) SDL_StartTextInput();
+    if (wasRenaming && !renaming) SDL_StopTextInput();
+    return END;
 }
 
 Result multiSelectionPanel(AppState&, PressContext&) {

@@ -1,6 +1,8 @@
 #include "render/ToolIcons.h"
 
 #include "Control.h"
+#include "render/BridgeDrawing.h"
+#include "render/CableDrawing.h"
 #include "render/Font.h"
 #include "render/LogicArtwork.h"
 #include "render/ProcessorPainters.h"
@@ -46,10 +48,14 @@ void drawTileIcon(SDL_Renderer* r, const SDL_Rect& icon, TileType type, Dir dir)
     drawTileDirect(r, iconTile(type, dir), 0, 0, -icon.x, -icon.y, TOOL_ICON_SIZE, 0.0f, false);
 }
 
-// Icons whose painters the game does not have yet (bridge deck, power cable, water pipe): the colour square
-// stands alone until they come.
-void drawBridgeIcon(SDL_Renderer*, const SDL_Rect&) {}
-void drawPowerCableIcon(SDL_Renderer*, const SDL_Rect&) {}
+// The middle part of an east-going deck; it rises a little above the icon, as decks do over their cells.
+void drawBridgeIcon(SDL_Renderer* r, const SDL_Rect& icon) {
+    drawBridge(r, icon, E, 1, 0.0f);
+}
+void drawPowerCableIcon(SDL_Renderer* r, const SDL_Rect& icon) {
+    drawPowerCable(r, icon.x + 3, icon.y + 7, icon.x + 21, icon.y + 15);
+}
+// The water pipe picture comes with the water flow view; until then the colour square stands alone.
 void drawWaterPipeIcon(SDL_Renderer*, const SDL_Rect&) {}
 
 void line(SDL_Renderer* r, const SDL_Rect& icon, int x1, int y1, int x2, int y2) {

@@ -3,6 +3,8 @@
 
 #include "Localization.h"
 #include "PainterFixture.h"
+#include "render/BridgeDrawing.h"
+#include "render/CableDrawing.h"
 #include "render/Font.h"
 #include "render/LogicArtwork.h"
 #include "render/TilePainter.h"
@@ -258,6 +260,31 @@ TEST_F(ToolIconTest, PainterIconsMatchTheirTiles) {
             drawTileDirect(renderer, tileOf(c.type, c.dir), 0, 0, -icon.x, -icon.y, 24, 0.0f, false);
         }
         EXPECT_EQ(got, readPixels(icon)) << T(c.tool);
+    }
+    // The bridge deck and the power cable, drawn by the wire and deck painters into the icon.
+    const struct {
+        Tool tool;
+        void (*paint)(SDL_Renderer*, SDL_Rect);
+    } drawn[] = {
+        {Tool::BRIDGE, [](SDL_Renderer* r, SDL_Rect i) { drawBridge(r, i, E, 1, 0.0f); }},
+        {Tool::POWER_LINE,
+         [](SDL_Renderer* r, SDL_Rect i) { drawPowerCable(r, i.x + 3, i.y + 7, i.x + 21, i.y + 15); }},
+    };
+    for (const auto& c : drawn) {
+        clear(SENTINEL);
+        drawToolButton(renderer, T(c.tool), button, false, nullptr);
+        const std::vector<Rgba> got = readPixels(icon);
+        clear(SENTINEL);
+        const Rgb colour = toolIconColor(T(c.tool));
+        SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, 255);
+        SDL_RenderFillRect(renderer, &icon);
+        c.paint(renderer, icon);
+        EXPECT_EQ(got, readPixels(icon)) << T(c.tool);
+        // The picture shows: the icon is more than its colour square.
+        clear(SENTINEL);
+        SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, 255);
+        SDL_RenderFillRect(renderer, &icon);
+        EXPECT_NE(got, readPixels(icon)) << T(c.tool);
     }
     // Neighbouring logic tools look different, so a shifted tool-to-type mapping would show.
     clear(SENTINEL);

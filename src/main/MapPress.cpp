@@ -63,15 +63,15 @@ bool pointerInToolbar(const AppState& s, int x, int y) {
 bool pointerInToolGroup(const AppState& s, int x, int y) {
     return containsPoint(toolGroupRect(s.openToolGroup, s.toolbarX, s.toolbarY, s.viewportW, s.viewportH), x, y);
 }
+// The minimap rectangle (callers check that the minimap is shown).
+bool pointerInMinimap(const AppState& s, int x, int y) {
+    return containsPoint(minimapRect(s.viewportW, s.viewportH), x, y);
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Elements the game does not have yet. Each answers as if the element were absent, so a press passes it; the
 // element replaces its function here when it is built.
 
-// The minimap rectangle (callers check that the minimap is shown).
-bool pointerInMinimap(const AppState& s, int x, int y) {
-    return containsPoint(minimapRect(s.viewportW, s.viewportH), x, y);
-}
 // The side panel's close box.
 bool onSidebarCloseBox(const AppState&, int, int) {
     return false;

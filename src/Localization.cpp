@@ -436,9 +436,11 @@ constexpr Entry ENTRIES[] = {
     {"WARTET AUF SIGNAL", "WAITING FOR SIGNAL"},
     // The 5 V wire tool's prompt after a click on a cell that cannot take a 5 V cable.
     {"5V-NETZTEIL ODER SIGNALBAUSTEIN WAEHLEN", "SELECT A 5V POWER SUPPLY OR LOGIC PART"},
+    // Label of the selection tool on the toolbar.
+    {"AUSWAHL", "SELECT"},
 };
 
-static_assert(std::size(ENTRIES) == 393);
+static_assert(std::size(ENTRIES) == 394);
 
 Language selectedLanguage = English;
 

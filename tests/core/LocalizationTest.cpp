@@ -25,7 +25,7 @@ bool isMixedCase(std::string_view key) {
 
 TEST_F(LocalizationTest, PhraseTableShape) {
     const auto table = I18n::entries();
-    ASSERT_EQ(table.size(), 393u);
+    ASSERT_EQ(table.size(), 394u);
     std::map<std::string_view, std::string_view> byKey;
     std::map<std::string_view, int> occurrences;
     int identical = 0;
@@ -49,7 +49,7 @@ TEST_F(LocalizationTest, PhraseTableShape) {
             }
         }
     }
-    EXPECT_EQ(byKey.size(), 390u);
+    EXPECT_EQ(byKey.size(), 391u);
     std::set<std::string_view> duplicates;
     for (const auto& [key, count] : occurrences) {
         if (count > 1) {
@@ -266,6 +266,7 @@ const std::pair<std::string_view, std::string_view> FIXED_ENGLISH[] = {
     {"VERBRAUCHER", "CONSUMERS"},
     {"WARTET AUF SIGNAL", "WAITING FOR SIGNAL"},
     {"5V-NETZTEIL ODER SIGNALBAUSTEIN WAEHLEN", "SELECT A 5V POWER SUPPLY OR LOGIC PART"},
+    {"AUSWAHL", "SELECT"},
 };
 
 // Rows whose English is the German text itself.

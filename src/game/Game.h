@@ -221,9 +221,9 @@ public:
     std::vector<int> coveringPoles(int x, int y) const;
     // Recomputes every tile's power state from the cables and tiles.
     void distributePower();
-    // distributePower as the signal pass runs it: the same result, and its one walk over the map also clears the 5 V
-    // state and the arm signals where nothing more is to be done, and collects what the rest of the pass reads
-    // (networkScratch.dcCells, signalScratch.types, sensors, logicCount).
+    // distributePower, distributeDcPower and clearUnlinkedArmSignals as the signal pass runs them: the same results
+    // from one walk over the map, which also collects what the rest of the pass reads (signalScratch.types, sensors,
+    // logicCount). Leaves the scratch clean, so it may also be called on its own.
     void distributeSignalPassPower();
     // A fuelled generator is reachable from (x, y) through cables, ignoring capacity.
     bool hasPower(int x, int y) const;
@@ -242,7 +242,8 @@ public:
     bool toggleDcLink(int ax, int ay, int bx, int by);
     // Recomputes the 5 V state of every tile; needs the AC state to be current.
     void distributeDcPower();
-    // distributeDcPower for the cells distributeSignalPassPower collected (it cleared all others).
+    // The 5 V half of distributeSignalPassPower, for the cells its walk just collected (it cleared all others);
+    // called only by it.
     void distributeCollectedDcPower();
 
     // ===========================================================================================================

@@ -475,6 +475,8 @@ void Game::distributePower() {
 
 void Game::distributeSignalPassPower() {
     powerPass<true>(*this);
+    // The walk marked the 5 V cable ends and collected the cells; the 5 V half consumes and clears both.
+    distributeCollectedDcPower();
 }
 
 bool Game::transportPowered(int x, int y) const {

@@ -121,7 +121,6 @@ int Game::sensorCameraStock(int x, int y, const Tile& sensor) const {
 
 void Game::applySensorSignals(float logicDt) {
     distributeSignalPassPower();
-    distributeCollectedDcPower();
 
     SignalScratch& s = signalScratch;
     // Decisions stay at their defaults between passes; only the touched ones are applied and reset.

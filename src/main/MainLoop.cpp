@@ -38,8 +38,14 @@ void clearDrags(AppState& state) {
 
 // A not repeated F5 or F9 that no earlier key rule took (handleKeyRules): the save and load slots open here.
 void handleKeyDown(AppState& state, const SDL_KeyboardEvent& key) {
-    (void)state;
-    (void)key;
+    if (key.repeat != 0 || (key.keysym.sym != SDLK_F5 && key.keysym.sym != SDLK_F9)) return;
+    // The multi-selection is cleared here once it exists.
+    state.closeMenus();
+    state.buildingLeft = state.deletingLeft = state.panning = false;
+    state.lastBX = state.lastBY = -1;
+    state.mapPanel.open(key.keysym.sym == SDLK_F5, false);
+    // The time spent choosing a slot is not simulated.
+    state.prevTime = AppState::Clock::now();
 }
 
 void toggleFullscreen(AppState& state) {
@@ -213,7 +219,9 @@ void drawFrame(AppState& state) {
     drawToolbar(renderer, state.activeTool, state.toolbarX, state.toolbarY, state.paused, state.timeScale,
                 state.openToolGroup, state.viewportW, state.viewportH);
     drawSidePanelHeadFrame(state);
-    // The side panels, the map menu and the bottom bar go here, then the status line over them all.
+    // The side panels go here, clipped to the panel; then, unclipped, the map menu with its shade.
+    drawMapMenuLayer(renderer, state.panel, state.mapPanel);
+    // The bottom bar goes here, then the status line over them all.
     drawStatusLineFrame(state);
 }
 

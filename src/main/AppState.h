@@ -12,6 +12,7 @@
 #include "main/DemoRunner.h"
 #include "render/ArmSprites.h"
 #include "render/Minimap.h"
+#include "render/WaterPipes.h"
 #include "ui/MapSidebar.h"
 #include "ui/Tool.h"
 
@@ -70,6 +71,7 @@ public:
     UndoHistory undo;
     ProductionStatistics statistics;
     std::vector<ShopIncomePopup> shopIncomePopups;
+    WaterFlowView waterView; // rebuilt every frame before drawing, its buffers reused
 
     // ---- Loop state ---------------------------------------------------------------------------
     bool running = true;

@@ -13,6 +13,7 @@
 #include "render/ArmSprites.h"
 #include "render/BridgeDrawing.h"
 #include "render/Font.h"
+#include "render/WaterPipes.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -326,6 +327,7 @@ int runQuorvanta(int argc, char** argv) {
         destroyArmSprites(armSprites);
         destroyGlyphTextures();
         destroyBridgeSpriteCache();
+        destroyWaterPipeTextures();
         SDL_DestroyRenderer(renderer);
         SDL_DestroyWindow(window);
         SDL_Quit();

@@ -6,6 +6,7 @@
 #include "main/MapFrame.h"
 #include "main/MapPress.h"
 #include "render/Font.h"
+#include "render/WaterPipes.h"
 #include "ui/SidebarLayout.h"
 #include "ui/Toolbar.h"
 
@@ -245,6 +246,7 @@ void runFrame(AppState& state) {
     }
     simulationStep(state, dt);
     updateIncomePopups(state, dt);
+    rebuildWaterFlowView(state.game, state.waterView);
     refreshWindowTitle(state);
     drawFrame(state);
     if (state.renderer != nullptr) {

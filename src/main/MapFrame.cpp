@@ -39,6 +39,7 @@ MapLayerInputs mapLayerInputs(const AppState& s) {
     in.cargoTextures = &s.cargoTextures;
     in.armSprites = s.armSprites;
     in.incomePopups = &s.shopIncomePopups;
+    in.waterView = &s.waterView;
     return in;
 }
 

@@ -8,6 +8,7 @@
 #include "render/ProcessorPainters.h"
 #include "render/TilePainter.h"
 #include "render/TransportPainters.h"
+#include "render/WaterPipes.h"
 #include "ui/Tool.h"
 
 #include <array>
@@ -55,8 +56,10 @@ void drawBridgeIcon(SDL_Renderer* r, const SDL_Rect& icon) {
 void drawPowerCableIcon(SDL_Renderer* r, const SDL_Rect& icon) {
     drawPowerCable(r, icon.x + 3, icon.y + 7, icon.x + 21, icon.y + 15);
 }
-// The water pipe picture comes with the water flow view; until then the colour square stands alone.
-void drawWaterPipeIcon(SDL_Renderer*, const SDL_Rect&) {}
+// A straight east-west pipe without glint.
+void drawWaterPipeIcon(SDL_Renderer* r, const SDL_Rect& icon) {
+    drawWaterPipeTile(r, icon, PIPE_E | PIPE_W, 0, 0, 0.0f, 0);
+}
 
 void line(SDL_Renderer* r, const SDL_Rect& icon, int x1, int y1, int x2, int y2) {
     SDL_RenderDrawLine(r, icon.x + x1, icon.y + y1, icon.x + x2, icon.y + y2);

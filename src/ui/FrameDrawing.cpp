@@ -10,6 +10,7 @@
 #include "render/ProcessorPainters.h"
 #include "render/TilePainter.h"
 #include "render/TransportPainters.h"
+#include "render/WaterPipes.h"
 #include "ui/SidebarLayout.h"
 
 #include <algorithm>
@@ -157,9 +158,28 @@ void drawDcWireBeingLaid(SDL_Renderer* r, const MapLayerInputs& in) {
         SDL_RenderDrawLine(r, a.x, a.y + 1, in.pointerX, in.pointerY + 1);
     }
 }
-void drawWaterPipes(SDL_Renderer*, const MapLayerInputs&) {}
-void drawMolderWaterGauge(SDL_Renderer*, const MapLayerInputs&, SDL_Rect, int tileIndex) {
-    (void)tileIndex; // needs the frame's water view to know whether water reaches the molder
+void drawWaterPipes(SDL_Renderer* r, const MapLayerInputs& in) {
+    static const WaterFlowView noWater; // empty: every pipe unreached
+    const WaterFlowView& view = in.waterView != nullptr ? *in.waterView : noWater;
+    const Game& game = *in.game;
+    const TileSpan span = visibleTiles(in.cameraX, in.cameraY, in.tileSize, in.viewportW, in.viewportH);
+    for (int y = span.firstY; y < span.endY; ++y) {
+        for (int x = span.firstX; x < span.endX; ++x) {
+            if (game.at(x, y).type != WATER_PIPE) continue;
+            const WaterPipeSides sides = waterPipeSides(game, view, x, y);
+            const int index = y * GRID_W + x;
+            const int distance =
+                index < static_cast<int>(view.distance.size()) ? view.distance[static_cast<std::size_t>(index)] : -1;
+            drawWaterPipeTile(r, tileScreenRect(x, y, in.cameraX, in.cameraY, in.tileSize), sides.mask, sides.incoming,
+                              sides.outgoing, in.animationTime, distance);
+        }
+    }
+}
+void drawMolderWaterGauge(SDL_Renderer* r, const MapLayerInputs& in, SDL_Rect rect, int tileIndex) {
+    const bool connected = in.waterView != nullptr && tileIndex >= 0 &&
+                           tileIndex < static_cast<int>(in.waterView->connected.size()) &&
+                           in.waterView->connected[static_cast<std::size_t>(tileIndex)] != 0;
+    drawInjectionWaterIndicator(r, rect, connected);
 }
 void drawMultiSelectionCells(SDL_Renderer*, const MapLayerInputs&) {}
 void drawPowerCableBeingLaid(SDL_Renderer* r, const MapLayerInputs& in) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 class Game;
+struct WaterFlowView;
 
 // What the map layers read of the interface state.
 struct MapLayerInputs {
@@ -51,6 +52,8 @@ struct MapLayerInputs {
     bool drawingDc = false;
     int movingDcCable = -1;
     const std::vector<ShopIncomePopup>* incomePopups = nullptr;
+    // This frame's water analysis; without one no pipe flows and no molder has water.
+    const WaterFlowView* waterView = nullptr;
 };
 
 // Buffers the layers reuse from frame to frame.
@@ -58,7 +61,7 @@ struct MapLayerScratch {
     std::vector<uint8_t> carryingArms; // per ground tile: an arm there holds an item
 };
 
-// Draws layers 0 to 24 of the frame. Layers whose painters the game does not have yet (cables, water pipes,
+// Draws layers 0 to 24 of the frame. Layers whose painters the game does not have yet (cables,
 // bridge decks) draw nothing.
 void drawMapLayers(SDL_Renderer* renderer, const MapLayerInputs& in, MapLayerScratch& scratch);
 

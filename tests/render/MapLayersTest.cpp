@@ -4,6 +4,7 @@
 #include "RenderFixture.h"
 
 #include "game/Game.h"
+#include "render/ProcessorPainters.h"
 #include "render/TilePainter.h"
 #include "ui/FrameDrawing.h"
 
@@ -58,6 +59,9 @@ TEST_F(MapLayersTest, PowerSignOnlyWhereTheMachineCouldWork) {
     clear({14, 15, 18, 255});
     for (auto [x, y] : {std::pair{0, 0}, {2, 0}, {2, 1}, {4, 0}, {6, 0}}) {
         drawTileDirect(renderer, game.at(x, y), x, y, 0, 0, 24, 0.0f, false);
+        // Every molder shows its water gauge, switched on or not; no water reaches these.
+        if (game.at(x, y).type == INJECTION_MOLDER)
+            drawInjectionWaterIndicator(renderer, {x * 24, y * 24, 24, 24}, false);
     }
     const auto differs = [&](int tx, int ty) {
         const std::vector<Rgba> plain = tilePixels(tx, ty);

@@ -9,6 +9,7 @@
 #include "render/LogicArtwork.h"
 #include "render/TilePainter.h"
 #include "render/ToolIcons.h"
+#include "render/WaterPipes.h"
 #include "ui/Tool.h"
 
 #include <cstdlib>
@@ -269,6 +270,7 @@ TEST_F(ToolIconTest, PainterIconsMatchTheirTiles) {
         {Tool::BRIDGE, [](SDL_Renderer* r, SDL_Rect i) { drawBridge(r, i, E, 1, 0.0f); }},
         {Tool::POWER_LINE,
          [](SDL_Renderer* r, SDL_Rect i) { drawPowerCable(r, i.x + 3, i.y + 7, i.x + 21, i.y + 15); }},
+        {Tool::WATER_PIPE, [](SDL_Renderer* r, SDL_Rect i) { drawWaterPipeTile(r, i, 10, 0, 0, 0.0f, 0); }},
     };
     for (const auto& c : drawn) {
         clear(SENTINEL);

@@ -290,6 +290,12 @@ TEST_F(WaterPipePicture, BendGlintFollowsTheQuarterCircle) {
     const Rgba arcPicture = pixel(19, 13);
     EXPECT_NE(arcPicture, GLINT);
     EXPECT_NE(arcPicture, SENTINEL);
+
+    // The other way round, in from the east and out to the north: phase 8 is just round the arc's east end.
+    clear(SENTINEL);
+    drawWaterPipeTile(renderer, cell, ne, PIPE_E, PIPE_N, 1.0f / 6.0f, 0);
+    expectPixels({{"arc east end", 24, 16, GLINT}, {"arc east end", 25, 17, GLINT}}, "reversed, phase 8");
+    EXPECT_NE(pixel(16, 7), GLINT);
 }
 
 TEST_F(WaterPipePicture, CacheFollowsTheRenderer) {

@@ -699,16 +699,16 @@ void signalPass(Game& g, float dt) {
     X(electricNetwork)                                                                                                 \
     X(electricPowered)                                                                                                 \
     X(injectionPowered)                                                                                                \
-    X(generatorSupplying) X(generatorLoadKW) X(dcPowered) X(dcRestoring) X(dcNetwork) X(dcDemand) X(dcCapacity)        \
-        X(signalState) X(logicInputs[0]) X(logicInputs[1]) X(stepperOutput) X(logicElapsed) X(logicPulse)              \
-            X(logicInputHigh) X(logicRunning) X(rsState) X(counterValue) X(counterInputHigh) X(counterPulse)           \
-                X(sensorCameraFlash) X(sensorCameraHasFlashedCargo) X(sensorCameraFlashedCargo)                        \
-                    X(sensorCameraFlashedSource) X(sensorCameraFlashedSerial) X(sensorCameraHasObservedCargo)          \
-                        X(sensorCameraObservedCargo) X(sensorCameraObservedSource) X(sensorCameraObservedSerial)       \
-                            X(sensorCameraFlashMatched) X(armSignalPulses) X(armSignalHigh) X(ejectorSignalPulses)     \
-                                X(ejectorEnabled) X(sourceActive) X(sinkActive) X(generatorEnabled)                    \
-                                    X(injectionEnabled) X(storageOutput) X(fillerAccept) X(distributorSignalHigh)      \
-                                        X(ovenAcceptMask) X(smelterAcceptMask)
+    X(generatorSupplying)                                                                                              \
+    X(generatorLoadKW) X(dcPowered) X(dcRestoring) X(dcNetwork) X(dcDemand) X(dcCapacity) X(signalState)               \
+        X(logicInputs[0]) X(logicInputs[1]) X(stepperOutput) X(logicElapsed) X(logicPulse) X(logicInputHigh)           \
+            X(logicRunning) X(rsState) X(counterValue) X(counterInputHigh) X(counterPulse) X(sensorCameraFlash)        \
+                X(sensorCameraHasFlashedCargo) X(sensorCameraFlashedCargo) X(sensorCameraFlashedSource)                \
+                    X(sensorCameraFlashedSerial) X(sensorCameraHasObservedCargo) X(sensorCameraObservedCargo)          \
+                        X(sensorCameraObservedSource) X(sensorCameraObservedSerial) X(sensorCameraFlashMatched)        \
+                            X(armSignalPulses) X(armSignalHigh) X(ejectorSignalPulses) X(ejectorEnabled)               \
+                                X(sourceActive) X(sinkActive) X(generatorEnabled) X(injectionEnabled) X(storageOutput) \
+                                    X(fillerAccept) X(distributorSignalHigh) X(ovenAcceptMask) X(smelterAcceptMask)
 
 // The first differing field of the first differing tile, or "".
 std::string firstDifference(const Game& actual, const Game& expected) {
@@ -1060,4 +1060,39 @@ TEST_F(Review, PowerWalkOfThePassAloneLeavesNothingBehind) {
     g.distributeDcPower();
     EXPECT_FALSE(g.at(11, 5).dcPowered);
     EXPECT_EQ(g.at(11, 5).dcNetwork, 11 + 5 * GRID_W);
+}
+
+// The wire checks, on lists made of valid wires, repeats, taken pins, pins out of range and loops alike: the
+// answer and the evaluation order agree with the rules written out.
+TEST(SignalReviewOrder, LogicOrderAgreesWithTheRulesOnAnyList) {
+    Rng rng{77};
+    constexpr TileType NODES[] = {SENSOR,         LOGIC_AND,     LOGIC_OR,    LOGIC_XOR,    LOGIC_NOT,
+                                  SIGNAL_LAMP,    LOGIC_COUNTER, LOGIC_TIMER, LOGIC_CLOCK,  LOGIC_SWITCH,
+                                  LOGIC_BUTTON,   LOGIC_STEPPER, LOGIC_RS,    SOURCE,       ARM,
+                                  DISTRIBUTOR_IN, EJECTOR,       BELT,        POWER_SUPPLY, EMPTY};
+    int accepted = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::vector<Tile> tiles(GRID_CELLS);
+        const int cells = 4 + rng.below(10);
+        for (int k = 0; k < cells; ++k)
+            tiles[static_cast<std::size_t>(k * 3)].type =
+                NODES[rng.below(static_cast<int>(sizeof(NODES) / sizeof(NODES[0])))];
+        std::vector<PowerConnection> links;
+        for (int n = rng.below(10); n > 0; --n) {
+            const int a = 3 * rng.below(cells);
+            const int b = 3 * rng.below(cells);
+            links.push_back({a % GRID_W, a / GRID_W, rng.chance(3) ? GRID_W : b % GRID_W, b / GRID_W,
+                             rng.chance(80) ? 0 : rng.below(3) - (rng.chance(10) ? 1 : 0),
+                             rng.chance(80) ? 0 : rng.below(5)});
+        }
+        std::vector<int> actual;
+        std::vector<int> expected;
+        const bool ok = Game::logicOrder(tiles, links, actual);
+        ASSERT_EQ(ok, model::logicOrder(tiles, links, expected)) << "round " << round;
+        if (ok) {
+            EXPECT_EQ(actual, expected) << "round " << round;
+            ++accepted;
+        }
+    }
+    EXPECT_GT(accepted, 50);
 }

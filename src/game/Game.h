@@ -533,6 +533,17 @@ public:
     bool setArmSignalContinuous(int x, int y, bool continuous);
     bool toggleEjector(int x, int y);
 
+    // Blueprints (GameBlueprint.cpp).
+    // The settings of the rectangle spanned by two corner cells (clamped to the grid) with the signal, measure and
+    // 5 V wires inside it; empty when the rectangle cuts through a bridge, distributor, mixer or tunnel.
+    Blueprint copyArea(int x1, int y1, int x2, int y2) const;
+    // Whether every occupied blueprint cell lands on free ground (no machine, bridge cell or item) inside the grid
+    // with the blueprint's top-left cell at (left, top).
+    bool canPasteArea(const Blueprint& blueprint, int left, int top) const;
+    // Writes the occupied cells with new producer numbers, rebuilds bridge decks and lays the wires; true when a
+    // cell was written.
+    bool pasteArea(const Blueprint& blueprint, int left, int top);
+
     // ===========================================================================================================
     // Line and multi-cell editing (GameEditLines.cpp)
     //

@@ -30,8 +30,8 @@ void clearMultiSelection(AppState&) {}
 void toggleMultiSelection(AppState&, int, int) {}
 void addAreaToMultiSelection(AppState&, int, int, int, int) {}
 // Game::copyArea: the blueprint of the rectangle, empty when it cuts through a machine of several cells.
-Game::Blueprint copyAreaOf(const Game&, int, int, int, int) {
-    return {};
+Game::Blueprint copyAreaOf(const Game& game, int x1, int y1, int x2, int y2) {
+    return game.copyArea(x1, y1, x2, y2);
 }
 // Game::moveControl of the lifted machine onto the target tile; true when it moved.
 bool moveLiftedControl(AppState&) {

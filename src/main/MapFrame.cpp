@@ -74,9 +74,14 @@ FrameOverlayInputs frameOverlayInputs(const AppState& s) {
     in.blueprintEndY = s.blueprintEndY;
     in.blueprint = &s.blueprint;
     in.blueprintMessage = &s.blueprintMessage;
-    // The dry runs of a paste and a move join here with the game's paste and move checks; until then neither
-    // gesture can fit.
-    in.pasteFits = false;
+    // The dry run of a paste at the pointer's tile; the move's dry run joins here with the game's move check, until
+    // then a move cannot fit.
+    if (s.blueprintPasting && !s.blueprint.empty()) {
+        const auto [pasteX, pasteY] = s.screenTile(in.pointerX, in.pointerY);
+        in.pasteFits = s.game.canPasteArea(s.blueprint, pasteX, pasteY);
+    } else {
+        in.pasteFits = false;
+    }
     in.movingControlActive = s.movingControlActive;
     in.movingControl = &s.movingControl;
     in.movingControlTargetX = s.movingControlTargetX;

@@ -185,8 +185,13 @@ Result blueprintModes(AppState& s, PressContext& p) {
         s.blueprintStartY = s.blueprintEndY = ty;
         s.blueprintDragging = true;
     }
-    // Paste mode: pasting comes with the blueprint commands, recorded through UndoHistory::recordPaste; the mode
-    // stays on for the next click.
+    if (s.blueprintPasting) {
+        // Recorded as a paste record, outside any press's undo event; the mode stays on for the next click.
+        const bool pasted = s.undo.recordPaste(s.blueprint, tx, ty, [&] {
+            return s.game.canPasteArea(s.blueprint, tx, ty) && s.game.pasteArea(s.blueprint, tx, ty);
+        });
+        s.blueprintMessage = pasted ? "VORLAGE EINGEFUEGT" : "BEREICH IST NICHT FREI";
+    }
     return END;
 }
 

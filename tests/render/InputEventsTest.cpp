@@ -587,6 +587,8 @@ TEST_F(InputEventsTest, ReleaseEndsEachDrag) {
          [](const AppState& s) { return !s.multiSelecting; }},
         {"copy rectangle whose copy is empty", SDL_BUTTON_LEFT,
          [](AppState& s) {
+             // One cell of a distributor: the copy cuts it.
+             ASSERT_TRUE(s.game.placeOrRotateDistributor(3, 3));
              s.blueprintSelecting = s.blueprintDragging = true;
              s.blueprintStartX = s.blueprintStartY = s.blueprintEndX = s.blueprintEndY = 3;
          },

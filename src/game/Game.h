@@ -588,6 +588,19 @@ public:
     bool placeTunnel(int inputX, int inputY, int outputX, int outputY);
 
     // ===========================================================================================================
+    // Moving a machine (GameMoveControl.cpp)
+
+    // Lifts the machine at (x, y) with all its cells, (x, y) as anchor; empty when there is nothing to lift.
+    ControlMove controlMoveAt(int x, int y) const;
+    // Whether move may be dropped with its anchor on (targetX, targetY), judged on the map with the move lifted.
+    bool canMoveControl(const ControlMove& move, int targetX, int targetY) const;
+    // The wire with each end on a cell of move shifted by the drop offset.
+    static PowerConnection movedControlLink(PowerConnection link, const ControlMove& move, int targetX, int targetY);
+    // Moves the machine with its wires, discarding cargo on its old and new cells; true when it moved. The
+    // machine must still stand as lifted; it arrives in its state at the moment of the drop.
+    bool moveControl(const ControlMove& move, int targetX, int targetY);
+
+    // ===========================================================================================================
     // Scratch buffers
     //
     // Reused by the passes above so that they allocate nothing once warmed. Not part of the world: a copy of a

@@ -1,5 +1,6 @@
 #include "main/InputEvents.h"
 
+#include "editing/DirectionEditing.h"
 #include "main/MapPress.h"
 #include "render/Geometry.h"
 #include "render/Minimap.h"
@@ -33,17 +34,19 @@ void addAreaToMultiSelection(AppState&, int, int, int, int) {}
 Game::Blueprint copyAreaOf(const Game& game, int x1, int y1, int x2, int y2) {
     return game.copyArea(x1, y1, x2, y2);
 }
-// Game::moveControl of the lifted machine onto the target tile; true when it moved.
-bool moveLiftedControl(AppState&) {
-    return false;
-}
-// paintControlDirection along the Bresenham line; true when a direction changed.
-bool paintDirectionAlongLine(AppState&, int, int, int, int) {
-    return false;
-}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Small shared pieces
+
+// Drops the lifted machine on the target tile; true when it moved.
+bool moveLiftedControl(AppState& s) {
+    return s.game.moveControl(s.movingControl, s.movingControlTargetX, s.movingControlTargetY);
+}
+
+// Turns the machines along the Bresenham line to the chosen direction; true when a direction changed.
+bool paintDirectionAlongLine(AppState& s, int fromX, int fromY, int toX, int toY) {
+    return paintControlDirection(s.game, fromX, fromY, toX, toY, s.paintDirection);
+}
 
 void clearFourDragFlags(AppState& s) {
     s.panning = s.deletingLeft = s.buildingLeft = s.inspectingLeft = false;

@@ -1,5 +1,6 @@
 #include "main/MapPress.h"
 
+#include "editing/DirectionEditing.h"
 #include "render/Coordinates.h"
 #include "render/Geometry.h"
 #include "render/Minimap.h"
@@ -768,8 +769,14 @@ void mapLeftClick(AppState& s, PressContext& p) {
         s.dragUndoChanged = s.game.paintBeltSpeedAlongLine(tx, ty, tx, ty, s.beltPaintSpeed);
         return;
     }
-    // Direction painting comes with its line command.
-    if (tool == Tool::DIRECTION) return;
+    if (tool == Tool::DIRECTION) {
+        s.beginUndoDrag(releaseUndoEvent(p));
+        s.buildingLeft = true;
+        s.lastBX = tx;
+        s.lastBY = ty;
+        s.dragUndoChanged = paintControlDirection(s.game, tx, ty, tx, ty, s.paintDirection);
+        return;
+    }
 
 
     if (!applyToolNow && !p.alt && pickCargoAt(s, p.x, p.y)) {

@@ -421,6 +421,8 @@ public:
     float bridgeLift(const Item& item) const;
     // Advances every drawn position by dt along its waypoints without letting cargo squares slide into each other.
     void advanceItemVisuals(float dt);
+    // The same advance with every query asked of the world and every retry run: the reference of the tests.
+    void advanceItemVisualsPlain(float dt);
     // Puts every free item's drawn state on its logical cell (fast-forward).
     void snapCargoVisuals();
     // The two items ride on tracks of a bridge crossing that cannot meet: one on the deck, one under its middle.
@@ -750,6 +752,37 @@ public:
         std::vector<int> prevInCell; // per item
         std::vector<int> itemCell;   // per item: the bucket it is linked into
         std::vector<int> nearby;     // items near one slide attempt
+        // Indexed visual slice: packed bridge cells and per-item records of the drawn state, refreshed as items
+        // move, and the cells each failed try read, for skipping retries that cannot succeed.
+        enum ItemFlag : uint8_t {
+            ALWAYS_EXEMPT = 1,
+            HORIZONTAL = 2,
+            ON_DECK = 4,
+            DECK_ALONG_X = 8,
+            HAS_PATH = 16,
+            RESERVES = 32, // some hidden waypoint of its path makes a reservation
+        };
+        struct CellRange {
+            int x0 = 0;
+            int y0 = 0;
+            int x1 = -1;
+            int y1 = -1;
+        };
+        std::vector<uint8_t> bridgeCells;   // per ground cell: bridge part and direction, packed
+        std::vector<float> drawnX;          // per item: visualX
+        std::vector<float> drawnY;          // per item: visualY
+        std::vector<float> liftedY;         // per item: visualY minus its bridge lift
+        std::vector<float> deckMiddle;      // per item on a deck: the crossing line of its bridge
+        std::vector<uint8_t> itemFlags;     // per item: ItemFlag bits
+        std::vector<int8_t> routeTailCount; // per item: route cells after its waypoints, -1 not yet found
+        std::vector<int> routeTail;         // per item: up to two route cells (x, y)
+        std::vector<int> cellStamp;         // per ground cell: move count of its last change
+        std::vector<int> triedAt;           // per item: move count when its last try failed, 0 for none
+        std::vector<CellRange> triedCells;  // per item: the cells that try read
+        std::vector<int> activeItems;       // items with time and waypoints left, ascending
+        std::vector<HiddenReservation> lastReservations; // the previous pass's reservations
+        std::vector<int> lastReservationStart;
+        std::vector<int> lastReservationOrder;
         Item probe{0, 0, NONE, LOG};
         Item storageProbe{0, 0, NONE, LOG};
 

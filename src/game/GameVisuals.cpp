@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -51,10 +53,74 @@ bool blocks(float cx, float cy, float px, float py, float ox, float oy) {
     return dot <= 0.0f || after > before + OVERLAP_MARGIN;
 }
 
+// Bridge cells packed one byte each for the visual slices, which ask for the deck under every probe and every
+// moved item: 0 for no bridge, 1 + part + 3 * dir for parts 0 to 2 with directions NONE to W, ODD_BRIDGE for any
+// other value (then the tile itself is read).
+constexpr uint8_t ODD_BRIDGE = 0xFF;
+
+uint8_t bridgeCode(const Tile& tile) {
+    if (tile.bridgePart < 0) return 0;
+    if (tile.bridgePart > 2 || tile.bridgeDir < NONE || tile.bridgeDir > W) return ODD_BRIDGE;
+    return static_cast<uint8_t>(1 + tile.bridgePart + 3 * static_cast<int>(tile.bridgeDir));
+}
+
+// The bridge cell nearest a drawn position, when it is a deck for the given drawn facing.
+struct DeckCell {
+    int cx = 0;
+    int cy = 0;
+    int part = -1;
+    Dir dir = NONE;
+};
+
+bool packedDeck(const Game& g, const std::vector<uint8_t>& cells, float vx, float vy, Dir facing, DeckCell& deck) {
+    deck.cx = nearestCell(vx);
+    deck.cy = nearestCell(vy);
+    if (deck.cx < 0 || deck.cx >= GRID_W || deck.cy < 0 || deck.cy >= GRID_H) return false;
+    const int index = deck.cy * GRID_W + deck.cx;
+    const uint8_t code = cells[static_cast<std::size_t>(index)];
+    if (code == 0) return false;
+    if (code == ODD_BRIDGE) {
+        const Tile& tile = g.tiles[static_cast<std::size_t>(index)];
+        deck.part = tile.bridgePart;
+        deck.dir = tile.bridgeDir;
+    } else {
+        deck.part = (code - 1) % 3;
+        deck.dir = static_cast<Dir>((code - 1) / 3);
+    }
+    return deck.dir == facing;
+}
+
+// Game::bridgeLift of a position on the given deck cell.
+float deckLift(const DeckCell& deck, float vx, float vy) {
+    float h = 1.0f;
+    if (deck.part != 1) {
+        const DirVec d = dirVec(deck.dir);
+        const float a = d.x * (vx - static_cast<float>(deck.cx)) + d.y * (vy - static_cast<float>(deck.cy));
+        h = deck.part == 0 ? 0.5f + a : 0.5f - a;
+    }
+    return DECK_LIFT * std::clamp(h, 0.0f, 1.0f);
+}
+
 // One slice of the visual advance. The item buckets are linked lists per cell keyed by the cell nearest each
 // item's unlifted drawn position (clamped into the grid), kept current as items move, so that every neighbour
 // query looks at a few cells instead of the whole list.
-class VisualSlice {
+//
+// Indexed, the slice answers the per-neighbour queries from per-item records refreshed whenever an item moves
+// (drawn position, lift, deck, exemption, the two route cells after its logical cell) and from packed bridge
+// cells, and it skips the retry of an item that could not move when nothing it looked at has changed since:
+// every move and every changed reservation stamps its cells, and a try that made no progress keeps the cells
+// it read. A try is a function of the item itself and of what those cells hold, so the skipped retry would have
+// failed in the same way. Plain, every query goes to the world and every retry runs (the tests' reference).
+// The probe of the indexed slice: a drawn state and the rest of the waypoints it would have copied.
+struct ProbeView {
+    float x = 0.0f;
+    float y = 0.0f;
+    Dir facing = NONE;
+    const Item::VisualWaypoint* next = nullptr;
+    const Item::VisualWaypoint* end = nullptr;
+};
+
+template <bool Indexed> class VisualSlice {
 public:
     VisualSlice(Game& game, float slice) : g(game), s(game.motionScratch), slice(slice) {}
 
@@ -73,20 +139,44 @@ public:
         for (std::size_t i = 0; i < n; ++i) {
             if (g.cargoPowerBlocked(items[i])) s.remaining[i] = 0.0f;
         }
+        if constexpr (Indexed) buildIndex();
         buildBuckets();
 
         bool progress = true;
+        bool firstPass = true;
         while (progress) {
             progress = false;
-            buildReservations();
-            for (std::size_t i = 0; i < n; ++i) {
-                if (advanceOne(i)) progress = true;
+            if constexpr (Indexed) {
+                // The per-cell table is a function of the reservation list: rebuilt only when the list changed.
+                collectReservations();
+                if (firstPass || !sameReservations()) {
+                    indexReservations();
+                    if (!firstPass) stampChangedReservations();
+                    keepReservations();
+                }
+                firstPass = false;
+                // Items out of time or waypoints stay so for the rest of the slice: the list keeps the others.
+                std::size_t kept = 0;
+                for (const int k : s.activeItems) {
+                    const std::size_t i = static_cast<std::size_t>(k);
+                    if (advanceOne(i)) progress = true;
+                    if (s.remaining[i] > 0.0f && (s.itemFlags[i] & Scratch::HAS_PATH) != 0) s.activeItems[kept++] = k;
+                }
+                s.activeItems.resize(kept);
+            } else {
+                collectReservations();
+                indexReservations();
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (advanceOne(i)) progress = true;
+                }
             }
         }
         if (g.audio != nullptr) playPassSounds();
     }
 
 private:
+    using Scratch = Game::MotionScratch;
+
     int bucketOf(const Item& item) const {
         return clampY(nearestCell(item.visualY)) * GRID_W + clampX(nearestCell(item.visualX));
     }
@@ -120,16 +210,312 @@ private:
 
     void moved(std::size_t i) {
         const int cell = bucketOf(g.items[i]);
+        if constexpr (Indexed) {
+            describe(i);
+            ++clock;
+            s.cellStamp[static_cast<std::size_t>(s.itemCell[i])] = clock;
+            s.cellStamp[static_cast<std::size_t>(cell)] = clock;
+        }
         if (cell == s.itemCell[i]) return;
         unlink(static_cast<int>(i));
         link(static_cast<int>(i), cell);
     }
 
+    // ---- Indexed records ----
+
+    void buildIndex() {
+        const std::size_t n = g.items.size();
+        s.bridgeCells.resize(GRID_CELLS);
+        for (std::size_t c = 0; c < static_cast<std::size_t>(GRID_CELLS); ++c)
+            s.bridgeCells[c] = bridgeCode(g.tiles[c]);
+        s.drawnX.resize(n);
+        s.drawnY.resize(n);
+        s.liftedY.resize(n);
+        s.deckMiddle.resize(n);
+        s.itemFlags.resize(n);
+        s.activeItems.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            describe(i);
+            if (s.remaining[i] > 0.0f && !g.items[i].visualPath.empty()) s.activeItems.push_back(static_cast<int>(i));
+        }
+        s.routeTailCount.assign(n, -1);
+        s.routeTail.resize(4 * n);
+        s.cellStamp.assign(GRID_CELLS, 0);
+        s.triedAt.assign(n, 0);
+        s.triedCells.resize(n);
+        clock = 1;
+    }
+
+    float packedLift(float vx, float vy, Dir facing) const {
+        DeckCell deck;
+        return packedDeck(g, s.bridgeCells, vx, vy, facing, deck) ? deckLift(deck, vx, vy) : 0.0f;
+    }
+
+    // What the neighbour queries need of item i in its present drawn state.
+    void describe(std::size_t i) {
+        const Item& item = g.items[i];
+        s.drawnX[i] = item.visualX;
+        s.drawnY[i] = item.visualY;
+        uint8_t flags = 0;
+        float lift = 0.0f;
+        float middle = 0.0f;
+        DeckCell deck;
+        if (packedDeck(g, s.bridgeCells, item.visualX, item.visualY, item.visualFacing, deck)) {
+            lift = deckLift(deck, item.visualX, item.visualY);
+            flags |= Scratch::ON_DECK;
+            // The crossing line of the bridge, as Game::independentBridgeTracks finds it.
+            const DirVec d = dirVec(deck.dir);
+            const float offset = static_cast<float>(deck.part - 1);
+            if (d.x != 0.0f) {
+                flags |= Scratch::DECK_ALONG_X;
+                middle = static_cast<float>(deck.cx) - d.x * offset;
+            } else {
+                middle = static_cast<float>(deck.cy) - d.y * offset;
+            }
+        }
+        s.liftedY[i] = item.visualY - lift;
+        s.deckMiddle[i] = middle;
+        if (isHorizontal(item.visualFacing)) flags |= Scratch::HORIZONTAL;
+        if (!item.visualPath.empty()) flags |= Scratch::HAS_PATH;
+        if (reserves(item)) flags |= Scratch::RESERVES;
+        if (exemptAlways(item)) flags |= Scratch::ALWAYS_EXEMPT;
+        s.itemFlags[i] = flags;
+    }
+
+    // The exemptions that do not depend on the item tested against.
+    bool exemptAlways(const Item& other) const {
+        if (other.armAnimating && other.armPhase > 0) return true;
+        if (other.tunnelSteps > 0 && other.visualPath.empty()) return true;
+        return other.hiddenUntilBelt && g.inGrid(other.x, other.y) && g.at(other.x, other.y).type == TUNNEL_OUT;
+    }
+
+    // Game::independentBridgeTracks from the records.
+    bool crossesDeck(std::size_t deck, std::size_t other) const {
+        if ((s.itemFlags[deck] & Scratch::ON_DECK) == 0) return false;
+        const float along = (s.itemFlags[deck] & Scratch::DECK_ALONG_X) != 0 ? s.drawnX[other] : s.drawnY[other];
+        return std::fabs(along - s.deckMiddle[deck]) < HIDDEN_LANDING_OVERLAP;
+    }
+
+    // The cells the route of item j runs through after its waypoints (Game::routeDistance's walk on from its
+    // logical cell); they depend on its logical cell and the map only, so they are found once per slice.
+    int routeTail(std::size_t j, const int*& cells) {
+        int8_t& count = s.routeTailCount[j];
+        int* tail = &s.routeTail[4 * j];
+        if (count < 0) {
+            count = 0;
+            const Item& from = g.items[j];
+            int x = from.x;
+            int y = from.y;
+            int layer = from.layer;
+            for (int step = 0; step < 2; ++step) {
+                if (!g.inGrid(x, y)) break;
+                const std::size_t index = static_cast<std::size_t>(y * GRID_W + x);
+                const Tile& tile = layer == 1 ? g.upperTiles[index] : g.tiles[index];
+                if (!isBeltTransport(tile.type) && tile.type != MIXER_MAIN) break;
+                const DirVec d = dirVec(tile.dir);
+                x += static_cast<int>(d.x);
+                y += static_cast<int>(d.y);
+                if (g.inGrid(x, y)) layer = g.transportSlot(x, y, tile.dir) >= GRID_CELLS ? 1 : 0;
+                tail[2 * count] = x;
+                tail[2 * count + 1] = y;
+                ++count;
+            }
+        }
+        cells = tail;
+        return count;
+    }
+
+    // Game::routeDistance with the route cells after the waypoints taken from the record of item owner (the
+    // item itself or the item a probe was made from).
+    float routeDistance(const Item::VisualWaypoint* next, const Item::VisualWaypoint* end, float fromX, float fromY,
+                        std::size_t owner, float toX, float toY) {
+        float curX = fromX;
+        float curY = fromY;
+        float travelled = 0.0f;
+        float result = -1.0f;
+        const auto segment = [&](float qx, float qy) {
+            const float sx = qx - curX;
+            const float sy = qy - curY;
+            const float len = std::sqrt(sx * sx + sy * sy);
+            if (len < ROUTE_MIN_SEGMENT) {
+                curX = qx;
+                curY = qy;
+                return false;
+            }
+            const float t = std::clamp(((toX - curX) * sx + (toY - curY) * sy) / (len * len), 0.0f, 1.0f);
+            const float nx = curX + t * sx - toX;
+            const float ny = curY + t * sy - toY;
+            if (std::sqrt(nx * nx + ny * ny) < ROUTE_NEAR) {
+                const float along = travelled + t * len;
+                if (along <= ROUTE_LIMIT) {
+                    result = along;
+                    return true;
+                }
+                return false;
+            }
+            travelled += len;
+            curX = qx;
+            curY = qy;
+            return false;
+        };
+        for (; next != end; ++next) {
+            if (travelled > ROUTE_LIMIT) return -1.0f;
+            if (segment(static_cast<float>(next->x), static_cast<float>(next->y))) return result;
+        }
+        const int* tail = nullptr;
+        const int count = routeTail(owner, tail);
+        for (int k = 0; k < count; ++k) {
+            if (segment(static_cast<float>(tail[2 * k]), static_cast<float>(tail[2 * k + 1]))) return result;
+        }
+        return -1.0f;
+    }
+
+    // Game::followsOnRoute of the probe of item i and item j.
+    bool probeFollows(std::size_t i, const ProbeView& probe, std::size_t j) {
+        const Item& other = g.items[j];
+        return routeDistance(probe.next, probe.end, probe.x, probe.y, i, other.visualX, other.visualY) >=
+                   FOLLOW_DISTANCE ||
+               routeDistance(other.visualPath.begin(), other.visualPath.end(), other.visualX, other.visualY, j, probe.x,
+                             probe.y) >= FOLLOW_DISTANCE;
+    }
+
+    // The end of the waypoints a plain probe of the item would copy.
+    static const Item::VisualWaypoint* probePathEnd(const Item& item) {
+        float length = 0.0f;
+        float px = item.visualX;
+        float py = item.visualY;
+        const Item::VisualWaypoint* w = item.visualPath.begin();
+        for (; w != item.visualPath.end();) {
+            const float dx = static_cast<float>(w->x) - px;
+            const float dy = static_cast<float>(w->y) - py;
+            length += std::sqrt(dx * dx + dy * dy);
+            px = static_cast<float>(w->x);
+            py = static_cast<float>(w->y);
+            ++w;
+            if (length > PROBE_PATH) break;
+        }
+        return w;
+    }
+
+    // Item::advanceVisual of a plain probe, on a view of the item's waypoints up to probeEnd.
+    ProbeView advancedProbe(const Item& item, float dt) const {
+        constexpr float EPS = 0.0001f;
+        ProbeView p{item.visualX, item.visualY, item.visualFacing, item.visualPath.begin(), probeEnd};
+        const auto arrive = [&p](const Item::VisualWaypoint& w) {
+            p.x = static_cast<float>(w.x);
+            p.y = static_cast<float>(w.y);
+            p.facing = w.facing;
+            ++p.next;
+        };
+        while (dt > 0.0f && p.next != p.end) {
+            const Item::VisualWaypoint& w = *p.next;
+            const float dx = static_cast<float>(w.x) - p.x;
+            const float dy = static_cast<float>(w.y) - p.y;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            if (d < EPS || !std::isfinite(d) || !(w.speed > 0.0f) || !std::isfinite(w.speed)) {
+                arrive(w);
+                continue;
+            }
+            if (dx > EPS && p.facing == W) {
+                p.facing = E;
+            } else if (dx < -EPS && p.facing == E) {
+                p.facing = W;
+            } else if (dy > EPS && p.facing == N) {
+                p.facing = S;
+            } else if (dy < -EPS && p.facing == S) {
+                p.facing = N;
+            }
+            const float step = std::min(d, w.speed * dt);
+            p.x += dx * step / d;
+            p.y += dy * step / d;
+            const float left = dt - step / w.speed;
+            if (step >= d - EPS) {
+                arrive(w);
+            } else if (!(left < dt)) {
+                break;
+            }
+            dt = left;
+        }
+        return p;
+    }
+
+    // ---- Skipped retries ----
+
+    void noteCells(int x0, int y0, int x1, int y1) {
+        tried.x0 = std::min<int>(tried.x0, x0);
+        tried.y0 = std::min<int>(tried.y0, y0);
+        tried.x1 = std::max<int>(tried.x1, x1);
+        tried.y1 = std::max<int>(tried.y1, y1);
+    }
+
+    bool unchangedSinceTry(std::size_t i) const {
+        const Scratch::CellRange& r = s.triedCells[i];
+        const int since = s.triedAt[i];
+        for (int y = r.y0; y <= r.y1; ++y) {
+            for (int x = r.x0; x <= r.x1; ++x) {
+                if (s.cellStamp[static_cast<std::size_t>(y * GRID_W + x)] > since) return false;
+            }
+        }
+        return true;
+    }
+
+    bool sameReservations() const {
+        const auto& now = s.reservations;
+        const auto& before = s.lastReservations;
+        return now.size() == before.size() && std::equal(now.begin(), now.end(), before.begin(), sameReservation);
+    }
+
+    static bool sameReservation(const Scratch::HiddenReservation& a, const Scratch::HiddenReservation& b) {
+        return a.owner == b.owner && a.x == b.x && a.y == b.y;
+    }
+
+    // Stamps every cell whose reservations differ from the previous pass's.
+    void stampChangedReservations() {
+        const auto& now = s.reservations;
+        const auto& before = s.lastReservations;
+        ++clock;
+        for (int c = 0; c < GRID_CELLS; ++c) {
+            const int a0 = s.reservationStart[c];
+            const int a1 = s.reservationStart[c + 1];
+            const int b0 = s.lastReservationStart[c];
+            const int b1 = s.lastReservationStart[c + 1];
+            bool same = a1 - a0 == b1 - b0;
+            for (int k = 0; same && k < a1 - a0; ++k) {
+                same = sameReservation(now[static_cast<std::size_t>(s.reservationOrder[a0 + k])],
+                                       before[static_cast<std::size_t>(s.lastReservationOrder[b0 + k])]);
+            }
+            if (!same) s.cellStamp[static_cast<std::size_t>(c)] = clock;
+        }
+    }
+
+    void keepReservations() {
+        s.lastReservations = s.reservations;
+        s.lastReservationStart = s.reservationStart;
+        s.lastReservationOrder = s.reservationOrder;
+    }
+
+    // ---- The rules ----
+
     // Hidden waypoints before an item's second sliding waypoint reserve their cells.
-    void buildReservations() {
+    static bool reserves(const Item& item) {
+        int sliding = 0;
+        for (const Item::VisualWaypoint& w : item.visualPath) {
+            if (w.speed < Game::HIDDEN_TRANSFER_SPEED) {
+                if (++sliding >= 2) return false;
+            } else if (!w.waitForClear) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void collectReservations() {
         s.reservations.clear();
         const std::vector<Item>& items = g.items;
         for (std::size_t i = 0; i < items.size(); ++i) {
+            if constexpr (Indexed) {
+                if ((s.itemFlags[i] & Scratch::RESERVES) == 0) continue;
+            }
             int sliding = 0;
             for (const Item::VisualWaypoint& w : items[i].visualPath) {
                 if (w.speed < Game::HIDDEN_TRANSFER_SPEED) {
@@ -141,6 +527,9 @@ private:
                 }
             }
         }
+    }
+
+    void indexReservations() {
         s.reservationStart.assign(GRID_CELLS + 1, 0);
         for (const auto& r : s.reservations) ++s.reservationStart[reservationCell(r) + 1];
         for (int c = 0; c < GRID_CELLS; ++c) s.reservationStart[c + 1] += s.reservationStart[c];
@@ -161,25 +550,41 @@ private:
 
     bool exempt(std::size_t i, std::size_t j) const {
         if (i == j) return true;
-        const Item& other = g.items[j];
-        if (other.armAnimating && other.armPhase > 0) return true;
-        if (other.tunnelSteps > 0 && other.visualPath.empty()) return true;
-        if (other.hiddenUntilBelt && g.inGrid(other.x, other.y) && g.at(other.x, other.y).type == TUNNEL_OUT) {
-            return true;
+        if constexpr (Indexed) {
+            if ((s.itemFlags[j] & Scratch::ALWAYS_EXEMPT) != 0) return true;
+            if (((s.itemFlags[i] ^ s.itemFlags[j]) & Scratch::HORIZONTAL) == 0) return false;
+            return crossesDeck(i, j) || crossesDeck(j, i);
+        } else {
+            const Item& other = g.items[j];
+            if (other.armAnimating && other.armPhase > 0) return true;
+            if (other.tunnelSteps > 0 && other.visualPath.empty()) return true;
+            if (other.hiddenUntilBelt && g.inGrid(other.x, other.y) && g.at(other.x, other.y).type == TUNNEL_OUT) {
+                return true;
+            }
+            return g.independentBridgeTracks(g.items[i], other);
         }
-        return g.independentBridgeTracks(g.items[i], other);
     }
 
     // Some other cargo square covers the hidden transfer's landing cell.
-    bool landingOccupied(std::size_t i, int wx, int wy) const {
+    bool landingOccupied(std::size_t i, int wx, int wy) {
         const float fx = static_cast<float>(wx);
         const float fy = static_cast<float>(wy);
+        if constexpr (Indexed) noteCells(clampX(wx - 1), clampY(wy - 1), clampX(wx + 1), clampY(wy + 1));
         for (int cy = clampY(wy - 1); cy <= clampY(wy + 1); ++cy) {
             for (int cx = clampX(wx - 1); cx <= clampX(wx + 1); ++cx) {
                 for (int j = s.cellHead[cy * GRID_W + cx]; j >= 0; j = s.nextInCell[j]) {
-                    const Item& other = g.items[static_cast<std::size_t>(j)];
-                    if (Game::overlapArea(fx, fy, other.visualX, other.visualY) <= HIDDEN_LANDING_OVERLAP) continue;
-                    if (!exempt(i, static_cast<std::size_t>(j))) return true;
+                    const std::size_t o = static_cast<std::size_t>(j);
+                    float ox = 0.0f;
+                    float oy = 0.0f;
+                    if constexpr (Indexed) {
+                        ox = s.drawnX[o];
+                        oy = s.drawnY[o];
+                    } else {
+                        ox = g.items[o].visualX;
+                        oy = g.items[o].visualY;
+                    }
+                    if (Game::overlapArea(fx, fy, ox, oy) <= HIDDEN_LANDING_OVERLAP) continue;
+                    if (!exempt(i, o)) return true;
                 }
             }
         }
@@ -217,17 +622,30 @@ private:
     }
 
     bool probeCollides(std::size_t i, float advance) {
-        makeProbe(g.items[i]);
-        s.probe.advanceVisual(advance);
-        return overlaps(i, s.probe);
+        if constexpr (Indexed) {
+            return overlaps(i, advancedProbe(g.items[i], advance));
+        } else {
+            makeProbe(g.items[i]);
+            s.probe.advanceVisual(advance);
+            return overlaps(i, s.probe);
+        }
     }
 
-    bool overlaps(std::size_t i, const Item& probe) {
+    template <typename Probe> bool overlaps(std::size_t i, const Probe& probe) {
         const Item& item = g.items[i];
+        float cy = 0.0f;
+        float px = 0.0f;
+        float py = 0.0f;
         const float cx = item.visualX;
-        const float cy = item.visualY - g.bridgeLift(item);
-        const float px = probe.visualX;
-        const float py = probe.visualY - g.bridgeLift(probe);
+        if constexpr (Indexed) {
+            px = probe.x;
+            cy = s.liftedY[i];
+            py = probe.y - packedLift(probe.x, probe.y, probe.facing);
+        } else {
+            px = probe.visualX;
+            cy = item.visualY - g.bridgeLift(item);
+            py = probe.visualY - g.bridgeLift(probe);
+        }
 
         const float bx0 = std::min(cx, px) - 1.0f;
         const float bx1 = std::max(cx, px) + 1.0f;
@@ -239,24 +657,36 @@ private:
         const int cellX1 = clampX(nearestCell(bx1));
         const int cellY0 = clampY(nearestCell(by0));
         const int cellY1 = clampY(nearestCell(by1 + DECK_LIFT));
+        if constexpr (Indexed) noteCells(cellX0, cellY0, cellX1, cellY1);
         for (int ty = cellY0; ty <= cellY1; ++ty) {
             for (int tx = cellX0; tx <= cellX1; ++tx) {
                 for (int j = s.cellHead[ty * GRID_W + tx]; j >= 0; j = s.nextInCell[j]) {
-                    const Item& other = g.items[static_cast<std::size_t>(j)];
-                    const float ox = other.visualX;
-                    const float oy = other.visualY - g.bridgeLift(other);
+                    const std::size_t o = static_cast<std::size_t>(j);
+                    float ox = 0.0f;
+                    float oy = 0.0f;
+                    if constexpr (Indexed) {
+                        ox = s.drawnX[o];
+                        oy = s.liftedY[o];
+                    } else {
+                        const Item& other = g.items[o];
+                        ox = other.visualX;
+                        oy = other.visualY - g.bridgeLift(other);
+                    }
                     if (!(ox > bx0 && ox < bx1 && oy > by0 && oy < by1)) continue;
-                    if (exempt(i, static_cast<std::size_t>(j))) continue;
+                    if (exempt(i, o)) continue;
                     s.nearby.push_back(j);
                 }
             }
         }
 
+        // The reservation cells are looked at (and noted) even when there are none, so that a skipped retry
+        // also knows of reservations made later.
+        const int rx0 = clampX(static_cast<int>(std::ceil(std::max(px - 1.0f, -1.0e6f))));
+        const int rx1 = clampX(static_cast<int>(std::floor(std::min(px + 1.0f, 1.0e6f))));
+        const int ry0 = clampY(static_cast<int>(std::ceil(std::max(py - 1.0f, -1.0e6f))));
+        const int ry1 = clampY(static_cast<int>(std::floor(std::min(py + 1.0f, 1.0e6f))));
+        if constexpr (Indexed) noteCells(rx0, ry0, rx1, ry1);
         if (!s.reservations.empty()) {
-            const int rx0 = clampX(static_cast<int>(std::ceil(std::max(px - 1.0f, -1.0e6f))));
-            const int rx1 = clampX(static_cast<int>(std::floor(std::min(px + 1.0f, 1.0e6f))));
-            const int ry0 = clampY(static_cast<int>(std::ceil(std::max(py - 1.0f, -1.0e6f))));
-            const int ry1 = clampY(static_cast<int>(std::floor(std::min(py + 1.0f, 1.0e6f))));
             for (int ty = ry0; ty <= ry1; ++ty) {
                 for (int tx = rx0; tx <= rx1; ++tx) {
                     const int cell = ty * GRID_W + tx;
@@ -272,21 +702,48 @@ private:
         }
 
         for (int j : s.nearby) {
-            const Item& other = g.items[static_cast<std::size_t>(j)];
-            const float ox = other.visualX;
-            const float oy = other.visualY - g.bridgeLift(other);
+            const std::size_t o = static_cast<std::size_t>(j);
+            float ox = 0.0f;
+            float oy = 0.0f;
+            if constexpr (Indexed) {
+                ox = s.drawnX[o];
+                oy = s.liftedY[o];
+            } else {
+                const Item& other = g.items[o];
+                ox = other.visualX;
+                oy = other.visualY - g.bridgeLift(other);
+            }
             if (Game::overlapArea(px, py, ox, oy) <= TOUCH_OVERLAP) continue;
             if (!blocks(cx, cy, px, py, ox, oy)) continue;
-            if (!g.followsOnRoute(probe, other)) return true;
+            if constexpr (Indexed) {
+                if (!probeFollows(i, probe, o)) return true;
+            } else {
+                if (!g.followsOnRoute(probe, g.items[o])) return true;
+            }
         }
         return false;
     }
 
     // One visit of item i in a pass; true when it made progress.
     bool advanceOne(std::size_t i) {
+        if constexpr (Indexed) {
+            if (!(s.remaining[i] > 0.0f) || (s.itemFlags[i] & Scratch::HAS_PATH) == 0) return false;
+            if (s.triedAt[i] > 0 && unchangedSinceTry(i)) return false;
+            tried = {GRID_W, GRID_H, -1, -1};
+            const int start = clock;
+            const bool progress = tryAdvance(i);
+            s.triedAt[i] = progress ? 0 : start;
+            if (!progress) s.triedCells[i] = tried;
+            return progress;
+        } else {
+            if (!(s.remaining[i] > 0.0f) || g.items[i].visualPath.empty()) return false;
+            return tryAdvance(i);
+        }
+    }
+
+    bool tryAdvance(std::size_t i) {
         Item& item = g.items[i];
         float& left = s.remaining[i];
-        if (!(left > 0.0f) || item.visualPath.empty()) return false;
         bool progress = false;
 
         while (!item.visualPath.empty() && item.visualPath.front().speed >= Game::HIDDEN_TRANSFER_SPEED) {
@@ -300,6 +757,7 @@ private:
             progress = true;
         }
         if (item.visualPath.empty()) return progress;
+        if constexpr (Indexed) probeEnd = probePathEnd(item);
 
         if (!probeCollides(i, left)) {
             item.advanceVisual(left);
@@ -371,6 +829,9 @@ private:
     Game& g;
     Game::MotionScratch& s;
     float slice;
+    const Item::VisualWaypoint* probeEnd = nullptr; // waypoints of the running try's probes (indexed)
+    int clock = 0;                                  // counts moves and reservation changes (indexed)
+    Game::MotionScratch::CellRange tried;           // cells read by the running try (indexed)
 };
 
 // The bridge cell whose deck the item rides on, or null. Reads the tile vector directly: the visual passes ask
@@ -383,6 +844,18 @@ const Tile* deckTile(const Game& g, const Item& item, int& cx, int& cy) {
     return tile.bridgePart >= 0 && tile.bridgeDir == item.visualFacing ? &tile : nullptr;
 }
 
+template <bool Indexed> void advanceVisualSlices(Game& g, float dt) {
+    if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+    // Equal slices of at most VISUAL_SLICE, so no sliver of rounding error becomes a slice of its own.
+    const int count = std::max(1, static_cast<int>(std::ceil(dt / VISUAL_SLICE)));
+    const float slice = dt / static_cast<float>(count);
+    for (int k = 0; k < count; ++k) {
+        VisualSlice<Indexed>(g, slice).run();
+        g.applySensorSignals(0.0f);
+        g.processVisibleEjectors();
+    }
+}
+
 } // namespace
 
 float Game::overlapArea(float ax, float ay, float bx, float by) {
@@ -390,15 +863,11 @@ float Game::overlapArea(float ax, float ay, float bx, float by) {
 }
 
 void Game::advanceItemVisuals(float dt) {
-    if (!(dt > 0.0f) || !std::isfinite(dt)) return;
-    // Equal slices of at most VISUAL_SLICE, so no sliver of rounding error becomes a slice of its own.
-    const int count = std::max(1, static_cast<int>(std::ceil(dt / VISUAL_SLICE)));
-    const float slice = dt / static_cast<float>(count);
-    for (int k = 0; k < count; ++k) {
-        VisualSlice(*this, slice).run();
-        applySensorSignals(0.0f);
-        processVisibleEjectors();
-    }
+    advanceVisualSlices<true>(*this, dt);
+}
+
+void Game::advanceItemVisualsPlain(float dt) {
+    advanceVisualSlices<false>(*this, dt);
 }
 
 void Game::snapCargoVisuals() {

@@ -780,7 +780,8 @@ public:
         std::vector<int> triedAt;           // per item: move count when its last try failed, 0 for none
         std::vector<CellRange> triedCells;  // per item: the cells that try read
         std::vector<int> activeItems;       // items with time and waypoints left, ascending
-        std::vector<HiddenReservation> lastReservations; // the previous pass's reservations
+        // The previous pass's reservations and their cell table.
+        std::vector<HiddenReservation> lastReservations;
         std::vector<int> lastReservationStart;
         std::vector<int> lastReservationOrder;
         Item probe{0, 0, NONE, LOG};

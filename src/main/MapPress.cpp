@@ -400,7 +400,6 @@ Result toolbar(AppState& s, PressContext& p) {
     return END;
 }
 
-
 Result minimap(AppState& s, PressContext& p) {
     if (!p.inMinimap) return CONTINUE;
     clearThreeDragFlags(s);
@@ -777,7 +776,6 @@ void mapLeftClick(AppState& s, PressContext& p) {
         s.dragUndoChanged = paintControlDirection(s.game, tx, ty, tx, ty, s.paintDirection);
         return;
     }
-
 
     if (!applyToolNow && !p.alt && pickCargoAt(s, p.x, p.y)) {
         s.closeMenus();

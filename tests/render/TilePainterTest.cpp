@@ -327,7 +327,7 @@ TEST_F(TilePainter, InjectionMolderCycle) {
                   {"stream end", 22, 16, {255, 112, 34, 255}},
                   {"shut mould", 26, 16, {75, 151, 160, 255}}},
                  "injecting");
-    molder.dir = N; // keeps the arrow off the part
+    molder.dir = N;                  // keeps the arrow off the part
     molder.injectionProgress = 2.5f; // cycle 0.625: cooling, red int(230 - 0.105 * 300) = 198
     clear(SENTINEL);
     paint(molder);

@@ -45,15 +45,16 @@ private:
 
 // One WAV file as mono float samples at 48 kHz.
 bool loadWav(const std::string& path, std::vector<float>& samples) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1, &spec, &data, &length) == nullptr) {
+    if (SDL_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1, &wavFormat, &data, &length) == nullptr) {
         SDL_Log("WAV-Datei %s konnte nicht geladen werden: %s", path.c_str(), SDL_GetError());
         return false;
     }
     SDL_AudioCVT cvt{};
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32LSB, 1, ArmAudio::SAMPLE_RATE) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32LSB, 1,
+                          ArmAudio::SAMPLE_RATE) < 0) {
         SDL_Log("WAV-Datei %s hat ein nicht unterstütztes Format: %s", path.c_str(), SDL_GetError());
         SDL_FreeWAV(data);
         return false;
@@ -394,7 +395,7 @@ void ArmAudio::setMolderRunning(const std::vector<MotorSource>& sources) {
 
 void ArmAudio::mix(void* userdata, std::uint8_t* stream, int bytes) {
     auto* engine = static_cast<ArmAudio*>(userdata);
-    // SDL hands out its own aligned buffer, sized in whole float frames for our 2-channel float spec.
+    // SDL hands out its own aligned buffer, sized in whole float frames for our 2-channel float output format.
     engine->mixFrames(reinterpret_cast<float*>(stream), bytes / 8);
 }
 

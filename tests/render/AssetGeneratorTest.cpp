@@ -98,12 +98,12 @@ bool loadPicture(const fs::path& p, Picture& out) {
 
 // A sound converted the way the game's mixer wants it: mono float at 48 kHz.
 bool loadMonoFloat(const fs::path& p, std::vector<float>& samples) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavFormat;
     Uint8* data = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(p.string().c_str(), &spec, &data, &len)) return false;
+    if (!SDL_LoadWAV(p.string().c_str(), &wavFormat, &data, &len)) return false;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32LSB, 1, 48000) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32LSB, 1, 48000) < 0) {
         SDL_FreeWAV(data);
         return false;
     }

@@ -333,7 +333,7 @@ Game denseFactory(std::vector<std::string>* refusals) {
     g.cash = 1'000'000'000;
     g.monthOpeningCash = g.cash;
 
-    Builder b{g, refusals};
+    Builder b{g, refusals, {}};
     for (int s = 0; s < STRIPS; ++s) b.strip(s);
     b.routerStrip();
     for (int s = 0; s < STRIPS; ++s) b.wireStrip(s);

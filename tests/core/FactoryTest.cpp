@@ -186,7 +186,9 @@ TEST(Factory, LogsToSink) {
         const Item& item = g.items[i];
         EXPECT_EQ(item.id, (CargoId{1, static_cast<uint64_t>(g.delivered + 1 + static_cast<int>(i)), ""}));
         EXPECT_EQ(item.y, SRC_Y);
-        if (i > 0) EXPECT_GE(g.items[i - 1].x - item.x, 2);
+        if (i > 0) {
+            EXPECT_GE(g.items[i - 1].x - item.x, 2);
+        }
     }
     EXPECT_EQ(g.lastTitle.rfind("Quorvanta  -  Geliefert: 48   (Leertaste: Pause,", 0), 0u) << g.lastTitle;
     EXPECT_FALSE(g.hasPreviousMonthResult);

@@ -288,14 +288,16 @@ TEST(MapTextMigration, RulesAndTheirEdges) {
 TEST(MapTextMigration, WaterLinkWithoutRouteIsDroppedWithAWarning) {
     // The molder at (11, 10) walled in: the link cannot become pipes, the text still loads.
     std::string text = fixture("v20.map");
-    for (const auto [x, y] : {std::pair{10, 9}, {11, 9}, {12, 10}, {10, 11}, {11, 11}, {9, 10}, {12, 9}, {12, 11}}) {
+    for (const auto& [x, y] : {std::pair{10, 9}, {11, 9}, {12, 10}, {10, 11}, {11, 11}, {9, 10}, {12, 9}, {12, 11}}) {
         text = withHeaderLine(text, x, y, "1 0 3 0 8191 30 0 0 1 3 28 1 0 -1 0 0 \"\" 0 -1 -1");
     }
     Game game;
     ASSERT_TRUE(game.readMap(std::string_view(text)));
     EXPECT_EQ(game.at(10, 9).type, WALL);
     for (const Tile& tile : game.tiles) {
-        if (tile.type == WATER_PIPE) EXPECT_TRUE(&tile == &game.at(31, 30) || &tile == &game.at(32, 30));
+        if (tile.type == WATER_PIPE) {
+            EXPECT_TRUE(&tile == &game.at(31, 30) || &tile == &game.at(32, 30));
+        }
     }
 }
 

@@ -122,7 +122,9 @@ TEST(MapTextTokens, UnsignedTokens) {
         TextReader in(c.text);
         uint64_t value = 99;
         EXPECT_EQ(SaveState::readUnsigned(in, value), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(value, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
     }
     TextReader in("11 10");
     uint64_t count = 5;
@@ -212,7 +214,9 @@ TEST(MapTextTokens, LabelsAndIdentities) {
         CargoId value;
         value.label = "STALE";
         EXPECT_EQ(SaveState::readId(in, value, c.hasLabel), c.ok) << c.text;
-        if (!c.hasLabel) EXPECT_EQ(value.label, "");
+        if (!c.hasLabel) {
+            EXPECT_EQ(value.label, "");
+        }
     }
     const std::string longLabel = "1 1 \"" + std::string(51, 'A') + "\"";
     const std::string fiftyLabel = "1 1 \"" + std::string(50, 'A') + "\"";
@@ -240,8 +244,8 @@ TEST(MapTextTables, StateLineOfOldVersionsKeepsLaterFields) {
     // Version 15: ten counts each; the counts of cargo 10 to 12 keep their values.
     Tile tile;
     tile.sourceCounts[PLASTIC_GEAR] = 4;
-    const std::string line = "0 0 1 1 0 0 0 " + repeat("1 ", 10) + repeat("2 ", 10) +
-                             repeat("0 ", 17) + "\"\" " + repeat("0 ", 8) + "1023 0 0 0 1023";
+    const std::string line = "0 0 1 1 0 0 0 " + repeat("1 ", 10) + repeat("2 ", 10) + repeat("0 ", 17) + "\"\" " +
+                             repeat("0 ", 8) + "1023 0 0 0 1023";
     TextReader in(line);
     ASSERT_TRUE(SaveState::readTile(in, tile, 15));
     EXPECT_TRUE(in.atEnd());
@@ -282,9 +286,9 @@ TEST(MapTextWriter, StartMapToTheByte) {
         "0 0\n";
     // Router group, 13 + 13 counts, no delivered ids, kiln, smelter (with its empty first-ingot trace), filler,
     // generator, molder, water timer, storage, shop mask, ejector switch.
-    const std::string defaultState = "0 0 1 1 0 0 0 " + repeat("0 ", 13) + repeat("0 ", 13) + "0 " +
-                                     repeat("0 ", 6) + repeat("0 ", 8) + "0 0 \"\" 0 0 " + repeat("0 ", 6) +
-                                     repeat("0 ", 4) + repeat("0 ", 8) + "0 " + "8191 0 0 0 " + "8191 1\n";
+    const std::string defaultState = "0 0 1 1 0 0 0 " + repeat("0 ", 13) + repeat("0 ", 13) + "0 " + repeat("0 ", 6) +
+                                     repeat("0 ", 8) + "0 0 \"\" 0 0 " + repeat("0 ", 6) + repeat("0 ", 4) +
+                                     repeat("0 ", 8) + "0 " + "8191 0 0 0 " + "8191 1\n";
     std::string expected = "VIDOZIDEREV_MAP 43 80 60 2\n";
     for (int i = 0; i < GRID_CELLS; ++i) {
         expected += i == SRC_Y * GRID_W + SRC_X   ? sourceHeader
@@ -342,7 +346,9 @@ TEST(MapTextWriter, ProducerNumbersInTheText) {
         EXPECT_EQ(g.at(12, 10).producerNumber, 0u); // the world keeps its numbers
         Game back;
         ASSERT_TRUE(back.readMap(std::string_view(text)));
-        if (c.second) EXPECT_EQ(back.at(12, 10).producerNumber, c.secondNumber);
+        if (c.second) {
+            EXPECT_EQ(back.at(12, 10).producerNumber, c.secondNumber);
+        }
     }
     Game plain;
     plain.at(SRC_X, SRC_Y) = Tile();

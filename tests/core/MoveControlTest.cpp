@@ -265,8 +265,12 @@ TEST(MoveControl, DropUsesTheMachineAsItStandsNow) {
         Game g;
         ASSERT_TRUE(g.placeOrRotateOven(30, 30));
         const Game::ControlMove stale = g.controlMoveAt(30, 30);
-        if (variant == 0) ASSERT_TRUE(g.deleteControl(30, 30));
-        if (variant == 1) ASSERT_TRUE(g.placeOrRotateOven(30, 30));
+        if (variant == 0) {
+            ASSERT_TRUE(g.deleteControl(30, 30));
+        }
+        if (variant == 1) {
+            ASSERT_TRUE(g.placeOrRotateOven(30, 30));
+        }
         if (variant == 2) {
             ASSERT_TRUE(g.deleteControl(30, 30));
             ASSERT_TRUE(g.placeOrRotateSmelter(30, 30));

@@ -181,7 +181,9 @@ TEST(GeneratorControlTest, AcceptsCoalFromAnySideUpToItsCapacity) {
     for (Dir d : {N, E, S, W}) EXPECT_TRUE(generator.accepts(nine, d, COAL)) << d;
     EXPECT_FALSE(generator.accepts(nine, NONE, COAL));
     for (int c = 0; c < CARGO_COUNT; ++c)
-        if (c != COAL) EXPECT_FALSE(generator.accepts(nine, E, static_cast<CargoType>(c))) << c;
+        if (c != COAL) {
+            EXPECT_FALSE(generator.accepts(nine, E, static_cast<CargoType>(c))) << c;
+        }
 
     generator.enter(nine, COAL, coalTrace(10));
     EXPECT_EQ(nine.generatorCoal, GeneratorControl::CAPACITY);

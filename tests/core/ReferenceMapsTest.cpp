@@ -40,7 +40,9 @@ TEST(ReferenceMaps, DenseFactoryIsBuiltWithoutRefusals) {
             if (isPoweredTransport(t.type) && t.type != DISTRIBUTOR_BRANCH && t.type != MIXER_BRANCH) {
                 EXPECT_TRUE(t.electricPowered) << x << "," << y;
             }
-            if (isLogicControl(t.type) || t.type == SENSOR) EXPECT_TRUE(t.dcPowered) << x << "," << y;
+            if (isLogicControl(t.type) || t.type == SENSOR) {
+                EXPECT_TRUE(t.dcPowered) << x << "," << y;
+            }
         }
     }
 }
@@ -67,7 +69,9 @@ TEST_P(ReferenceMapRun, LoadsRunsAndSaves) {
     const std::size_t itemsBefore = loaded.items.size();
     for (int i = 0; i < 300; ++i) loaded.update(1.0f / 60.0f, false);
     for (int i = 0; i < 20; ++i) loaded.update(0.5882353f, true);
-    if (itemsBefore > 0) EXPECT_GT(loaded.items.size(), 0u);
+    if (itemsBefore > 0) {
+        EXPECT_GT(loaded.items.size(), 0u);
+    }
 
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() /

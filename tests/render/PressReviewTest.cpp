@@ -116,7 +116,9 @@ TEST_F(PressReview, StandingMachineUnderEveryTool) {
         pressTile(5, 5);
         EXPECT_EQ(state->ovenMenuOpen, !appliesWithoutShift(tool));
         EXPECT_EQ(state->inspectingLeft, !appliesWithoutShift(tool));
-        if (tool != Tool::DELETE && tool != Tool::DIRECTION) EXPECT_EQ(mapText(game), before);
+        if (tool != Tool::DELETE && tool != Tool::DIRECTION) {
+            EXPECT_EQ(mapText(game), before);
+        }
         if (tool == Tool::DELETE) {
             // The delete tool took the kiln; the rest of the loop needs it back as it was.
             EXPECT_EQ(game.at(5, 5).type, EMPTY);

@@ -218,7 +218,9 @@ TEST(ToolbarHits, EveryButtonCentreGivesItsValueAndGapsGiveNone) {
         EXPECT_EQ(toolAt(r.x + r.w - 1, r.y + r.h - 1, tx, ty, group, vw, vh), value) << value;
         EXPECT_NE(toolAt(r.x + r.w, r.y + r.h - 1, tx, ty, group, vw, vh), value) << value;
         // A grouped tool is not hit while its group is closed.
-        if (group >= 0) EXPECT_EQ(toolAt(c.x, c.y, tx, ty, -1, vw, vh), -1) << value;
+        if (group >= 0) {
+            EXPECT_EQ(toolAt(c.x, c.y, tx, ty, -1, vw, vh), -1) << value;
+        }
     }
     // The gap between two build buttons, the header and the section titles.
     EXPECT_EQ(toolAt(tx + 75, ty + 40, tx, ty, -1, vw, vh), -1);

@@ -19,7 +19,13 @@ Points points(const CableRoute& route) {
 
 std::string show(const Points& p) {
     std::string s;
-    for (const SDL_Point& q : p) s += "(" + std::to_string(q.x) + ", " + std::to_string(q.y) + ") ";
+    for (const SDL_Point& q : p) {
+        s += '(';
+        s += std::to_string(q.x);
+        s += ", ";
+        s += std::to_string(q.y);
+        s += ") ";
+    }
     return s;
 }
 

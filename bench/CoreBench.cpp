@@ -1,84 +1,16 @@
 // Frame budget of the core: ticks, fast-forward sub-steps, map text for undo and autosave, copies and memory, on
 // the start map and on the dense reference factory.
 
+#include "AllocationCounter.h"
 #include "ReferenceMaps.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 #include <unistd.h>
-
-// ---------------------------------------------------------------------------------------------------------------
-// Heap accounting: every allocation of the binary carries a 16-byte header with its size.
-
-namespace {
-
-std::atomic<long long> liveBytes{0};
-std::atomic<long long> allocationCount{0};
-
-constexpr std::size_t HEADER = 16;
-
-void* allocate(std::size_t size) {
-    void* block = std::malloc(size + HEADER);
-    if (block == nullptr) throw std::bad_alloc();
-    *static_cast<std::size_t*>(block) = size;
-    liveBytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed);
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    return static_cast<char*>(block) + HEADER;
-}
-
-void release(void* p) noexcept {
-    if (p == nullptr) return;
-    void* block = static_cast<char*>(p) - HEADER;
-    liveBytes.fetch_sub(static_cast<long long>(*static_cast<std::size_t*>(block)), std::memory_order_relaxed);
-    std::free(block);
-}
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept {
-    release(p);
-}
-void operator delete[](void* p) noexcept {
-    release(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    release(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    release(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    release(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    release(p);
-}
 
 namespace {
 
@@ -129,9 +61,9 @@ void runTicks(benchmark::State& state, MapKind kind, float dt, bool fastForward)
     int sinceRestart = 0;
     long long allocations = 0;
     for (auto _ : state) {
-        const long long before = allocationCount.load(std::memory_order_relaxed);
+        const long long before = allocationsSoFar();
         g.update(dt, fastForward);
-        allocations += allocationCount.load(std::memory_order_relaxed) - before;
+        allocations += allocationsSoFar() - before;
         if (++sinceRestart == TICKS_PER_RESTART) {
             state.PauseTiming();
             g = warmed(kind);
@@ -215,11 +147,11 @@ void BM_Heap(benchmark::State& state) {
     long long bytes = 0;
     long long runningBytes = 0;
     for (auto _ : state) {
-        const long long before = liveBytes.load();
+        const long long before = liveHeapBytes();
         Game* g = kind == START_MAP ? new Game() : new Game(source);
-        bytes = liveBytes.load() - before;
+        bytes = liveHeapBytes() - before;
         g->update(FRAME, false);
-        runningBytes = liveBytes.load() - before;
+        runningBytes = liveHeapBytes() - before;
         delete g;
     }
     state.counters["heap_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);

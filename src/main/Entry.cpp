@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "render/ArmSprites.h"
 #include "render/BridgeDrawing.h"
+#include "render/CargoPictures.h"
 #include "render/Font.h"
 #include "render/WaterPipes.h"
 
@@ -29,22 +30,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* CARGO_FILES[CARGO_COUNT] = {
-    "log.png",
-    "planks.png",
-    "coal.png",
-    "iron_ore.png",
-    "iron_ingot.png",
-    "steel_ingot.png",
-    "empty_bottle.png",
-    "full_bottle.png",
-    "iron_plate.png",
-    "steel_plate.png",
-    "plastic_granulate.png",
-    "water.png",
-    "plastic_gear.png",
-};
 
 constexpr const char* CONTROLS_LINE =
     "Steuerung: Werkzeug links waehlen, links = setzen, Links auf Control = Informationen, Shift und Links = "
@@ -206,7 +191,9 @@ int runQuorvanta(int argc, char** argv) {
     int initialWindowH = 768;
     SDL_GetWindowSize(window, &initialWindowW, &initialWindowH);
 
-    // 15. Renderer: with target textures if the driver has them.
+    // 15. Renderer: with target textures if the driver has them. SDL batches draw calls only when no driver was
+    // asked for, unless told to; without batching the software renderer pays for every one of a frame's calls.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_Renderer* renderer = SDL_CreateRenderer(
         window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (renderer == nullptr)

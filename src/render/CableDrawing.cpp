@@ -56,6 +56,26 @@ struct PowerCableGeometry {
     }
 };
 
+// The pixels a draw call can reach, in drawing coordinates: the viewport cut by the clip rectangle. False when it
+// cannot be told simply (a render scale).
+bool drawnArea(SDL_Renderer* r, SDL_Rect& area) {
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    SDL_RenderGetScale(r, &scaleX, &scaleY);
+    if (scaleX != 1.0f || scaleY != 1.0f) return false;
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(r, &viewport);
+    area = {0, 0, viewport.w, viewport.h};
+    if (SDL_RenderIsClipEnabled(r) == SDL_TRUE) {
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(r, &clip);
+        SDL_Rect both{};
+        if (SDL_IntersectRect(&area, &clip, &both) != SDL_TRUE) both = {0, 0, 0, 0};
+        area = both;
+    }
+    return true;
+}
+
 void powerPad(SDL_Renderer* r, int x, int y) {
     fillSquare(r, x - 3, y - 3, 7, 17, 22, 24);
     fillSquare(r, x - 2, y - 2, 5, 202, 213, 203);
@@ -97,13 +117,34 @@ SDL_Point powerCableEndpoint(const Game& game, int x, int y, int cameraX, int ca
     return {x * size + size / 2 - cameraX, y * size + size / 2 - cameraY};
 }
 
-void drawPowerCable(SDL_Renderer* r, int ax, int ay, int bx, int by) {
+void drawPowerCable(SDL_Renderer* r, int ax, int ay, int bx, int by, bool cull) {
     if (r == nullptr) return;
     const PowerCableGeometry cable(ax, ay, bx, by);
+    // Pixels outside the clip rectangle (or the output) are never drawn, so a piece whose pixels all lie outside it
+    // is left out: the casing reaches one pixel around the wire, the highlight one pixel above it.
+    SDL_Rect shown{0, 0, 0, 0};
+    const bool culling = cull && drawnArea(r, shown);
+    const auto outside = [&shown](int x0, int y0, int x1, int y1) {
+        return x1 < shown.x || y1 < shown.y || x0 >= shown.x + shown.w || y0 >= shown.y + shown.h;
+    };
+    if (culling) {
+        // The wires (with the end pads) stay within 3 pixels of the straight line across it and sag at most 9
+        // pixels below it; rounding adds a pixel.
+        const int margin = 3 + 1 + 1;
+        if (outside(std::min(ax, bx) - margin, std::min(ay, by) - margin, std::max(ax, bx) + margin,
+                    std::max(ay, by) + margin + 10)) {
+            return;
+        }
+    }
     for (int w = -1; w <= 1; w += 2) {
         SDL_Point previous = cable.start(ax, ay, w);
         for (int k = 1; k <= cable.segments; ++k) {
             const SDL_Point p = cable.point(w, k);
+            if (culling && outside(std::min(previous.x, p.x) - 1, std::min(previous.y, p.y - 1) - 1,
+                                   std::max(previous.x, p.x) + 1, std::max(previous.y, p.y) + 1)) {
+                previous = p;
+                continue;
+            }
             setColor(r, 12, 16, 18);
             for (int ox = -1; ox <= 1; ++ox) {
                 for (int oy = -1; oy <= 1; ++oy) {

@@ -43,8 +43,9 @@ struct CableRoute {
 // Where a power cable attaches to tile (x, y): a 5 V supply's bottom-left corner, a pole's cross-arm, else
 // the tile's centre.
 SDL_Point powerCableEndpoint(const Game& game, int x, int y, int cameraX, int cameraY, int size);
-// Two sagging copper wires from (ax, ay) to (bx, by) with end pads.
-void drawPowerCable(SDL_Renderer* renderer, int ax, int ay, int bx, int by);
+// Two sagging copper wires from (ax, ay) to (bx, by) with end pads. cull leaves out the pieces that lie wholly
+// outside what the renderer can draw to (the same pixels, fewer calls).
+void drawPowerCable(SDL_Renderer* renderer, int ax, int ay, int bx, int by, bool cull = true);
 // Squared distance from (px, py) to the nearer of the two wires drawPowerCable draws.
 float powerCableDistanceSquared(int px, int py, int ax, int ay, int bx, int by);
 // Squared distance from a point to a segment (to its point when it has length 0).

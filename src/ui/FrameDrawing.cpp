@@ -190,12 +190,12 @@ void drawPowerCableBeingLaid(SDL_Renderer* r, const MapLayerInputs& in) {
 void drawBridgeDeck(SDL_Renderer* r, SDL_Rect rect, const Tile& tile, float time) {
     drawBridge(r, rect, tile.bridgeDir, tile.bridgePart, time);
 }
-void drawPowerCables(SDL_Renderer* r, const MapLayerInputs& in) {
+void drawPowerCables(SDL_Renderer* r, const MapLayerInputs& in, bool plain) {
     const Game& game = *in.game;
     for (const PowerConnection& link : game.powerLinks()) {
         const SDL_Point a = powerCableEndpoint(game, link.ax, link.ay, in.cameraX, in.cameraY, in.tileSize);
         const SDL_Point b = powerCableEndpoint(game, link.bx, link.by, in.cameraX, in.cameraY, in.tileSize);
-        drawPowerCable(r, a.x, a.y, b.x, b.y);
+        drawPowerCable(r, a.x, a.y, b.x, b.y, !plain);
     }
 }
 void drawSignalWireBeingLaid(SDL_Renderer* r, const MapLayerInputs& in) {
@@ -633,7 +633,7 @@ void drawMapLayers(SDL_Renderer* r, const MapLayerInputs& in, MapLayerScratch& s
     drawEjectorParts(r, in, false, true);      // 16
     drawArms(r, in, scratch);                  // 17
     drawCargoInArms(r, in, mapClip);           // 18
-    drawPowerCables(r, in);                    // 19
+    drawPowerCables(r, in, scratch.plain);     // 19
     drawPortHover(r, in);                      // 20
     drawSignalNetwork(r, in, true);            // 21
     drawSignalWireBeingLaid(r, in);            // 22

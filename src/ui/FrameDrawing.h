@@ -59,6 +59,8 @@ struct MapLayerInputs {
 // Buffers the layers reuse from frame to frame.
 struct MapLayerScratch {
     std::vector<uint8_t> carryingArms; // per ground tile: an arm there holds an item
+    // Draws every wire whole, culling nothing off the view: the reference the tests compare the frame with.
+    bool plain = false;
 };
 
 // Draws layers 0 to 24 of the frame. Layers whose painters the game does not have yet (cables,

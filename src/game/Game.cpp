@@ -10,18 +10,6 @@ Game::Game() {
 
 Game::~Game() = default;
 
-bool Game::inGrid(int x, int y) const {
-    return x >= 0 && x < GRID_W && y >= 0 && y < GRID_H;
-}
-
-Tile& Game::at(int x, int y) {
-    return tiles[static_cast<std::size_t>(y * GRID_W + x)];
-}
-
-const Tile& Game::at(int x, int y) const {
-    return tiles[static_cast<std::size_t>(y * GRID_W + x)];
-}
-
 Game& Game::resetMap() {
     for (Tile& tile : tiles) tile = Tile();
     for (Tile& tile : upperTiles) tile = Tile();

@@ -83,7 +83,8 @@ inline constexpr std::array<std::array<float, 2>, CARGO_COUNT> CARGO_HALF_EXTENT
 // otherwise.
 float ejectorCargoContactOffset(CargoType cargo, Dir dir);
 
-class Game : public ControlGrid {
+// final: the passes inside Game call its grid accessors directly (and inline), not through the virtual table.
+class Game final : public ControlGrid {
 public:
     // ===========================================================================================================
     // Records that travel with the world (Game.cpp)
@@ -178,10 +179,10 @@ public:
     Game& operator=(Game&&) = default;
     ~Game() override;
 
-    bool inGrid(int x, int y) const override;
+    bool inGrid(int x, int y) const override { return x >= 0 && x < GRID_W && y >= 0 && y < GRID_H; }
     // No bounds test: callers test inGrid first.
-    Tile& at(int x, int y) override;
-    const Tile& at(int x, int y) const override;
+    Tile& at(int x, int y) override { return tiles[static_cast<std::size_t>(y * GRID_W + x)]; }
+    const Tile& at(int x, int y) const override { return tiles[static_cast<std::size_t>(y * GRID_W + x)]; }
     // Whether any item's logical cell is (x, y), on either layer (GameSlots.cpp).
     bool hasItem(int x, int y) const override;
     // Releases the items an ejector at (x, y) holds and deletes every item touching the cell (GameSlots.cpp).

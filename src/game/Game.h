@@ -670,7 +670,7 @@ public:
         // beside it) or examined by (an ejector serving it). Only a hint: the full rules still decide.
         std::vector<uint8_t> nearMachines;
         // Per ground cell, the tile fields the step reads most, packed so that a step over a full map stays in
-        // the cache; rebuilt at the start of every step (the step changes none of them).
+        // the cache; rebuilt at the start of every move unless held (the moves change none of them).
         struct CellInfo {
             uint8_t type = 0;
             uint8_t dir = 0;
@@ -682,6 +682,11 @@ public:
         };
         std::vector<CellInfo> cells;
         bool cellsValid = false;
+        // Set by the tick around its transport steps, which change none of the fields the table packs: the table
+        // (and nearMachines) is then built by the first move and kept for the others. False between ticks.
+        bool holdCells = false;
+        // Clear to rebuild the table for every move even within the tick (the reference of the tests).
+        bool reuseHeldCells = true;
         // Items by the ground cell nearest their drawn position (clamped to the grid); linked lists.
         std::vector<int> visualHead; // per ground cell
         std::vector<int> visualNext; // per item

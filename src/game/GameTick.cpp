@@ -191,8 +191,10 @@ void Game::update(float dt, bool fastForward) {
     // 9. Machine outputs, except storages.
     releaseProcessorOutputs(true, false);
 
-    // 10. Transport: whole steps, so item motion does not depend on the frame rate.
+    // 10. Transport: whole steps, so item motion does not depend on the frame rate. Nothing here changes the
+    // tiles' kinds, directions, speeds, bridges or power, so the moves share one packed cell table.
     moveTimer += dt;
+    transportScratch.holdCells = true;
     while (moveTimer >= stepPeriod) {
         moveTimer -= stepPeriod;
         moveItemsOneTile(false, true, -1);
@@ -200,6 +202,8 @@ void Game::update(float dt, bool fastForward) {
         moveItemsOneTile(true, true, -1);
         if (fastForward) snapCargoVisuals();
     }
+    transportScratch.holdCells = false;
+    transportScratch.cellsValid = false;
 
     // 11. Visuals.
     if (fastForward) {

@@ -977,7 +977,7 @@ void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
     TransportScratch& s = transportScratch;
     s.prepare(items.size());
     TransportStep step(*this, fastOnly, storageBirthIndex);
-    step.buildCells();
+    if (!(s.holdCells && s.reuseHeldCells && s.cellsValid)) step.buildCells();
     if (paced && !fastOnly) step.refillCredit();
     s.planning = true;
     step.buildOccupancy();
@@ -986,7 +986,7 @@ void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
     s.planning = false;
     step.commit();
     if (!fastOnly) advanceTunnelPipeline();
-    s.cellsValid = false;
+    if (!s.holdCells) s.cellsValid = false;
 
     if (!fastOnly) {
         releaseProcessorOutputs(paced, false);

@@ -6,11 +6,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <random>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -82,6 +86,58 @@ void BM_Update(benchmark::State& state) {
 }
 void BM_UpdateFastForward(benchmark::State& state) {
     runTicks(state, static_cast<MapKind>(state.range(0)), SKIP_STEP, true);
+}
+
+// The dense factory after its warm-up thinned to about `target` items: free cargo on belts, picked at random with
+// a fixed seed, is deleted as the player would delete it. 0 keeps every item.
+const Game& thinned(int target) {
+    static std::map<int, Game> worlds;
+    const auto found = worlds.find(target);
+    if (found != worlds.end()) return found->second;
+    Game g = warmed(DENSE_MAP);
+    std::vector<CargoId> removable;
+    for (const Item& item : g.items) {
+        if (item.armAnimating || item.tunnelSteps > 0 || item.layer != 0 || item.id.serial == 0) continue;
+        if (g.at(item.x, item.y).type != BELT) continue;
+        removable.push_back(item.id);
+    }
+    std::mt19937 rng(23);
+    std::shuffle(removable.begin(), removable.end(), rng);
+    for (const CargoId& id : removable) {
+        if (target <= 0 || g.items.size() <= static_cast<std::size_t>(target)) break;
+        g.deleteCargo(id);
+    }
+    for (int i = 0; i < 60; ++i) g.update(FRAME, false); // let the gaps settle
+    return worlds.emplace(target, std::move(g)).first->second;
+}
+
+// Frame ticks of the dense factory at about 1000, 2000 and all its items (about 3500): the time per item should
+// not grow much with the load.
+void BM_UpdateItems(benchmark::State& state) {
+    const int target = static_cast<int>(state.range(0));
+    Game g = thinned(target);
+    for (int i = 0; i < 4; ++i) g.update(FRAME, false);
+    int sinceRestart = 0;
+    long long allocations = 0;
+    double items = 0.0;
+    for (auto _ : state) {
+        const long long before = allocationsSoFar();
+        g.update(FRAME, false);
+        allocations += allocationsSoFar() - before;
+        items += static_cast<double>(g.items.size());
+        if (++sinceRestart == TICKS_PER_RESTART) {
+            state.PauseTiming();
+            g = thinned(target);
+            for (int i = 0; i < 4; ++i) g.update(FRAME, false);
+            sinceRestart = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["items"] = benchmark::Counter(items, benchmark::Counter::kAvgIterations);
+    // Seconds per item and tick.
+    state.counters["per_item"] = benchmark::Counter(items, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs/tick"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 
 void BM_WriteMap(benchmark::State& state) {
@@ -167,6 +223,7 @@ void mapArgs(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Update)->Apply(mapArgs);
 BENCHMARK(BM_UpdateFastForward)->Apply(mapArgs);
+BENCHMARK(BM_UpdateItems)->ArgName("items")->Arg(1000)->Arg(2000)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteMap)->Apply(mapArgs);
 BENCHMARK(BM_ReadMap)->Apply(mapArgs);
 BENCHMARK(BM_SaveMap)->Apply(mapArgs);

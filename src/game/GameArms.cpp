@@ -151,9 +151,27 @@ void Game::advanceArms(float dt) {
     // along the path and items come in list order, so a strict improvement keeps the first candidate of an arm's
     // own search and the earlier item of a tie.
     if (!s.idleArms.empty()) {
+        // The cells from which some searching arm could take an item: the path cells of an item need only be
+        // offered to the arms where one of them is such a cell. The offers keep their order.
+        s.pickupCell.assign(GRID_CELLS, 0);
+        for (const int armCell : s.idleArms) {
+            if (s.armSlot[static_cast<std::size_t>(armCell)] < 0) continue;
+            const int x = armCell % GRID_W;
+            const int y = armCell / GRID_W;
+            for (const Dir side : SIDES) {
+                const DirVec v = dirVec(side);
+                for (int reach = 1; reach <= 2; ++reach) {
+                    const int px = x - static_cast<int>(v.x) * reach;
+                    const int py = y - static_cast<int>(v.y) * reach;
+                    if (inGrid(px, py)) s.pickupCell[static_cast<std::size_t>(py * GRID_W + px)] = 1;
+                }
+            }
+        }
         for (const Item& item : items) {
-            if (item.armAnimating || item.layer == 1 || onBridgeDeck(item)) continue;
+            if (item.armAnimating || item.layer == 1) continue;
             if (!(std::fabs(item.visualX) < 1.0e6f) || !(std::fabs(item.visualY) < 1.0e6f)) continue;
+            // Whether the item rides on a deck is asked only once one of its path cells is a pick-up cell.
+            int eligible = -1;
             int px = static_cast<int>(std::lround(item.visualX));
             int py = static_cast<int>(std::lround(item.visualY));
             // Added as ahead + lag on x + lag on y, in this order: near the map's corner the lags carry bits
@@ -161,7 +179,11 @@ void Game::advanceArms(float dt) {
             const float lagX = std::fabs(static_cast<float>(item.x) - item.visualX);
             const float lagY = std::fabs(static_cast<float>(item.y) - item.visualY);
             for (int ahead = 0; ahead <= AIM_CELLS_AHEAD && inGrid(px, py); ++ahead) {
-                for (const Dir side : SIDES) {
+                const bool offered = s.pickupCell[static_cast<std::size_t>(py * GRID_W + px)] != 0;
+                if (offered && eligible < 0) eligible = onBridgeDeck(item) ? 0 : 1;
+                if (eligible == 0) break;
+                for (int k = 0; offered && k < 4; ++k) {
+                    const Dir side = SIDES[k];
                     const DirVec v = dirVec(side);
                     for (int reach = 1; reach <= 2; ++reach) {
                         const int ax = px + static_cast<int>(v.x) * reach;

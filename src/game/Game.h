@@ -759,6 +759,13 @@ public:
         std::vector<int> prevInCell; // per item
         std::vector<int> itemCell;   // per item: the bucket it is linked into
         std::vector<int> nearby;     // items near one slide attempt
+        // Items near any probe of one slide attempt, with their drawn position (lifted), in walk order.
+        struct Candidate {
+            float x = 0.0f;
+            float y = 0.0f;
+            int item = 0;
+        };
+        std::vector<Candidate> candidates;
         // Indexed visual slice: packed bridge cells and per-item records of the drawn state, refreshed as items
         // move, and the cells each failed try read, for skipping retries that cannot succeed.
         enum ItemFlag : uint8_t {

@@ -658,23 +658,32 @@ private:
         const int cellY0 = clampY(nearestCell(by0));
         const int cellY1 = clampY(nearestCell(by1 + DECK_LIFT));
         if constexpr (Indexed) noteCells(cellX0, cellY0, cellX1, cellY1);
-        for (int ty = cellY0; ty <= cellY1; ++ty) {
-            for (int tx = cellX0; tx <= cellX1; ++tx) {
-                for (int j = s.cellHead[ty * GRID_W + tx]; j >= 0; j = s.nextInCell[j]) {
-                    const std::size_t o = static_cast<std::size_t>(j);
-                    float ox = 0.0f;
-                    float oy = 0.0f;
-                    if constexpr (Indexed) {
-                        ox = s.drawnX[o];
-                        oy = s.liftedY[o];
-                    } else {
-                        const Item& other = g.items[o];
-                        ox = other.visualX;
-                        oy = other.visualY - g.bridgeLift(other);
+        if (Indexed && gathered && cellX0 >= gatherX0 && cellX1 <= gatherX1 && cellY0 >= gatherY0 &&
+            cellY1 <= gatherY1) {
+            // The try's candidates came from a walk over cells covering this probe's, in walk order: the box
+            // test picks the same items in the same order as the walk below.
+            for (const Scratch::Candidate& c : s.candidates) {
+                if (c.x > bx0 && c.x < bx1 && c.y > by0 && c.y < by1) s.nearby.push_back(c.item);
+            }
+        } else {
+            for (int ty = cellY0; ty <= cellY1; ++ty) {
+                for (int tx = cellX0; tx <= cellX1; ++tx) {
+                    for (int j = s.cellHead[ty * GRID_W + tx]; j >= 0; j = s.nextInCell[j]) {
+                        const std::size_t o = static_cast<std::size_t>(j);
+                        float ox = 0.0f;
+                        float oy = 0.0f;
+                        if constexpr (Indexed) {
+                            ox = s.drawnX[o];
+                            oy = s.liftedY[o];
+                        } else {
+                            const Item& other = g.items[o];
+                            ox = other.visualX;
+                            oy = other.visualY - g.bridgeLift(other);
+                        }
+                        if (!(ox > bx0 && ox < bx1 && oy > by0 && oy < by1)) continue;
+                        if (exempt(i, o)) continue;
+                        s.nearby.push_back(j);
                     }
-                    if (!(ox > bx0 && ox < bx1 && oy > by0 && oy < by1)) continue;
-                    if (exempt(i, o)) continue;
-                    s.nearby.push_back(j);
                 }
             }
         }
@@ -724,6 +733,46 @@ private:
         return false;
     }
 
+    // Collects, once per try of item i, the items not exempt from it in the cells any probe of the try walks. A
+    // probe advanced by less than the full probe stops earlier on the same path, so every probe lies in the box of
+    // the item, the waypoints the full probe reached and the full probe, lifted by at most one deck lift; the
+    // item and the others stand still while the probes run.
+    void gatherCandidates(std::size_t i, const ProbeView& full) {
+        gathered = false;
+        const Item& item = g.items[i];
+        float x0 = std::min(item.visualX, full.x);
+        float x1 = std::max(item.visualX, full.x);
+        float y0 = std::min(item.visualY, full.y);
+        float y1 = std::max(item.visualY, full.y);
+        for (const Item::VisualWaypoint* w = item.visualPath.begin(); w != full.next; ++w) {
+            x0 = std::min(x0, static_cast<float>(w->x));
+            x1 = std::max(x1, static_cast<float>(w->x));
+            y0 = std::min(y0, static_cast<float>(w->y));
+            y1 = std::max(y1, static_cast<float>(w->y));
+        }
+        const float cy = s.liftedY[i];
+        y0 = std::min(cy, y0 - DECK_LIFT);
+        y1 = std::max(cy, y1);
+        if (!(std::fabs(x0) < 1.0e5f && std::fabs(x1) < 1.0e5f && std::fabs(y0) < 1.0e5f && std::fabs(y1) < 1.0e5f)) {
+            return; // odd positions: every probe walks its own cells
+        }
+        gatherX0 = clampX(nearestCell(x0 - 1.0f));
+        gatherX1 = clampX(nearestCell(x1 + 1.0f));
+        gatherY0 = clampY(nearestCell(y0 - 1.0f));
+        gatherY1 = clampY(nearestCell(y1 + 1.0f + DECK_LIFT));
+        s.candidates.clear();
+        for (int ty = gatherY0; ty <= gatherY1; ++ty) {
+            for (int tx = gatherX0; tx <= gatherX1; ++tx) {
+                for (int j = s.cellHead[ty * GRID_W + tx]; j >= 0; j = s.nextInCell[j]) {
+                    const std::size_t o = static_cast<std::size_t>(j);
+                    if (exempt(i, o)) continue;
+                    s.candidates.push_back({s.drawnX[o], s.liftedY[o], j});
+                }
+            }
+        }
+        gathered = true;
+    }
+
     // One visit of item i in a pass; true when it made progress.
     bool advanceOne(std::size_t i) {
         if constexpr (Indexed) {
@@ -757,7 +806,10 @@ private:
             progress = true;
         }
         if (item.visualPath.empty()) return progress;
-        if constexpr (Indexed) probeEnd = probePathEnd(item);
+        if constexpr (Indexed) {
+            probeEnd = probePathEnd(item);
+            gatherCandidates(i, advancedProbe(item, left));
+        }
 
         if (!probeCollides(i, left)) {
             item.advanceVisual(left);
@@ -832,6 +884,11 @@ private:
     const Item::VisualWaypoint* probeEnd = nullptr; // waypoints of the running try's probes (indexed)
     int clock = 0;                                  // counts moves and reservation changes (indexed)
     Game::MotionScratch::CellRange tried;           // cells read by the running try (indexed)
+    bool gathered = false;                          // s.candidates holds the running try's candidates (indexed)
+    int gatherX0 = 0;                               // the cells they come from
+    int gatherY0 = 0;
+    int gatherX1 = -1;
+    int gatherY1 = -1;
 };
 
 // The bridge cell whose deck the item rides on, or null. Reads the tile vector directly: the visual passes ask

@@ -95,15 +95,32 @@ void drawMinimap(SDL_Renderer* r, const Game& game, SDL_Rect minimap, int camera
 
     const int left = minimap.x + BORDER;
     const int top = minimap.y + BORDER;
+    // Each used cell is an opaque 2 x 2 dot; neighbours in a row with the same colour are filled as one rectangle,
+    // which covers the same pixels with the same colour.
     for (int y = 0; y < GRID_H; ++y) {
+        int runStart = -1;
+        SDL_Color runColor{0, 0, 0, 255};
+        const auto fillRun = [&](int end) {
+            if (runStart < 0) return;
+            setColor(r, runColor.r, runColor.g, runColor.b);
+            const SDL_Rect dots{left + 2 * runStart, top + 2 * y, 2 * (end - runStart), 2};
+            SDL_RenderFillRect(r, &dots);
+            runStart = -1;
+        };
         for (int x = 0; x < GRID_W; ++x) {
             const Tile& tile = game.at(x, y);
-            if (tile.type == EMPTY && tile.bridgePart < 0) continue;
+            if (tile.type == EMPTY && tile.bridgePart < 0) {
+                fillRun(x);
+                continue;
+            }
             const SDL_Color c = game.controlWarnings(x, y) != 0 ? SDL_Color{225, 74, 69, 255} : minimapColor(tile.type);
-            setColor(r, c.r, c.g, c.b);
-            const SDL_Rect dot{left + 2 * x, top + 2 * y, 2, 2};
-            SDL_RenderFillRect(r, &dot);
+            if (runStart >= 0 && (c.r != runColor.r || c.g != runColor.g || c.b != runColor.b)) fillRun(x);
+            if (runStart < 0) {
+                runStart = x;
+                runColor = c;
+            }
         }
+        fillRun(GRID_W);
     }
 
     const SDL_Rect view{left + cameraX * MAP_PIXELS_W / (tileSize * GRID_W),

@@ -6,11 +6,13 @@
 #include "../../bench/ReferenceMaps.cpp" // the one unit of these tests that compiles the generator
 
 #include "render/CargoPictures.h"
+#include "render/Minimap.h"
 #include "render/WaterPipes.h"
 #include "ui/FrameDrawing.h"
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -91,6 +93,49 @@ TEST_F(FramePixelsTest, FastFrameMatchesThePlainFrameAtThreeZooms) {
         plain.plain = true;
         const std::vector<Rgba> reference = frame(s, v.tileSize, v.cameraX, v.cameraY, plain);
         EXPECT_EQ(differingPixels(reference, frame(s, v.tileSize, v.cameraX, v.cameraY, fast)), 0u);
+    }
+}
+
+// The minimap as it was drawn before neighbouring dots of one colour were merged: one 2 x 2 rectangle per cell.
+void drawMinimapCellByCell(SDL_Renderer* r, const Game& game, SDL_Rect minimap, int cameraX, int cameraY, int size,
+                           int viewportW, int viewportH) {
+    constexpr int BORDER = 4;
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, 15, 19, 24, 220);
+    SDL_RenderFillRect(r, &minimap);
+    SDL_SetRenderDrawColor(r, 125, 143, 151, 235);
+    SDL_RenderDrawRect(r, &minimap);
+    for (int y = 0; y < GRID_H; ++y) {
+        for (int x = 0; x < GRID_W; ++x) {
+            const Tile& tile = game.at(x, y);
+            if (tile.type == EMPTY && tile.bridgePart < 0) continue;
+            const SDL_Color c = game.controlWarnings(x, y) != 0 ? SDL_Color{225, 74, 69, 255} : minimapColor(tile.type);
+            SDL_SetRenderDrawColor(r, c.r, c.g, c.b, 255);
+            const SDL_Rect dot{minimap.x + BORDER + 2 * x, minimap.y + BORDER + 2 * y, 2, 2};
+            SDL_RenderFillRect(r, &dot);
+        }
+    }
+    const SDL_Rect view{minimap.x + BORDER + cameraX * 2 * GRID_W / (size * GRID_W),
+                        minimap.y + BORDER + cameraY * 2 * GRID_H / (size * GRID_H),
+                        std::max(2, viewportW * 2 * GRID_W / (size * GRID_W)),
+                        std::max(2, viewportH * 2 * GRID_H / (size * GRID_H))};
+    SDL_SetRenderDrawColor(r, 99, 222, 226, 255);
+    SDL_RenderDrawRect(r, &view);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+}
+
+TEST_F(FramePixelsTest, MinimapOfTheDenseFactoryMatchesTheCellByCellDrawing) {
+    DenseScene& s = scene(renderer);
+    const SDL_Rect minimap = minimapRect(VIEW_W, VIEW_H);
+    for (const int size : {24, 32, 64}) {
+        const int cameraX = (GRID_W * size - VIEW_W) / 2;
+        const int cameraY = (GRID_H * size - VIEW_H) / 2;
+        clear({40, 44, 46, 255});
+        drawMinimapCellByCell(renderer, s.game, minimap, cameraX, cameraY, size, VIEW_W, VIEW_H);
+        const std::vector<Rgba> reference = readPixels(minimap);
+        clear({40, 44, 46, 255});
+        drawMinimap(renderer, s.game, minimap, cameraX, cameraY, size, VIEW_W, VIEW_H);
+        EXPECT_EQ(differingPixels(reference, readPixels(minimap)), 0u) << "tile size " << size;
     }
 }
 

@@ -26,21 +26,6 @@
 // ---------------------------------------------------------------------------------------------------------------
 // Directions
 
-DirVec dirVec(Dir d) {
-    switch (d) {
-    case N:
-        return {0.0f, -1.0f};
-    case E:
-        return {1.0f, 0.0f};
-    case S:
-        return {0.0f, 1.0f};
-    case W:
-        return {-1.0f, 0.0f};
-    default:
-        return {0.0f, 0.0f};
-    }
-}
-
 Dir sideDir(Dir d) {
     switch (d) {
     case N:

@@ -104,7 +104,21 @@ struct DirVec {
 };
 
 // Unit step of a direction in tiles; (0, 0) for NONE and any other value.
-DirVec dirVec(Dir d);
+// Inline: the passes ask it for every item and cell they step through.
+inline DirVec dirVec(Dir d) {
+    switch (d) {
+    case N:
+        return {0.0f, -1.0f};
+    case E:
+        return {1.0f, 0.0f};
+    case S:
+        return {0.0f, 1.0f};
+    case W:
+        return {-1.0f, 0.0f};
+    default:
+        return {0.0f, 0.0f};
+    }
+}
 // One quarter turn clockwise (N -> E -> S -> W -> N); NONE for anything else.
 Dir sideDir(Dir d);
 Dir oppositeDir(Dir d);

@@ -743,6 +743,7 @@ public:
         std::vector<uint8_t> landing;     // per ground cell: a held item is bound for it
         std::vector<int> bucketStart;     // per ground cell + 1: items grouped by the cell nearest their drawing
         std::vector<int> bucketItems;     // item indices, ascending within a cell
+        std::vector<int> itemKey;         // per item: the cell it was bucketed under, -1 none
         std::vector<int> armSlot;         // per ground cell: index into idleArms, or -1
         std::vector<uint8_t> pickupCell;  // per ground cell: some arm taking part in the aiming search reaches it
         std::vector<int> idleArms;        // idle arm cells taking part in the aiming search

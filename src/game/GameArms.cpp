@@ -47,8 +47,10 @@ void Game::MotionScratch::indexItemsByDrawnCell(const std::vector<Item>& list) {
         return cx < 0 || cy < 0 ? -1 : cy * GRID_W + cx;
     };
     std::size_t total = 0;
-    for (const Item& item : list) {
-        const int key = keyOf(item);
+    itemKey.resize(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const int key = keyOf(list[i]);
+        itemKey[i] = key;
         if (key < 0) continue;
         ++bucketStart[static_cast<std::size_t>(key) + 1];
         ++total;
@@ -58,7 +60,7 @@ void Game::MotionScratch::indexItemsByDrawnCell(const std::vector<Item>& list) {
     // Filling from the back keeps the items of each cell in ascending order; afterwards entry c + 1 holds the
     // beginning of cell c, so the table is shifted down by one.
     for (std::size_t i = list.size(); i-- > 0;) {
-        const int key = keyOf(list[i]);
+        const int key = itemKey[i];
         if (key < 0) continue;
         bucketItems[static_cast<std::size_t>(--bucketStart[static_cast<std::size_t>(key) + 1])] = static_cast<int>(i);
     }

@@ -190,6 +190,10 @@ MultiSelection::Kind MultiSelection::commonKind() const {
 }
 
 Tile* MultiSelection::tile(Game& game, const Entry& entry) const {
+    return const_cast<Tile*>(tile(static_cast<const Game&>(game), entry));
+}
+
+const Tile* MultiSelection::tile(const Game& game, const Entry& entry) const {
     int x = entry.control.anchorX;
     int y = entry.control.anchorY;
     if (!game.inGrid(x, y)) return nullptr;

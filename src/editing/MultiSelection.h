@@ -66,6 +66,7 @@ public:
     // The live tile that holds the entry's settings: the main cell of a distributor or mixer, the entry ramp of
     // a bridge, else the anchor. Null when that lies off the grid.
     Tile* tile(Game& game, const Entry& entry) const;
+    const Tile* tile(const Game& game, const Entry& entry) const;
 
     // Turns every selected machine one step, all or nothing: on a refused turn the world stays exactly as it was
     // and false is returned. Afterwards every turned machine is selected once, lifted again in its new shape.

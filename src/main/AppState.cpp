@@ -76,7 +76,7 @@ void AppState::closeMenus() {
 }
 
 bool AppState::sidebarCloseShown() const {
-    return anyControlMenuOpen();
+    return anyControlMenuOpen() || !multiSelection.empty();
 }
 
 bool AppState::anyControlMenuOpen() const {

@@ -6,6 +6,7 @@
 
 #include "Control.h"
 #include "Settings.h"
+#include "editing/MultiSelection.h"
 #include "editing/UndoHistory.h"
 #include "game/Calendar.h"
 #include "game/Game.h"
@@ -127,6 +128,7 @@ public:
     bool multiSelecting = false;
     int multiStartX = -1, multiStartY = -1, multiEndX = -1, multiEndY = -1;
     bool multiSettingsOpen = false;
+    MultiSelection multiSelection; // the Ctrl-selected machines
     bool blueprintSelecting = false;
     bool blueprintDragging = false;
     bool blueprintPasting = false;
@@ -205,7 +207,7 @@ public:
     void layoutSidebar();
     void closeMenus();
     bool anyControlMenuOpen() const;
-    // The side panel head shows its close box (and it takes presses): a panel is open.
+    // The side panel head shows its close box (and it takes presses): a panel is open or machines are selected.
     bool sidebarCloseShown() const;
     bool releaseLogicButton();
     bool selectControl(int x, int y);

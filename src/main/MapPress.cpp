@@ -5,6 +5,7 @@
 #include "render/Geometry.h"
 #include "render/Minimap.h"
 #include "ui/Menu.h"
+#include "ui/MultiSelectionPanel.h"
 #include "ui/SidebarLayout.h"
 #include "ui/Toolbar.h"
 
@@ -220,7 +221,7 @@ Result powerOverviewButton(AppState& s, PressContext& p) {
     }
     const bool open = !s.powerOverviewOpen;
     s.closeMenus();
-    // The multi-selection is cleared here once it exists.
+    s.multiSelection.clear();
     s.powerOverviewOpen = open;
     s.powerOverviewScroll = 0;
     clearThreeDragFlags(s);
@@ -301,6 +302,7 @@ Result rightButton(AppState& s, PressContext& p) {
         }
         const auto [tx, ty] = s.screenTile(p.x, p.y);
         s.closeMenus();
+        s.multiSelection.clear();
         s.movingControl = Game::ControlMove{};
         s.movingControlActive = false;
         s.inspectingLeft = s.panning = s.buildingLeft = false;
@@ -320,21 +322,25 @@ Result rightButton(AppState& s, PressContext& p) {
         return END;
     }
     // Grabbing a cable end or lifting a machine to move it comes with cable and machine moving.
+    // A machine lifted for moving clears the multi-selection, whose lifted copies it would leave behind.
+    if (s.movingControlActive) s.multiSelection.clear();
     return END;
 }
 
 Result sidebarCloseBox(AppState& s, PressContext& p) {
     if (!p.left() || !p.inPanel || s.mapPanel.active() || !onSidebarCloseBox(s, p.x, p.y)) return CONTINUE;
     s.closeMenus();
+    s.multiSelection.clear();
     s.multiSettingsOpen = false;
     return END;
 }
 
 // No press gets past an open map menu. A left press is its click; the press's undo event records a load or a new
-// map. The multi-selection is cleared here once it exists.
+// map. A left press clears the multi-selection first.
 Result mapMenu(AppState& s, PressContext& p) {
     if (!s.mapPanel.active()) return CONTINUE;
     if (!p.left()) return END;
+    s.multiSelection.clear();
     const bool wasRenaming = s.mapPanel.renaming();
     if (s.mapPanel.click(s.game, mainMenuRect(s.panel.x + s.panel.w, s.panel.h), p.x, p.y)) s.running = false;
     const bool renaming = s.mapPanel.renaming();
@@ -343,8 +349,14 @@ Result mapMenu(AppState& s, PressContext& p) {
     return END;
 }
 
-Result multiSelectionPanel(AppState&, PressContext&) {
-    return CONTINUE;
+// Every click here is one step of the press's undo event.
+Result multiSelectionPanel(AppState& s, PressContext& p) {
+    if (!p.left() || !p.inPanel || s.multiSelection.empty()) return CONTINUE;
+    const MultiPanelClick click = clickMultiSelectionPanel(s.game, s.multiSelection, s.content, p.x, p.y,
+                                                           {s.multiSettingsOpen, s.controlMessage});
+    if (click == MultiPanelClick::Passed) return CONTINUE;
+    if (click == MultiPanelClick::Deleted) s.closeMenus();
+    return END;
 }
 
 void chooseTool(AppState& s, Tool tool) {
@@ -743,7 +755,7 @@ bool inMapView(const AppState& state, int x, int y) {
 
 void mapLeftClick(AppState& s, PressContext& p) {
     const auto [tx, ty] = s.screenTile(p.x, p.y);
-    // The multi-selection is cleared here once it exists.
+    s.multiSelection.clear();
     const Tool tool = s.activeTool;
     const bool applyToolNow = tool == Tool::DELETE || tool == Tool::BELT_SPEED || tool == Tool::DIRECTION ||
                               tool == Tool::DC_LINE || tool == Tool::POWER_LINE || tool == Tool::WATER_PIPE || p.shift;

@@ -1,6 +1,7 @@
 #include "main/MapPress.h"
 
 #include "editing/DirectionEditing.h"
+#include "main/PanelPress.h"
 #include "render/Coordinates.h"
 #include "render/Geometry.h"
 #include "render/Minimap.h"
@@ -116,13 +117,12 @@ Result movingCableIgnoresPresses(AppState&, PressContext&) {
     return CONTINUE;
 }
 
-Result counterTargetInput(AppState&, PressContext&) {
-    return CONTINUE;
+Result counterTargetInput(AppState& s, PressContext& p) {
+    return counterTargetPress(s, p);
 }
 
-Result sensorCargoPicker(AppState& s, PressContext&) {
-    // The open picker takes every press; its options are handled with the sensor panel.
-    return s.sensorCargoPickerOpen ? END : CONTINUE;
+Result sensorCargoPicker(AppState& s, PressContext& p) {
+    return sensorPickerPress(s, p);
 }
 
 Result languageControls(AppState&, PressContext&) {
@@ -423,7 +423,7 @@ Result minimap(AppState& s, PressContext& p) {
 Result sidePanel(AppState& s, PressContext& p) {
     if (!p.inPanel) return CONTINUE;
     clearThreeDragFlags(s);
-    // The panels' own click areas come with the machine panels.
+    sidePanelPress(s, p);
     return END;
 }
 

@@ -225,7 +225,9 @@ void drawBottomBar(SDL_Renderer* renderer, const BottomBarInputs& in) {
 }
 
 void drawGlobalSettingsPanel(SDL_Renderer* renderer, const BottomBarInputs& in) {
-    if (renderer == nullptr || in.game == nullptr || !in.globalSettingsOpen) return;
+    // Over an open map menu the panel would hide the menu's buttons while the menu takes the presses there; it
+    // shows again when the menu closes.
+    if (renderer == nullptr || in.game == nullptr || !in.globalSettingsOpen || in.mapMenuOpen) return;
     const SDL_Rect panel = globalSettingsPanelRect(in.viewportH);
     SDL_SetRenderDrawColor(renderer, 19, 25, 30, 245);
     SDL_RenderFillRect(renderer, &panel);

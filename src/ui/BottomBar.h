@@ -115,7 +115,7 @@ struct BottomBarInputs {
 
 // The account panel and the four buttons.
 void drawBottomBar(SDL_Renderer* renderer, const BottomBarInputs& in);
-// The global settings panel, when open.
+// The global settings panel, when open and the map menu is closed.
 void drawGlobalSettingsPanel(SDL_Renderer* renderer, const BottomBarInputs& in);
 // The language chooser, when open.
 void drawLanguagePanel(SDL_Renderer* renderer, const BottomBarInputs& in);

@@ -356,6 +356,13 @@ TEST_F(BottomBarDrawingTest, SettingsPanelShowsTheSwitchesInTheirColours) {
     EXPECT_EQ(pixel(sound.x, sound.y + 5), DISABLED_BORDER);
     expectText(sound.x + 8, sound.y + 11, "TON AUS", DISABLED_BORDER);
 
+    // Hidden while the map menu is open, which takes the presses there.
+    clear({0, 0, 0, 255});
+    in.mapMenuOpen = true;
+    drawGlobalSettingsPanel(renderer, in);
+    EXPECT_EQ(pixel(panel.x + 2, panel.y + 2), (Rgba{0, 0, 0, 255}));
+    in.mapMenuOpen = false;
+
     game.sourcesEnabled = false;
     in.soundEnabled = true;
     I18n::setLanguage(I18n::English);

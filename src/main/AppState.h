@@ -205,6 +205,8 @@ public:
     void layoutSidebar();
     void closeMenus();
     bool anyControlMenuOpen() const;
+    // The side panel head shows its close box (and it takes presses): a panel is open.
+    bool sidebarCloseShown() const;
     bool releaseLogicButton();
     bool selectControl(int x, int y);
     void beginUndoDrag(std::string before);

@@ -4,6 +4,7 @@
 #include "Localization.h"
 #include "main/InputEvents.h"
 #include "main/MapFrame.h"
+#include "main/SidePanelFrame.h"
 #include "main/MapPress.h"
 #include "render/Font.h"
 #include "render/WaterPipes.h"
@@ -220,7 +221,8 @@ void drawFrame(AppState& state) {
     drawToolbar(renderer, state.activeTool, state.toolbarX, state.toolbarY, state.paused, state.timeScale,
                 state.openToolGroup, state.viewportW, state.viewportH);
     drawSidePanelHeadFrame(state);
-    // The side panels go here, clipped to the panel; then, unclipped, the map menu with its shade.
+    drawSidePanels(state);
+    // Unclipped over the panels: the map menu with its shade.
     drawMapMenuLayer(renderer, state.panel, state.mapPanel);
     // Unshaded over the map menu: the bottom bar, the global settings panel and the language chooser; then the
     // status line over them all.

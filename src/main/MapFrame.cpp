@@ -19,6 +19,9 @@ MapLayerInputs mapLayerInputs(const AppState& s) {
     in.animationTime = s.animationTime;
     in.activeTool = s.activeTool;
     s.demoRunner.mousePosition(in.pointerX, in.pointerY);
+    in.toolbarX = s.toolbarX;
+    in.toolbarY = s.toolbarY;
+    in.openToolGroup = s.openToolGroup;
     in.powerLineStartX = s.powerLineStartX;
     in.powerLineStartY = s.powerLineStartY;
     in.tunnelInputX = s.tunnelInputX;
@@ -100,7 +103,7 @@ FrameOverlayInputs frameOverlayInputs(const AppState& s) {
                     {s.armMenuOpen, s.menuArmX, s.menuArmY}};
     in.panel = s.panel;
     in.powerOverviewOpen = s.powerOverviewOpen;
-    in.closeButtonShown = s.anyControlMenuOpen();
+    in.closeButtonShown = s.sidebarCloseShown();
     in.controlMessage = &s.controlMessage;
     in.languageMenuOpen = s.languageMenuOpen;
     in.mapMenuOpen = s.mapPanel.active();

@@ -81,9 +81,9 @@ bool pointerInMinimap(const AppState& s, int x, int y) {
 // Elements the game does not have yet. Each answers as if the element were absent, so a press passes it; the
 // element replaces its function here when it is built.
 
-// The side panel's close box.
-bool onSidebarCloseBox(const AppState&, int, int) {
-    return false;
+// The side panel's close box, which takes presses only while it is drawn.
+bool onSidebarCloseBox(const AppState& s, int x, int y) {
+    return s.sidebarCloseShown() && containsPoint(sidebarCloseRect(s.panel), x, y);
 }
 // A signal drag armed by an earlier press.
 bool signalDragArmed(const AppState&) {
@@ -259,8 +259,17 @@ Result leaveLogicPanel(AppState& s, PressContext& p) {
     return CONTINUE;
 }
 
-Result powerOverviewButton(AppState&, PressContext&) {
-    return CONTINUE;
+Result powerOverviewButton(AppState& s, PressContext& p) {
+    if (!p.left() || s.mapPanel.active() || !containsPoint(powerOverviewButtonRect(s.panel), p.x, p.y)) {
+        return CONTINUE;
+    }
+    const bool open = !s.powerOverviewOpen;
+    s.closeMenus();
+    // The multi-selection is cleared here once it exists.
+    s.powerOverviewOpen = open;
+    s.powerOverviewScroll = 0;
+    clearThreeDragFlags(s);
+    return END;
 }
 
 Result powerOverviewOpen(AppState& s, PressContext& p) {

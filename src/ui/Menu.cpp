@@ -3,6 +3,7 @@
 #include "Localization.h"
 #include "render/Font.h"
 
+#include <cstdio>
 #include <string_view>
 
 namespace {
@@ -42,7 +43,7 @@ void drawMenuOption(SDL_Renderer* renderer, SDL_Rect option, MenuOptionState sta
     SDL_RenderDrawRect(renderer, &option);
 }
 
-void drawPanelText(SDL_Renderer* renderer, const std::string& source, int x, int y, int width, bool translate) {
+void drawPanelText(SDL_Renderer* renderer, std::string_view source, int x, int y, int width, bool translate) {
     std::string_view text = source;
     if (translate) {
         translatedText.clear();
@@ -68,4 +69,12 @@ void drawPanelText(SDL_Renderer* renderer, const std::string& source, int x, int
         while (start < length && text[start] == ' ') ++start;
         y += 14;
     }
+}
+
+void drawMenuCount(SDL_Renderer* renderer, SDL_Rect option, long long count, int y) {
+    char digits[24];
+    const int n = std::snprintf(digits, sizeof digits, "%lld", count);
+    SDL_SetRenderDrawColor(renderer, 243, 245, 246, 255);
+    drawRawLabel(renderer, std::string_view(digits, static_cast<std::size_t>(n)), option.x + (option.w - 6 * n) / 2, y,
+                 1);
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 enum class MenuOptionState : int { Normal = 0, Selected = 1, Disabled = 2 };
 
@@ -19,7 +20,10 @@ void drawMenuOption(SDL_Renderer* renderer, SDL_Rect option, MenuOptionState sta
 
 // Draws `text` (translated when `translate`) in lines of at most max(1, width / 6) characters,
 // breaking before the last blank that fits, 14 pixels apart, letters a to z drawn upper-case.
-void drawPanelText(SDL_Renderer* renderer, const std::string& text, int x, int y, int width, bool translate);
+void drawPanelText(SDL_Renderer* renderer, std::string_view text, int x, int y, int width, bool translate);
+
+// Draws the decimal `count` in (243, 245, 246) at row y, centred in `option` by its digit count.
+void drawMenuCount(SDL_Renderer* renderer, SDL_Rect option, long long count, int y);
 
 // The strip at the window's foot that the bottom bar takes (its 44-pixel bar and the 10 pixels below it). The bar is
 // drawn over the map menu, so the menu keeps clear of it.

@@ -224,7 +224,9 @@ void drawFrame(AppState& state) {
     drawSidePanels(state);
     // Unclipped over the panels: the map menu with its shade.
     drawMapMenuLayer(renderer, state.panel, state.mapPanel);
-    // The bottom bar goes here, then the status line over them all.
+    // Unshaded over the map menu: the bottom bar, the global settings panel and the language chooser; then the
+    // status line over them all.
+    drawBottomBarFrame(state);
     drawStatusLineFrame(state);
 }
 

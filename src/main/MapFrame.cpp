@@ -112,6 +112,7 @@ FrameOverlayInputs frameOverlayInputs(const AppState& s) {
     in.deletingLeft = s.deletingLeft;
     in.panning = s.panning;
     in.globalSettingsOpen = s.globalSettingsOpen;
+    in.globalSettingsPanel = globalSettingsPanelRect(s.viewportH);
     return in;
 }
 
@@ -130,4 +131,26 @@ void drawSidePanelHeadFrame(AppState& state) {
 void drawStatusLineFrame(AppState& state) {
     if (state.renderer == nullptr) return;
     drawStatusLine(state.renderer, frameOverlayInputs(state), overlayScratch);
+}
+
+BottomBarInputs bottomBarInputs(const AppState& s, AppState::Clock::time_point now) {
+    BottomBarInputs in;
+    in.game = &s.game;
+    in.viewportW = s.viewportW;
+    in.viewportH = s.viewportH;
+    in.pendingFastForwardSeconds = s.pendingFastForwardSeconds;
+    in.mapMenuOpen = s.mapPanel.active();
+    in.globalSettingsOpen = s.globalSettingsOpen;
+    in.languageMenuOpen = s.languageMenuOpen;
+    in.languageSaveFailed = s.languageSaveFailed;
+    in.statisticsOpen = s.statisticsOpen;
+    in.soundEnabled = s.soundEnabled;
+    in.quickSaveFeedback = now < s.quickSaveFeedbackUntil;
+    in.quickSaveSucceeded = s.quickSaveSucceeded;
+    return in;
+}
+
+void drawBottomBarFrame(AppState& state) {
+    if (state.renderer == nullptr) return;
+    drawBottomBarLayer(state.renderer, bottomBarInputs(state, AppState::Clock::now()));
 }

@@ -269,18 +269,39 @@ void drawDistributorSettings(SDL_Renderer* r, SDL_Rect c, const Tile& first) {
     }
 }
 
-void drawSettingsView(SDL_Renderer* r, SDL_Rect c, Kind kind, const Tile& first,
-                      const std::array<SDL_Texture*, CARGO_COUNT>* cargoTextures) {
-    (void)cargoTextures;
+// The first machine's settings in its own panel's layout; never in label-editing state.
+void drawSettingsView(SDL_Renderer* r, SDL_Rect c, Kind kind, const Tile& first, const CargoTextures& textures) {
+    static const std::string noDraft;
     switch (kind) {
+    case Kind::Belt:
+        drawBeltMenu(r, c, first);
+        break;
+    case Kind::Source:
+    case Kind::Sink:
+        drawCargoMenu(r, textures, c, first, false, noDraft);
+        break;
+    case Kind::Oven:
+        drawOvenMenu(r, textures[LOG], textures[PLANKS], c, first, false, noDraft);
+        break;
+    case Kind::Smelter:
+        drawSmelterMenu(r, textures, c, first, false, noDraft);
+        break;
+    case Kind::Filler:
+        drawFillerMenu(r, textures[EMPTY_BOTTLE], c, first, false, noDraft);
+        break;
+    case Kind::Storage:
+        drawStorageMenu(r, textures, c, first);
+        break;
+    case Kind::Arm:
+        drawArmMenu(r, textures, c, first);
+        break;
     case Kind::Mixer:
         drawMixerSettings(r, c, first);
         break;
     case Kind::Distributor:
-        drawDistributorSettings(r, c, first);
-        break;
+    case Kind::Mixed:
     default:
-        drawMenuFrame(r, c, "EINSTELLUNGEN");
+        drawDistributorSettings(r, c, first);
         break;
     }
     drawOption(r, multiSelectionActionRect(c, 2), MenuOptionState::Normal, "ZURUECK");
@@ -339,7 +360,9 @@ void drawMultiSelectionPanel(SDL_Renderer* renderer, SDL_Rect content, const Gam
     if (renderer == nullptr || selection.empty()) return;
     const Tile* first = selection.tile(game, selection.entries.front());
     if (settingsOpen && first != nullptr) {
-        drawSettingsView(renderer, content, selection.commonKind(), *first, cargoTextures);
+        static const CargoTextures noTextures{};
+        drawSettingsView(renderer, content, selection.commonKind(), *first,
+                         cargoTextures != nullptr ? *cargoTextures : noTextures);
     } else {
         drawSummaryView(renderer, content, selection.size(), message);
     }

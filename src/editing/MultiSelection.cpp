@@ -84,7 +84,9 @@ MultiSelection::Entry MultiSelection::lowerBridgeBeltEntry(const Game& game, int
 void MultiSelection::toggle(const Game& game, int x, int y) {
     Game::ControlMove move = game.controlMoveAt(x, y);
     if (move.empty()) return;
-    const auto [kx, ky] = key(move);
+    const std::pair<int, int> k = key(move);
+    const int kx = k.first;
+    const int ky = k.second;
     const auto found = std::find_if(entries.begin(), entries.end(),
                                     [&](const Entry& entry) { return entry.keyX == kx && entry.keyY == ky; });
     if (found != entries.end()) {
@@ -248,7 +250,8 @@ bool MultiSelection::rotate(Game& game) {
     std::vector<Entry> refreshed;
     refreshed.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const auto [px, py] = pivots[i];
+        const int px = pivots[i].first;
+        const int py = pivots[i].second;
         if (lowerBelts[i] && game.inGrid(px, py) && beltUnderBridge(game.at(px, py))) {
             if (std::none_of(refreshed.begin(), refreshed.end(),
                              [&](const Entry& e) { return e.keyX == px && e.keyY == py; })) {
@@ -258,7 +261,9 @@ bool MultiSelection::rotate(Game& game) {
         }
         Game::ControlMove move = game.controlMoveAt(px, py);
         if (move.empty()) continue;
-        const auto [kx, ky] = key(move);
+        const std::pair<int, int> k = key(move);
+        const int kx = k.first;
+        const int ky = k.second;
         if (std::any_of(refreshed.begin(), refreshed.end(),
                         [&](const Entry& e) { return e.keyX == kx && e.keyY == ky; })) {
             continue;

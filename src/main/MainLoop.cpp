@@ -4,10 +4,12 @@
 #include "Localization.h"
 #include "main/InputEvents.h"
 #include "main/MapFrame.h"
-#include "main/SidePanelFrame.h"
 #include "main/MapPress.h"
+#include "main/PanelPress.h"
+#include "main/SidePanelFrame.h"
 #include "render/Font.h"
 #include "render/WaterPipes.h"
+#include "ui/PanelAreas.h"
 #include "ui/SidebarLayout.h"
 #include "ui/Toolbar.h"
 
@@ -238,6 +240,11 @@ void runFrame(AppState& state) {
     const float dt = measureFrameTime(state, now);
     updateStartGate(state, now);
     if (state.running && !state.demoWaitingForRecorder) {
+        // A UI target ROTATE lands where the frame draws the rotate button.
+        const PanelShown shown = panelShown(state);
+        state.demoRunner.setRotateButton(rotateButtonOn(shown)
+                                             ? selectedRotateRect(state.content, shown.type, shown.bridgeOverBelt)
+                                             : SDL_Rect{0, 0, 0, 0});
         state.demoRunner.update(dt, state.game, state.toolbarX, state.toolbarY, state.cameraX, state.cameraY,
                                 state.tileSize(), &state.openToolGroup, state.viewportW, state.viewportH);
     }

@@ -4,6 +4,7 @@
 #include "Localization.h"
 #include "Settings.h"
 #include "editing/DirectionEditing.h"
+#include "main/PanelPress.h"
 #include "render/Coordinates.h"
 #include "render/Geometry.h"
 #include "render/Minimap.h"
@@ -124,13 +125,12 @@ Result movingCableIgnoresPresses(AppState&, PressContext&) {
     return CONTINUE;
 }
 
-Result counterTargetInput(AppState&, PressContext&) {
-    return CONTINUE;
+Result counterTargetInput(AppState& s, PressContext& p) {
+    return counterTargetPress(s, p);
 }
 
-Result sensorCargoPicker(AppState& s, PressContext&) {
-    // The open picker takes every press; its options are handled with the sensor panel.
-    return s.sensorCargoPickerOpen ? END : CONTINUE;
+Result sensorCargoPicker(AppState& s, PressContext& p) {
+    return sensorPickerPress(s, p);
 }
 
 // Stores the chosen language in the settings file; demo, test and export runs only switch it.
@@ -541,7 +541,7 @@ Result minimap(AppState& s, PressContext& p) {
 Result sidePanel(AppState& s, PressContext& p) {
     if (!p.inPanel) return CONTINUE;
     clearThreeDragFlags(s);
-    // The panels' own click areas come with the machine panels.
+    sidePanelPress(s, p);
     return END;
 }
 

@@ -5,6 +5,7 @@
 // dry runs as the release.
 
 #include "main/AppState.h"
+#include "main/InputEvents.h"
 #include "main/MainLoop.h"
 #include "main/MapFrame.h"
 
@@ -236,6 +237,15 @@ TEST_F(WireInputTest, LeftDragFromASwitchToALampLaysASignalWireAndCtrlDragAFiveV
     EXPECT_EQ(game.dcConnections[0], (PowerConnection{3, 10, 8, 10, 0, 0}));
     ASSERT_EQ(records(), 2u);
 
+    // A grabbed 5 V cable is drawn emphasised while it is carried.
+    press(at(5), at(10) + 12, SDL_BUTTON_RIGHT); // 2 pixels above the cable
+    ASSERT_EQ(state->movingCable.kind, RemovedCable::Dc);
+    EXPECT_EQ(mapLayerInputs(*state).movingDcCable, 0);
+    key(SDLK_ESCAPE);
+    release(at(5), at(10) + 12, SDL_BUTTON_RIGHT);
+    EXPECT_EQ(mapLayerInputs(*state).movingDcCable, -1);
+    ASSERT_EQ(records(), 2u);
+
     ctrlZ();
     EXPECT_TRUE(mapText() == wired);
     ctrlZ();
@@ -287,7 +297,26 @@ TEST_F(WireInputTest, EscapeAndFocusLossCancelADragAndChangeNothing) {
         EXPECT_EQ(records(), 0u);
     }
 
+    // Any other key and the wheel cancel a wire drag too; the key still does its own work.
+    press(at(3), at(3));
+    motion(at(8), at(3));
+    key(SDLK_d);
+    EXPECT_EQ(state->signalDrag.x, -1);
+    EXPECT_TRUE(state->diagnostics);
+    release(at(8), at(3));
+    press(at(3), at(3));
+    motion(at(8), at(3));
+    SDL_MouseWheelEvent wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.y = 1;
+    handleWheel(*state, wheel, at(8), at(3));
+    EXPECT_EQ(state->signalDrag.x, -1);
+    release(at(8), at(3));
+    EXPECT_TRUE(mapText() == start);
+
     // A modifier key cancels nothing.
+    state->zoomLevel = AppState::START_ZOOM;
+    state->cameraX = state->cameraY = 0;
     press(at(3), at(3));
     motion(at(8), at(3));
     key(SDLK_LSHIFT);

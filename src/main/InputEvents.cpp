@@ -2,6 +2,7 @@
 
 #include "editing/DirectionEditing.h"
 #include "main/MapPress.h"
+#include "main/PanelPress.h"
 #include "render/Geometry.h"
 #include "render/Minimap.h"
 #include "ui/SidebarLayout.h"
@@ -324,7 +325,7 @@ bool handleKeyRules(AppState& s, const SDL_KeyboardEvent& key) {
         if (esc) return true;
     }
 
-    // The counter target input takes every key first; it joins here with the logic counter's panel.
+    if (counterTargetKey(s, key)) return true;
     if (esc && s.sensorCargoPickerOpen) {
         s.sensorCargoPickerOpen = false;
         return true;
@@ -410,8 +411,9 @@ bool handleKeyRules(AppState& s, const SDL_KeyboardEvent& key) {
 }
 
 void handleTextInput(AppState& s, const SDL_TextInputEvent& event) {
-    // The counter target input comes first; it joins here with the logic counter's panel.
-    if (s.mapPanel.renaming()) {
+    if (s.counterTargetInput.active) {
+        s.counterTargetInput.append(event.text);
+    } else if (s.mapPanel.renaming()) {
         s.mapPanel.appendNameText(event.text);
     } else if (s.producerTextEditing) {
         std::string& draft = s.producerTextDraft;

@@ -9,19 +9,25 @@ std::vector<uint8_t> spreadPictureConflicts(const std::vector<Item>& items, std:
         return item.layer == 0 && !item.armAnimating && item.ejectorPhase == 0 && !item.visualPath.empty();
     };
 
-    // The items waiting on each cell: one entry per waypoint, gathered by cell (counting sort).
+    // The items waiting on each cell, gathered by cell (counting sort): one entry per run of waypoints on one cell.
+    auto forEachRun = [&](const Item& item, auto&& visit) {
+        std::size_t previous = conflict.size();
+        for (const Item::VisualWaypoint& point : item.visualPath) {
+            const std::size_t cell = cellOf(point.x, point.y);
+            if (cell != previous) visit(cell);
+            previous = cell;
+        }
+    };
     std::vector<uint32_t> first(conflict.size() + 1, 0);
     for (const Item& item : items) {
-        if (!eligible(item)) continue;
-        for (const Item::VisualWaypoint& point : item.visualPath) ++first[cellOf(point.x, point.y) + 1];
+        if (eligible(item)) forEachRun(item, [&](std::size_t cell) { ++first[cell + 1]; });
     }
     for (std::size_t c = 1; c < first.size(); ++c) first[c] += first[c - 1];
     std::vector<uint32_t> waiting(first.back());
     std::vector<uint32_t> fill(first.begin(), first.end() - 1);
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (!eligible(items[i])) continue;
-        for (const Item::VisualWaypoint& point : items[i].visualPath)
-            waiting[fill[cellOf(point.x, point.y)]++] = static_cast<uint32_t>(i);
+        if (eligible(items[i]))
+            forEachRun(items[i], [&](std::size_t cell) { waiting[fill[cell]++] = static_cast<uint32_t>(i); });
     }
 
     std::vector<uint32_t> worklist;

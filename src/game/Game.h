@@ -615,21 +615,21 @@ public:
 
     struct NetworkScratch {
         static constexpr int POLE_WORDS = (GRID_W + 63) / 64;
-        std::vector<int> parent;            // union-find over tile indices
-        std::vector<int> root;              // root of every tile after the cables are joined
-        std::vector<uint8_t> precedence;    // power precedence per tile
-        std::vector<int> consumers;         // consumer tile indices, row-major
-        std::vector<int> ordered;           // consumers by precedence
-        std::vector<int> generators;        // fuelled generators, row-major
-        std::vector<int> remainingKW;       // per root
-        std::vector<int> usedKW;            // per root
-        std::vector<int> generatorCount;    // fuelled generators per root
-        std::vector<int> dcCapacity;        // per root
-        std::vector<int> dcDemand;          // per root
-        std::vector<uint8_t> mark;          // per tile, all 0 between uses
-        std::vector<uint64_t> poleBits;     // per row, POLE_WORDS words: bit x set on a POWER_POLE
-        std::vector<uint8_t> onCable;       // per tile: 1 when a cable ends there
-        std::vector<int> endpoints;         // power endpoint tile indices, row-major
+        std::vector<int> parent;         // union-find over tile indices
+        std::vector<int> root;           // root of every tile after the cables are joined
+        std::vector<uint8_t> precedence; // power precedence per tile
+        std::vector<int> consumers;      // consumer tile indices, row-major
+        std::vector<int> ordered;        // consumers by precedence
+        std::vector<int> generators;     // fuelled generators, row-major
+        std::vector<int> remainingKW;    // per root
+        std::vector<int> usedKW;         // per root
+        std::vector<int> generatorCount; // fuelled generators per root
+        std::vector<int> dcCapacity;     // per root
+        std::vector<int> dcDemand;       // per root
+        std::vector<uint8_t> mark;       // per tile, all 0 between uses
+        std::vector<uint64_t> poleBits;  // per row, POLE_WORDS words: bit x set on a POWER_POLE
+        std::vector<uint8_t> onCable;    // per tile: 1 when a cable ends there
+        std::vector<int> endpoints;      // power endpoint tile indices, row-major
         std::vector<uint8_t> consumerLevel; // power precedence of each entry of consumers
         std::vector<int> dcCells;           // 5 V endpoints and 5 V cable ends, row-major (signal pass)
         bool clean = false;                 // parent is the identity, per-root totals and marks are all 0

@@ -12,6 +12,7 @@
 #include "render/TransportPainters.h"
 #include "render/WaterPipes.h"
 #include "ui/SidebarLayout.h"
+#include "ui/Toolbar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,9 +61,8 @@ void drawTile(SDL_Renderer* r, const Tile& tile, int x, int y, int cameraX, int 
     drawTileDirect(r, tile, x, y, cameraX, cameraY, s, time, powered);
 }
 
-bool pointerOverToolbar(const MapLayerInputs&) {
-    // No toolbar yet: the pointer is never over it.
-    return false;
+bool pointerOverToolbar(const MapLayerInputs& in) {
+    return inToolbar(in.pointerX, in.pointerY, in.toolbarX, in.toolbarY, in.openToolGroup, in.viewportW, in.viewportH);
 }
 
 std::pair<int, int> pointerTile(const MapLayerInputs& in) {

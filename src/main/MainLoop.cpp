@@ -91,6 +91,7 @@ void handleEvent(AppState& state, const SDL_Event& event) {
     if ((event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN) && !synthetic && state.demoRunner.active()) {
         state.demoRunner.interrupt();
         if (state.testmode) state.running = false;
+        state.signalDrag = SignalDrag{};
         clearDrags(state);
         state.toolbarDragging = false;
         state.lastBX = state.lastBY = state.lastDX = state.lastDY = -1;
@@ -111,6 +112,8 @@ void handleEvent(AppState& state, const SDL_Event& event) {
             state.finishUndoDrag();
             clearDrags(state);
             state.minimapDragging = state.toolbarDragging = false;
+            state.signalDrag = SignalDrag{};
+            state.movingCable = CableHit{};
             state.movingControl = Game::ControlMove{};
             state.movingControlActive = false;
             state.lastBX = state.lastBY = state.lastDX = state.lastDY = -1;

@@ -88,12 +88,14 @@ bool onSidebarCloseBox(const AppState& s, int x, int y) {
     return s.sidebarCloseShown() && containsPoint(sidebarCloseRect(s.panel), x, y);
 }
 // A signal drag armed by an earlier press.
-bool signalDragArmed(const AppState&) {
-    return false;
+bool signalDragArmed(const AppState& s) {
+    return s.signalDrag.x >= 0;
 }
-// Removes a cable under the pointer; true when one went.
-bool removeCableUnderPointer(AppState&, int, int) {
-    return false;
+// Removes the wire under the pointer; true when one went. The selected machine's own wires are pickable along
+// their whole length, elsewhere over a machine only at their pins.
+bool removeCableUnderPointer(AppState& s, int x, int y, int selectedX, int selectedY) {
+    return removeCableAt(s.game, x, y, s.cameraX, s.cameraY, s.tileSize(), selectedX, selectedY) !=
+           RemovedCable::NoCable;
 }
 // Deletes the machine on the tile with its wires, partner cells and cargo; true when the map changed.
 bool deleteControlAt(AppState& s, int tx, int ty) {
@@ -117,13 +119,17 @@ std::string releaseUndoEvent(PressContext& press) {
 // ---------------------------------------------------------------------------------------------------------------
 // The steps of a press, in order
 
-Result cancelSignalDrag(AppState&, PressContext&) {
+Result cancelSignalDrag(AppState& s, PressContext& p) {
     // A signal drag armed by a left press is dropped by any other button.
+    if (p.left() || !signalDragArmed(s)) return CONTINUE;
+    s.signalDrag = SignalDrag{};
+    s.releaseLogicButton();
+    s.inspectingLeft = false;
     return CONTINUE;
 }
 
-Result movingCableIgnoresPresses(AppState&, PressContext&) {
-    return CONTINUE;
+Result movingCableIgnoresPresses(AppState& s, PressContext&) {
+    return s.movingCable.kind != RemovedCable::NoCable ? END : CONTINUE;
 }
 
 Result counterTargetInput(AppState& s, PressContext& p) {
@@ -180,8 +186,31 @@ Result pressGeometry(AppState& s, PressContext& p) {
     return CONTINUE;
 }
 
-Result armSignalDrag(AppState&, PressContext&) {
-    return CONTINUE;
+// A left press on a wire endpoint arms a drag that lays a wire if the pointer leaves the tile before the release.
+// Without Ctrl the press goes on (it may still toggle a switch, open the panel or apply the tool); with Ctrl it
+// pulls a 5 V cable and ends here. The delete tool arms none: its press deletes the machine and its drag deletes
+// along the pointer's way, which a wire drag would take over.
+Result armSignalDrag(AppState& s, PressContext& p) {
+    if (!p.left() || p.inPanel || !noOverlayOpen(s) || blueprintMode(s) || s.movingControlActive || p.shift || p.alt ||
+        !inMapView(s, p.x, p.y) ||
+        (!p.ctrlGesture && (isLineOrPaintTool(s.activeTool) || s.activeTool == Tool::DELETE))) {
+        return CONTINUE;
+    }
+    const auto [tx, ty] = s.screenTile(p.x, p.y);
+    if (!s.game.inGrid(tx, ty)) return CONTINUE;
+    const TileType type = s.game.at(tx, ty).type;
+    const bool qualifies = p.ctrlGesture ? Game::isDcEndpoint(type)
+                                         : isSignalSource(type) || Game::isSignalTarget(type) || isLogicControl(type);
+    if (!qualifies) return CONTINUE;
+    const int size = s.tileSize();
+    s.signalDrag = SignalDrag{
+        tx, ty, inputPinAt(p.y, s.cameraY, size), outputPinAt(p.y, s.cameraY, size), p.x, p.y, false, p.ctrlGesture};
+    if (!p.ctrlGesture) return CONTINUE;
+    s.multiSettingsOpen = false;
+    s.powerLineStartX = s.powerLineStartY = -1;
+    s.closeMenus();
+    clearFourDragFlags(s);
+    return END;
 }
 
 Result logicSwitchOrButton(AppState& s, PressContext& p) {
@@ -340,8 +369,8 @@ void quickSave(AppState& s) {
 }
 
 void openSaveList(AppState& s) {
-    // The multi-selection is cleared here once it exists.
     s.closeMenus();
+    s.multiSelection.clear();
     s.multiSettingsOpen = false;
     clearThreeDragFlags(s);
     s.lastBX = s.lastBY = -1;
@@ -413,7 +442,8 @@ Result rightButton(AppState& s, PressContext& p) {
     const bool overMap =
         !s.mapPanel.active() && !p.inPanel && !p.inTools && !p.inMinimap && insideViewport(s, p.x, p.y);
     if (p.shift && overMap) {
-        if (removeCableUnderPointer(s, p.x, p.y)) {
+        if (removeCableUnderPointer(s, p.x, p.y, s.selectedControlX, s.selectedControlY)) {
+            s.movingCable = CableHit{};
             s.inspectingLeft = s.deletingLeft = s.buildingLeft = false;
             s.closeMenus();
             return END;
@@ -439,9 +469,28 @@ Result rightButton(AppState& s, PressContext& p) {
         s.multiSettingsOpen = false;
         return END;
     }
-    // Grabbing a cable end or lifting a machine to move it comes with cable and machine moving.
-    // A machine lifted for moving clears the multi-selection, whose lifted copies it would leave behind.
-    if (s.movingControlActive) s.multiSelection.clear();
+    if (s.mapPanel.active() || p.inTools || p.inMinimap || !insideViewport(s, p.x, p.y)) return END;
+    // A wire under the pointer is grabbed by its nearer end; else the machine there is lifted. Either follows the
+    // pointer until the right button is released.
+    s.movingCable =
+        cableAt(s.game, p.x, p.y, s.cameraX, s.cameraY, s.tileSize(), s.selectedControlX, s.selectedControlY);
+    if (s.movingCable.kind != RemovedCable::NoCable) {
+        s.movingCableX = p.x;
+        s.movingCableY = p.y;
+        clearFourDragFlags(s);
+        s.closeMenus();
+        return END;
+    }
+    const auto [tx, ty] = s.screenTile(p.x, p.y);
+    s.movingControl = s.game.controlMoveAt(tx, ty);
+    if (!s.movingControl.empty()) {
+        s.multiSelection.clear();
+        s.movingControlActive = true;
+        s.movingControlTargetX = tx;
+        s.movingControlTargetY = ty;
+        clearThreeDragFlags(s);
+        s.closeMenus();
+    }
     return END;
 }
 
@@ -887,7 +936,9 @@ void mapLeftClick(AppState& s, PressContext& p) {
     }
 
     if (tool == Tool::DELETE) {
-        if (removeCableUnderPointer(s, p.x, p.y)) {
+        const bool panelOpen = s.controlInfoOpen;
+        if (removeCableUnderPointer(s, p.x, p.y, panelOpen ? s.selectedControlX : -1,
+                                    panelOpen ? s.selectedControlY : -1)) {
             s.closeMenus();
             return;
         }

@@ -5,12 +5,14 @@
 
 #include "RenderFixture.h"
 
+#include "ArmAudio.h"
 #include "Localization.h"
 #include "Settings.h"
 #include "game/Calendar.h"
 #include "game/Game.h"
 #include "main/AppState.h"
 #include "main/MainLoop.h"
+#include "main/MapFrame.h"
 #include "main/MapPress.h"
 #include "render/Font.h"
 #include "ui/BottomBar.h"
@@ -29,6 +31,10 @@ namespace fs = std::filesystem;
 using Stage = MapSidebar::Stage;
 
 namespace {
+
+bool sameRect(SDL_Rect a, SDL_Rect b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
 
 // A 1024 x 768 window: the map view is 704 x 768.
 constexpr int WINDOW_W = 1024;
@@ -162,9 +168,13 @@ TEST_F(BottomBarPressTest, SettingsPanelSwitchesSourcesAndSoundAndStoresTheSound
     EXPECT_TRUE(state->undo.undo(game));
     EXPECT_TRUE(game.sourcesEnabled);
 
-    // Sound: the setting and the settings file, no undo record.
+    // Sound: the engine, the setting and the settings file, no undo record.
+    ArmAudio audio;
+    audio.openWithoutDevice();
+    state->audio = &audio;
     press(globalSoundToggleRect(VIEW_H));
     EXPECT_FALSE(state->soundEnabled);
+    EXPECT_TRUE(audio.isMuted());
     EXPECT_FALSE(loadSoundEnabled(directory));
     EXPECT_EQ(undoRecords(), 0u);
     // What a new start reads: sound off, and the rest of the file as it was.
@@ -173,7 +183,11 @@ TEST_F(BottomBarPressTest, SettingsPanelSwitchesSourcesAndSoundAndStoresTheSound
     EXPECT_EQ(stored.language, I18n::English);
     press(globalSoundToggleRect(VIEW_H));
     EXPECT_TRUE(state->soundEnabled);
+    EXPECT_FALSE(audio.isMuted());
     EXPECT_TRUE(loadSoundEnabled(directory));
+
+    // The status line beside the pointer keeps off the open panel.
+    EXPECT_TRUE(sameRect(frameOverlayInputs(*state).globalSettingsPanel, globalSettingsPanelRect(VIEW_H)));
 
     // Elsewhere in the panel a press is taken: nothing is built under it.
     const SDL_Rect panel = globalSettingsPanelRect(VIEW_H);
@@ -189,6 +203,7 @@ TEST_F(BottomBarPressTest, SettingsPanelSwitchesSourcesAndSoundAndStoresTheSound
     EXPECT_FALSE(state->soundEnabled);
     EXPECT_TRUE(loadSoundEnabled(directory));
 
+    state->audio = nullptr;
     // The button closes the panel; closing every menu does not.
     state->closeMenus();
     EXPECT_TRUE(state->globalSettingsOpen);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,9 @@ bool inside(SDL_Rect inner, SDL_Rect outer) {
 }
 
 std::string describe(SDL_Rect r) {
-    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) + ", " +
-           std::to_string(r.h) + ")";
+    std::ostringstream text;
+    text << "(" << r.x << ", " << r.y << ", " << r.w << ", " << r.h << ")";
+    return text.str();
 }
 
 struct Clickable {

@@ -106,6 +106,13 @@ TEST_F(MultiSelectionPressTest, CtrlClickTogglesAndCtrlDragAddsTheFramedMachines
     EXPECT_TRUE(state->multiSelection.empty());
     EXPECT_FALSE(state->sidebarCloseShown());
 
+    // A Ctrl click on a 5 V supply, released where it was pressed, selects it too.
+    ASSERT_TRUE(controlFor(POWER_SUPPLY).place(game, 10, 10));
+    ctrlClick(10, 10);
+    EXPECT_TRUE(state->multiSelection.contains(10, 10));
+    ctrlClick(10, 10);
+    EXPECT_TRUE(state->multiSelection.empty());
+
     ctrlDrag(3, 3, 7, 5); // the arm lies outside
     EXPECT_EQ(state->multiSelection.size(), 2u);
     EXPECT_TRUE(state->multiSelection.contains(4, 4));

@@ -101,9 +101,13 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// A token of at most 40 characters for a log line.
+// A token for a log line: at most 40 characters, anything but printable ASCII shown as '?'.
 std::string shown(std::string_view token) {
-    return std::string(token.substr(0, 40)) + (token.size() > 40 ? "..." : "");
+    std::string text(token.substr(0, 40));
+    for (char& c : text) {
+        if (c < 0x20 || c > 0x7e) c = '?';
+    }
+    return token.size() > 40 ? text + "..." : text;
 }
 
 bool readInt(std::string_view token, int& value) {

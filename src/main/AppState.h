@@ -13,6 +13,7 @@
 #include "render/ArmSprites.h"
 #include "render/Minimap.h"
 #include "render/WaterPipes.h"
+#include "ui/CounterTargetInput.h"
 #include "ui/MapSidebar.h"
 #include "ui/Tool.h"
 
@@ -174,6 +175,8 @@ public:
     int producerTextX = -1, producerTextY = -1;
     std::string producerTextDraft;
     std::string controlMessage;
+    // Machine panel editors: the counter's typed target (the producer label's draft is above).
+    CounterTargetInput counterTargetInput;
     bool quickSaveSucceeded = false;
     Clock::time_point quickSaveFeedbackUntil{};
 
@@ -205,6 +208,8 @@ public:
     void layoutSidebar();
     void closeMenus();
     bool anyControlMenuOpen() const;
+    // The side panel head shows its close box (and it takes presses): a panel is open.
+    bool sidebarCloseShown() const;
     bool releaseLogicButton();
     bool selectControl(int x, int y);
     void beginUndoDrag(std::string before);

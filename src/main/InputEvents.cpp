@@ -2,6 +2,7 @@
 
 #include "editing/DirectionEditing.h"
 #include "main/MapPress.h"
+#include "main/PanelPress.h"
 #include "render/Geometry.h"
 #include "render/Minimap.h"
 #include "ui/SidebarLayout.h"
@@ -274,7 +275,7 @@ bool handleKeyRules(AppState& s, const SDL_KeyboardEvent& key) {
     // A signal drag or a grabbed cable is dropped here by any key that is not a modifier (Esc ends there); they
     // join with wire dragging and cable moving.
 
-    // The counter target input takes every key first; it joins here with the logic counter's panel.
+    if (counterTargetKey(s, key)) return true;
     if (esc && s.sensorCargoPickerOpen) {
         s.sensorCargoPickerOpen = false;
         return true;
@@ -360,8 +361,9 @@ bool handleKeyRules(AppState& s, const SDL_KeyboardEvent& key) {
 }
 
 void handleTextInput(AppState& s, const SDL_TextInputEvent& event) {
-    // The counter target input comes first; it joins here with the logic counter's panel.
-    if (s.mapPanel.renaming()) {
+    if (s.counterTargetInput.active) {
+        s.counterTargetInput.append(event.text);
+    } else if (s.mapPanel.renaming()) {
         s.mapPanel.appendNameText(event.text);
     } else if (s.producerTextEditing) {
         std::string& draft = s.producerTextDraft;

@@ -5,8 +5,11 @@
 #include "main/InputEvents.h"
 #include "main/MapFrame.h"
 #include "main/MapPress.h"
+#include "main/PanelPress.h"
+#include "main/SidePanelFrame.h"
 #include "render/Font.h"
 #include "render/WaterPipes.h"
+#include "ui/PanelAreas.h"
 #include "ui/SidebarLayout.h"
 #include "ui/Toolbar.h"
 
@@ -220,9 +223,12 @@ void drawFrame(AppState& state) {
     drawToolbar(renderer, state.activeTool, state.toolbarX, state.toolbarY, state.paused, state.timeScale,
                 state.openToolGroup, state.viewportW, state.viewportH);
     drawSidePanelHeadFrame(state);
-    // The side panels go here, clipped to the panel; then, unclipped, the map menu with its shade.
+    drawSidePanels(state);
+    // Unclipped over the panels: the map menu with its shade.
     drawMapMenuLayer(renderer, state.panel, state.mapPanel);
-    // The bottom bar goes here, then the status line over them all.
+    // Unshaded over the map menu: the bottom bar, the global settings panel and the language chooser; then the
+    // status line over them all.
+    drawBottomBarFrame(state);
     drawStatusLineFrame(state);
 }
 
@@ -234,6 +240,11 @@ void runFrame(AppState& state) {
     const float dt = measureFrameTime(state, now);
     updateStartGate(state, now);
     if (state.running && !state.demoWaitingForRecorder) {
+        // A UI target ROTATE lands where the frame draws the rotate button.
+        const PanelShown shown = panelShown(state);
+        state.demoRunner.setRotateButton(rotateButtonOn(shown)
+                                             ? selectedRotateRect(state.content, shown.type, shown.bridgeOverBelt)
+                                             : SDL_Rect{0, 0, 0, 0});
         state.demoRunner.update(dt, state.game, state.toolbarX, state.toolbarY, state.cameraX, state.cameraY,
                                 state.tileSize(), &state.openToolGroup, state.viewportW, state.viewportH);
     }

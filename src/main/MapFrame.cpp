@@ -19,6 +19,9 @@ MapLayerInputs mapLayerInputs(const AppState& s) {
     in.animationTime = s.animationTime;
     in.activeTool = s.activeTool;
     s.demoRunner.mousePosition(in.pointerX, in.pointerY);
+    in.toolbarX = s.toolbarX;
+    in.toolbarY = s.toolbarY;
+    in.openToolGroup = s.openToolGroup;
     in.powerLineStartX = s.powerLineStartX;
     in.powerLineStartY = s.powerLineStartY;
     in.tunnelInputX = s.tunnelInputX;
@@ -100,7 +103,7 @@ FrameOverlayInputs frameOverlayInputs(const AppState& s) {
                     {s.armMenuOpen, s.menuArmX, s.menuArmY}};
     in.panel = s.panel;
     in.powerOverviewOpen = s.powerOverviewOpen;
-    in.closeButtonShown = s.anyControlMenuOpen();
+    in.closeButtonShown = s.sidebarCloseShown();
     in.controlMessage = &s.controlMessage;
     in.languageMenuOpen = s.languageMenuOpen;
     in.mapMenuOpen = s.mapPanel.active();
@@ -108,6 +111,7 @@ FrameOverlayInputs frameOverlayInputs(const AppState& s) {
     in.deletingLeft = s.deletingLeft;
     in.panning = s.panning;
     in.globalSettingsOpen = s.globalSettingsOpen;
+    in.globalSettingsPanel = globalSettingsPanelRect(s.viewportH);
     return in;
 }
 
@@ -126,4 +130,26 @@ void drawSidePanelHeadFrame(AppState& state) {
 void drawStatusLineFrame(AppState& state) {
     if (state.renderer == nullptr) return;
     drawStatusLine(state.renderer, frameOverlayInputs(state), overlayScratch);
+}
+
+BottomBarInputs bottomBarInputs(const AppState& s, AppState::Clock::time_point now) {
+    BottomBarInputs in;
+    in.game = &s.game;
+    in.viewportW = s.viewportW;
+    in.viewportH = s.viewportH;
+    in.pendingFastForwardSeconds = s.pendingFastForwardSeconds;
+    in.mapMenuOpen = s.mapPanel.active();
+    in.globalSettingsOpen = s.globalSettingsOpen;
+    in.languageMenuOpen = s.languageMenuOpen;
+    in.languageSaveFailed = s.languageSaveFailed;
+    in.statisticsOpen = s.statisticsOpen;
+    in.soundEnabled = s.soundEnabled;
+    in.quickSaveFeedback = now < s.quickSaveFeedbackUntil;
+    in.quickSaveSucceeded = s.quickSaveSucceeded;
+    return in;
+}
+
+void drawBottomBarFrame(AppState& state) {
+    if (state.renderer == nullptr) return;
+    drawBottomBarLayer(state.renderer, bottomBarInputs(state, AppState::Clock::now()));
 }

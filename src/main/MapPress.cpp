@@ -1,18 +1,27 @@
 #include "main/MapPress.h"
 
+#include "ArmAudio.h"
+#include "Localization.h"
+#include "Settings.h"
 #include "editing/DirectionEditing.h"
+#include "main/PanelPress.h"
 #include "render/Coordinates.h"
 #include "render/Geometry.h"
 #include "render/Minimap.h"
+#include "ui/BottomBar.h"
 #include "ui/Menu.h"
 #include "ui/SidebarLayout.h"
 #include "ui/Toolbar.h"
 
 #include <SDL_keyboard.h>
+#include <SDL_log.h>
 #include <SDL_mouse.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -73,9 +82,9 @@ bool pointerInMinimap(const AppState& s, int x, int y) {
 // Elements the game does not have yet. Each answers as if the element were absent, so a press passes it; the
 // element replaces its function here when it is built.
 
-// The side panel's close box.
-bool onSidebarCloseBox(const AppState&, int, int) {
-    return false;
+// The side panel's close box, which takes presses only while it is drawn.
+bool onSidebarCloseBox(const AppState& s, int x, int y) {
+    return s.sidebarCloseShown() && containsPoint(sidebarCloseRect(s.panel), x, y);
 }
 // A signal drag armed by an earlier press.
 bool signalDragArmed(const AppState&) {
@@ -116,17 +125,53 @@ Result movingCableIgnoresPresses(AppState&, PressContext&) {
     return CONTINUE;
 }
 
-Result counterTargetInput(AppState&, PressContext&) {
-    return CONTINUE;
+Result counterTargetInput(AppState& s, PressContext& p) {
+    return counterTargetPress(s, p);
 }
 
-Result sensorCargoPicker(AppState& s, PressContext&) {
-    // The open picker takes every press; its options are handled with the sensor panel.
-    return s.sensorCargoPickerOpen ? END : CONTINUE;
+Result sensorCargoPicker(AppState& s, PressContext& p) {
+    return sensorPickerPress(s, p);
 }
 
-Result languageControls(AppState&, PressContext&) {
-    return CONTINUE;
+// Stores the chosen language in the settings file; demo, test and export runs only switch it.
+void chooseLanguage(AppState& s, I18n::Language language) {
+    I18n::setLanguage(language);
+    s.game.titlePending = true;
+    if (!s.autosaveDirectoryRead) {
+        s.languageSaveFailed = true;
+        return;
+    }
+    GameSettings settings = loadGameSettings(s.autosaveDirectory);
+    settings.language = language;
+    s.languageSaveFailed = s.rememberWindow && !saveGameSettings(s.autosaveDirectory, settings);
+}
+
+// The language button and the open chooser; both work while the map menu is open.
+Result languageControls(AppState& s, PressContext& p) {
+    if (p.left() && containsPoint(languageButtonRect(s.viewportW, s.viewportH), p.x, p.y)) {
+        s.languageMenuOpen = !s.languageMenuOpen;
+        s.languageSaveFailed = false;
+        s.globalSettingsOpen = false;
+        s.openToolGroup = -1;
+        clearFourDragFlags(s);
+        s.toolbarDragging = false;
+        s.finishUndoDrag();
+        return END;
+    }
+    if (!s.languageMenuOpen) return CONTINUE;
+    // The open chooser takes every press: a right press or one outside closes it.
+    if (p.right() || !containsPoint(languagePanelRect(s.viewportW, s.viewportH), p.x, p.y)) {
+        s.languageMenuOpen = false;
+        return END;
+    }
+    if (!p.left()) return END;
+    for (std::size_t i = 0; i < I18n::languages.size(); ++i) {
+        if (containsPoint(languageOptionRect(s.viewportW, s.viewportH, static_cast<int>(i)), p.x, p.y)) {
+            chooseLanguage(s, I18n::languages[i].language);
+            break;
+        }
+    }
+    return END;
 }
 
 Result pressGeometry(AppState& s, PressContext& p) {
@@ -214,8 +259,17 @@ Result leaveLogicPanel(AppState& s, PressContext& p) {
     return CONTINUE;
 }
 
-Result powerOverviewButton(AppState&, PressContext&) {
-    return CONTINUE;
+Result powerOverviewButton(AppState& s, PressContext& p) {
+    if (!p.left() || s.mapPanel.active() || !containsPoint(powerOverviewButtonRect(s.panel), p.x, p.y)) {
+        return CONTINUE;
+    }
+    const bool open = !s.powerOverviewOpen;
+    s.closeMenus();
+    // The multi-selection is cleared here once it exists.
+    s.powerOverviewOpen = open;
+    s.powerOverviewScroll = 0;
+    clearThreeDragFlags(s);
+    return END;
 }
 
 Result powerOverviewOpen(AppState& s, PressContext& p) {
@@ -253,16 +307,89 @@ Result closeToolGroupOutside(AppState& s, PressContext& p) {
     return CONTINUE;
 }
 
-Result calendarSkip(AppState&, PressContext&) {
+// The account panel takes every left press on it; its two buttons skip a day or to the same day next month.
+Result calendarSkip(AppState& s, PressContext& p) {
+    if (!p.left() || s.mapPanel.active() || !containsPoint(accountStatusRect(s.viewportW, s.viewportH), p.x, p.y)) {
+        return CONTINUE;
+    }
+    if (containsPoint(calendarAdvanceDayButtonRect(s.viewportW, s.viewportH), p.x, p.y)) {
+        s.requestDaySkip();
+    } else if (containsPoint(calendarAdvanceMonthButtonRect(s.viewportW, s.viewportH), p.x, p.y)) {
+        s.requestMonthSkip();
+    }
+    return END;
+}
+
+Result globalSettingsButton(AppState& s, PressContext& p) {
+    if (!p.left() || s.mapPanel.active() ||
+        !containsPoint(globalSettingsButtonRect(s.viewportW, s.viewportH), p.x, p.y)) {
+        return CONTINUE;
+    }
+    s.globalSettingsOpen = !s.globalSettingsOpen;
+    return END;
+}
+
+// Saves to the map file in use, else to the autosave file; the save button shows the result for two seconds.
+void quickSave(AppState& s) {
+    std::error_code ec;
+    const std::filesystem::path directory = std::filesystem::current_path(ec);
+    s.quickSaveSucceeded = !ec && s.mapPanel.performQuickSave(s.game, directory);
+    s.quickSaveFeedbackUntil = AppState::Clock::now() + std::chrono::seconds(2);
+    if (!s.quickSaveSucceeded) SDL_Log("Schnellspeichern fehlgeschlagen");
+}
+
+void openSaveList(AppState& s) {
+    // The multi-selection is cleared here once it exists.
+    s.closeMenus();
+    s.multiSettingsOpen = false;
+    clearThreeDragFlags(s);
+    s.lastBX = s.lastBY = -1;
+    s.mapPanel.open(true, false);
+    // The time spent choosing a slot is not simulated.
+    s.prevTime = AppState::Clock::now();
+}
+
+void toggleSound(AppState& s) {
+    s.soundEnabled = !s.soundEnabled;
+    if (s.audio != nullptr) s.audio->setMuted(!s.soundEnabled);
+    if (s.rememberWindow && s.autosaveDirectoryRead && !saveSoundEnabled(s.autosaveDirectory, s.soundEnabled)) {
+        SDL_Log("Toneinstellung konnte nicht gespeichert werden");
+    }
+}
+
+// The save button with its quick-save disk, the statistics button and the open global settings panel.
+Result bottomBarButtons(AppState& s, PressContext& p) {
+    if (!p.left() || s.mapPanel.active()) return CONTINUE;
+    const int W = s.viewportW;
+    const int H = s.viewportH;
+    if (containsPoint(saveGameButtonRect(W, H), p.x, p.y)) {
+        if (containsPoint(quickSaveButtonRect(W, H), p.x, p.y)) {
+            quickSave(s);
+        } else {
+            openSaveList(s);
+        }
+        return END;
+    }
+    if (containsPoint(statisticsButtonRect(W, H), p.x, p.y)) {
+        const bool open = !s.statisticsOpen;
+        s.closeMenus();
+        s.statisticsOpen = open;
+        return END;
+    }
+    if (s.globalSettingsOpen && containsPoint(globalSettingsPanelRect(H), p.x, p.y)) {
+        // Sources belong to the map, so the press's undo event records their switch; sound belongs to the settings.
+        if (containsPoint(globalSourcesToggleRect(H), p.x, p.y)) {
+            s.game.sourcesEnabled = !s.game.sourcesEnabled;
+        } else if (containsPoint(globalSoundToggleRect(H), p.x, p.y)) {
+            toggleSound(s);
+        }
+        return END;
+    }
     return CONTINUE;
 }
 
-Result globalSettingsButton(AppState&, PressContext&) {
-    return CONTINUE;
-}
-
-Result bottomBarAndOverviews(AppState&, PressContext&) {
-    return CONTINUE;
+Result bottomBarAndOverviews(AppState& s, PressContext& p) {
+    return bottomBarButtons(s, p);
 }
 
 Result selectionRectangle(AppState& s, PressContext& p) {
@@ -414,7 +541,7 @@ Result minimap(AppState& s, PressContext& p) {
 Result sidePanel(AppState& s, PressContext& p) {
     if (!p.inPanel) return CONTINUE;
     clearThreeDragFlags(s);
-    // The panels' own click areas come with the machine panels.
+    sidePanelPress(s, p);
     return END;
 }
 

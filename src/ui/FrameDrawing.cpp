@@ -13,6 +13,7 @@
 #include "render/TransportPainters.h"
 #include "render/WaterPipes.h"
 #include "ui/SidebarLayout.h"
+#include "ui/Toolbar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,9 +56,8 @@ void outlineSelected(SDL_Renderer* r, SDL_Rect rect) {
     }
 }
 
-bool pointerOverToolbar(const MapLayerInputs&) {
-    // No toolbar yet: the pointer is never over it.
-    return false;
+bool pointerOverToolbar(const MapLayerInputs& in) {
+    return inToolbar(in.pointerX, in.pointerY, in.toolbarX, in.toolbarY, in.openToolGroup, in.viewportW, in.viewportH);
 }
 
 std::pair<int, int> pointerTile(const MapLayerInputs& in) {

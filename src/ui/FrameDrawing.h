@@ -29,6 +29,10 @@ struct MapLayerInputs {
     Tool activeTool = Tool::BELT;
     int pointerX = -1; // the demo runner's pointer while it drives one, else the mouse
     int pointerY = -1;
+    // The toolbar, over which no tool preview shows.
+    int toolbarX = 0;
+    int toolbarY = 0;
+    int openToolGroup = -1;
     int powerLineStartX = -1;
     int powerLineStartY = -1;
     int tunnelInputX = -1;

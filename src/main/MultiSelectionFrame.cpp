@@ -1,0 +1,5 @@
+// The multi-selection panel.
+
+#include "main/SidePanelFrame.h"
+
+void drawMultiSelectionFrame(AppState&) {}

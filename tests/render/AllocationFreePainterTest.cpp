@@ -6,6 +6,7 @@
 #include "PainterFixture.h"
 #include "render/LogicArtwork.h"
 #include "render/ProcessorPainters.h"
+#include "render/SpriteAtlas.h"
 #include "render/TilePainter.h"
 #include "render/TransportPainters.h"
 
@@ -93,6 +94,29 @@ protected:
 };
 
 } // namespace
+
+// Through the tile sprite cache: once every appearance is cached, a draw is a lookup and a copy.
+TEST_F(AllocationFreePainter, TileSpriteCacheAllocatesNothingAfterWarmUp) {
+    const auto drawAll = [this]() {
+        for (int size : ZOOM_LEVELS) {
+            for (int type = 0; type < TILE_TYPE_COUNT; ++type) {
+                for (Dir dir : {NONE, N, E, S, W}) {
+                    Tile t;
+                    t.type = static_cast<TileType>(type);
+                    t.dir = dir;
+                    for (const float time : {0.0f, 0.45f, 1.3f}) drawTile(renderer, t, 1, 1, 0, 0, size, time, true);
+                }
+            }
+        }
+    };
+    drawAll(); // warm-up
+    allocations = 0;
+    counting = true;
+    drawAll();
+    counting = false;
+    EXPECT_EQ(allocations.load(), 0);
+    destroyTileSpriteCache();
+}
 
 TEST_F(AllocationFreePainter, NoAllocationAfterWarmUp) {
     for (I18n::Language language : {I18n::German, I18n::English}) {

@@ -75,7 +75,8 @@ int rotateAreas(std::span<const PanelArea> areas) {
 
 TEST(PanelAreas, NoTwoAreasOfAPanelMeetAtAnyWindowHeight) {
     const std::vector<PanelShown> panels = everyPanel();
-    for (int windowH = 480; windowH <= 1200; ++windowH) {
+    // Every pixel of height up to a little over full HD, then in steps to the largest window.
+    for (int windowH = 480; windowH <= 8192; windowH += windowH < 1300 ? 1 : 97) {
         for (int windowW : {980, 1920}) {
             const SDL_Rect content = sidebarContentRect(sidebarRect(windowW, windowH));
             for (const PanelShown& shown : panels) {

@@ -7,6 +7,7 @@
 #include "Control.h"
 #include "Settings.h"
 #include "editing/UndoHistory.h"
+#include "editing/WireEditing.h"
 #include "game/Calendar.h"
 #include "game/Game.h"
 #include "main/DemoRunner.h"
@@ -121,6 +122,10 @@ public:
     std::string dragUndoState;
     bool dragUndoChanged = false;
     int heldButtonX = -1, heldButtonY = -1;
+    // Wires by mouse: a wire dragged out of a machine by the left button, and a wire end grabbed by the right
+    // button with the pointer that carries it.
+    SignalDrag signalDrag;
+    CableHit movingCable;
     int movingCableX = 0, movingCableY = 0;
     Game::ControlMove movingControl;
     bool movingControlActive = false;

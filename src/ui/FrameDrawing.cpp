@@ -8,6 +8,7 @@
 #include "render/LogicArtwork.h"
 #include "render/Minimap.h"
 #include "render/ProcessorPainters.h"
+#include "render/SpriteAtlas.h"
 #include "render/TilePainter.h"
 #include "render/TransportPainters.h"
 #include "render/WaterPipes.h"
@@ -53,12 +54,6 @@ void outlineSelected(SDL_Renderer* r, SDL_Rect rect) {
         const SDL_Rect ring = inset(rect, i);
         SDL_RenderDrawRect(r, &ring);
     }
-}
-
-// The tile picture: the sprite cache stands in here once it exists; the direct painter is its fallback.
-void drawTile(SDL_Renderer* r, const Tile& tile, int x, int y, int cameraX, int cameraY, int s, float time,
-              bool powered) {
-    drawTileDirect(r, tile, x, y, cameraX, cameraY, s, time, powered);
 }
 
 bool pointerOverToolbar(const MapLayerInputs& in) {

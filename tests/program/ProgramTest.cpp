@@ -494,14 +494,4 @@ TEST(ProgramWindow, RecordingStartGateOpensWhenItsFileIsGone) {
                             [](const std::string& m) { return m.rfind("Demo-Renderer: ", 0) == 0; }));
 }
 
-TEST(ProgramWindow, ExportModeWithoutAtlasWriterFailsWithOne) {
-    REQUIRE_DISPLAY();
-    TempDir dir;
-    const fs::path program = copyProgram(dir.path / "game");
-    const fs::path log = dir.path / "q.log";
-    const ProgramRun run = runProgram(program, {"--log", log.string(), "--export-control-pngs"});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_FALSE(fs::exists(dir.path / "game" / "quorvanta.ini")); // export runs write no settings
-}
-
 } // namespace

@@ -39,12 +39,13 @@ std::set<std::string> filesBelow(const fs::path& directory) {
 }
 
 TEST(DemoScripts, DefaultScriptBuildsAFactoryThatSellsAndDelivers) {
-    REQUIRE_DISPLAY();
+    XServer server;
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
     TempDir dir;
     const fs::path program = copyProgram(dir.path / "game");
     const std::set<std::string> before = filesBelow(dir.path / "game");
     const fs::path log = dir.path / "q.log";
-    const ProgramRun run = runProgram(program, {"--log", log.string(), "--testmode"}, {}, {}, LIMIT);
+    const ProgramRun run = runProgram(program, {"--log", log.string(), "--testmode"}, server.env(), {}, LIMIT);
     ASSERT_FALSE(run.timedOut) << readFile(log);
     EXPECT_EQ(run.exitCode, 0) << readFile(log);
     const std::vector<std::string> messages = logMessages(log);
@@ -66,7 +67,8 @@ struct ScriptCase {
 class PassingScript : public ::testing::TestWithParam<ScriptCase> {};
 
 TEST_P(PassingScript, PlaysToItsEndAndWritesNothing) {
-    REQUIRE_DISPLAY();
+    XServer server;
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
     TempDir dir;
     const fs::path program = copyProgram(dir.path / "game");
     const std::set<std::string> before = filesBelow(dir.path / "game");
@@ -74,7 +76,7 @@ TEST_P(PassingScript, PlaysToItsEndAndWritesNothing) {
     const ProgramRun run = runProgram(program,
                                       {"--log", log.string(), "--testmode", "--window-size", "1024x768", "--demo",
                                        (SCRIPTS / GetParam().file).string()},
-                                      {}, {}, LIMIT);
+                                      server.env(), {}, LIMIT);
     ASSERT_FALSE(run.timedOut) << readFile(log);
     EXPECT_EQ(run.exitCode, 0) << readFile(log);
     const std::vector<std::string> messages = logMessages(log);
@@ -95,13 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
 
 TEST(DemoScripts, WaitForASinkThatIsNeverFedNeverPasses) {
-    REQUIRE_DISPLAY();
+    XServer server;
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
     TempDir dir;
     const fs::path program = copyProgram(dir.path / "game");
     const fs::path log = dir.path / "q.log";
     const ProgramRun run =
-        runProgram(program, {"--log", log.string(), "--testmode", "--demo", (SCRIPTS / "never_fed.demo").string()}, {},
-                   {}, std::chrono::seconds(8));
+        runProgram(program, {"--log", log.string(), "--testmode", "--demo", (SCRIPTS / "never_fed.demo").string()},
+                   server.env(), {}, std::chrono::seconds(8));
     EXPECT_TRUE(run.timedOut);
     const std::string text = readFile(log);
     EXPECT_NE(text.find("Demo wartet auf Ziel (76, 9): LOG >= 1"), std::string::npos) << text;
@@ -109,12 +112,14 @@ TEST(DemoScripts, WaitForASinkThatIsNeverFedNeverPasses) {
 }
 
 TEST(DemoScripts, MisspelledUiTargetFailsWithExitOne) {
-    REQUIRE_DISPLAY();
+    XServer server;
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
     TempDir dir;
     const fs::path program = copyProgram(dir.path / "game");
     const fs::path log = dir.path / "q.log";
-    const ProgramRun run = runProgram(
-        program, {"--log", log.string(), "--testmode", "--demo", (SCRIPTS / "ui_typo.demo").string()}, {}, {}, LIMIT);
+    const ProgramRun run =
+        runProgram(program, {"--log", log.string(), "--testmode", "--demo", (SCRIPTS / "ui_typo.demo").string()},
+                   server.env(), {}, LIMIT);
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 1);
     const std::vector<std::string> messages = logMessages(log);

@@ -180,4 +180,45 @@ inline bool contains(const std::vector<std::string>& messages, const std::string
     return std::find(messages.begin(), messages.end(), message) != messages.end();
 }
 
+// A private X server for runs that must not share their screen: another window opening beside the program takes the
+// focus, and losing the focus cuts a scripted drag short. Empty `display` when it could not start.
+class XServer {
+public:
+    XServer() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c = 0;
+        while (pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (!number.empty()) display = ":" + number;
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    ~XServer() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    // The environment entry that sends a program to this server.
+    std::map<std::string, std::string> env() const { return {{"DISPLAY", display}}; }
+
+    std::string display;
+
+private:
+    pid_t pid = -1;
+};
+
 } // namespace program_support

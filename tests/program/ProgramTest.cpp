@@ -172,14 +172,15 @@ struct AcceptedCase {
 class AcceptedCommandLine : public ::testing::TestWithParam<AcceptedCase> {};
 
 TEST_P(AcceptedCommandLine, PlaysTheTestScriptAndPasses) {
-    REQUIRE_DISPLAY();
     TempDir dir;
     const fs::path program = copyProgram(dir.path / "game");
     const fs::path log = dir.path / "q.log";
     std::vector<std::string> args{"--log", log.string()};
     args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
     // The default script builds and runs a whole factory: at half speed that takes about half a minute.
-    const ProgramRun run = runProgram(program, args, {}, {}, std::chrono::seconds(150));
+    XServer server;
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+    const ProgramRun run = runProgram(program, args, server.env(), {}, std::chrono::seconds(150));
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << readFile(log);
     const std::vector<std::string> messages = logMessages(log);

@@ -93,7 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "undo.demo",
                    {"Demo-Szene: BAND LOESCHEN", "Demo-Szene: STRG-Z", "Demo wartet auf Ziel (9, 9): LOG >= 2"}},
         ScriptCase{"saveReadOnly", "save_readonly.demo", {"Demo-Szene: SPEICHERPLAETZE", "Demo-Szene: NEUE KARTE"}},
-        ScriptCase{"language", "language.demo", {"Demo-Szene: SPRACHE", "Demo-Szene: DEUTSCH"}}),
+        ScriptCase{"language", "language.demo", {"Demo-Szene: SPRACHE", "Demo-Szene: DEUTSCH"}},
+        ScriptCase{"multiSelectionRotate",
+                   "multiselect.demo",
+                   {"Demo-Szene: AUSWAHL DREHEN", "Demo wartet auf Ziel (9, 9): LOG >= 2"}}),
     [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
 
 TEST(DemoScripts, WaitForASinkThatIsNeverFedNeverPasses) {

@@ -45,7 +45,7 @@ void AppState::centerCameraOn(int x, int y) {
 }
 
 void AppState::layoutSidebar() {
-    content = {panel.x, SIDEBAR_HEAD_H, panel.w, panel.h - SIDEBAR_HEAD_H};
+    content = sidebarContentRect(panel);
     sourceMenu = sinkMenu = beltMenu = ovenMenu = smelterMenu = fillerMenu = storageMenu = shopMenu = armMenu =
         cargoInfo = content;
 }
@@ -62,7 +62,8 @@ void AppState::closeMenus() {
     releaseLogicButton();
     languageMenuOpen = false;
     openToolGroup = -1;
-    if (producerTextEditing) SDL_StopTextInput();
+    if (producerTextEditing || counterTargetInput.active) SDL_StopTextInput();
+    counterTargetInput = CounterTargetInput{};
     sensorCargoPickerOpen = false;
     producerTextEditing = false;
     producerTextX = producerTextY = -1;
@@ -73,6 +74,10 @@ void AppState::closeMenus() {
     selectedControlX = selectedControlY = -1;
     controlMessage.clear();
     mapPanel.stage = MapSidebar::Stage::Closed;
+}
+
+bool AppState::sidebarCloseShown() const {
+    return anyControlMenuOpen() || !multiSelection.empty();
 }
 
 bool AppState::anyControlMenuOpen() const {

@@ -1,6 +1,8 @@
 #include "main/DemoRunner.h"
 
 #include "render/Font.h"
+#include "ui/Menu.h"
+#include "ui/SidebarLayout.h"
 #include "ui/Toolbar.h"
 
 #include <SDL.h>
@@ -321,12 +323,19 @@ void DemoRunner::start(const Game& game, int toolbarX, int toolbarY, int cameraX
             duration_ = scaledDuration(command.values[0]);
             break;
         }
-        case DemoCommandType::Ui:
-            // Likewise for the panel and menu targets.
-            targetX_ = cursorX_;
-            targetY_ = cursorY_;
+        case DemoCommandType::Ui: {
+            int w = 0, h = 0;
+            windowSize(w, h);
+            SDL_Rect target{};
+            if (!uiTarget(command.text, w, h, rotateButton_, target)) {
+                fail(command, "unbekanntes UI-Ziel " + command.text);
+                return;
+            }
+            targetX_ = static_cast<float>(target.x + target.w / 2);
+            targetY_ = static_cast<float>(target.y + target.h / 2);
             duration_ = scaledDuration(command.values[0]);
             break;
+        }
         case DemoCommandType::Click:
         case DemoCommandType::ShiftClick:
         case DemoCommandType::RightClick:
@@ -427,6 +436,55 @@ bool DemoRunner::keyCode(const std::string& name, SDL_Keycode& code, uint16_t& m
     } else if (name.size() == 1) {
         const unsigned char c = static_cast<unsigned char>(name[0]);
         code = (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool DemoRunner::uiTarget(const std::string& name, int windowW, int windowH, SDL_Rect rotateButton, SDL_Rect& rect) {
+    const SDL_Rect panel = sidebarRect(windowW, windowH);
+    const SDL_Rect content = sidebarContentRect(panel);
+    const SDL_Rect menu = mainMenuRect(windowW, windowH);
+    // Names with a one-character suffix: the prefix, the index of that character in `choices`, or -1.
+    const auto suffixIndex = [&](const char* prefix, const char* choices) {
+        const std::size_t n = std::strlen(prefix);
+        if (name.size() != n + 1 || name.compare(0, n, prefix) != 0) return -1;
+        const char* hit = std::strchr(choices, name[n]);
+        return hit != nullptr && *hit != '\0' ? static_cast<int>(hit - choices) : -1;
+    };
+    if (name == "SOURCE_TOGGLE" || name == "SINK_TOGGLE") {
+        rect = sourceToggleRect(content);
+    } else if (name == "SIDEBAR_CLOSE") {
+        rect = sidebarCloseRect(panel);
+    } else if (name == "MAIN_NEW") {
+        rect = mainMenuOptionRect(menu, 3);
+    } else if (name == "CONFIRM") {
+        rect = mapActionRect(menu, true);
+    } else if (name == "CANCEL") {
+        rect = mapActionRect(menu, false);
+    } else if (name == "STORAGE_OUTPUT") {
+        rect = storageOutputRect(content);
+    } else if (name == "GENERATOR_TOGGLE") {
+        rect = generatorToggleRect(content);
+    } else if (name == "INJECTION_TOGGLE") {
+        rect = injectionToggleRect(content);
+    } else if (name == "EJECTOR_TOGGLE") {
+        rect = ejectorToggleRect(content);
+    } else if (name == "ARM_ALL") {
+        rect = armOptionRect(content, 13);
+    } else if (name == "ARM_NONE") {
+        rect = armOptionRect(content, 14);
+    } else if (name == "ROTATE") {
+        rect = rotateButton.w > 0 ? rotateButton : controlActionRect(content, false);
+    } else if (const int d = suffixIndex("DIRECTION_", "NESW"); d >= 0) {
+        rect = directionOptionRect(content, d);
+    } else if (const int s = suffixIndex("BELT_SPEED_", "012345"); s >= 0) {
+        rect = beltSpeedOptionRect(content, s);
+    } else if (const int p = suffixIndex("BELT_PAINT_SPEED_", "012345"); p >= 0) {
+        rect = beltPaintSpeedOptionRect(content, p);
+    } else if (name.rfind("SOURCE_CARGO_", 0) == 0 && demoCargoIndex(name.substr(13)) >= 0) {
+        rect = sourceCargoOptionRect(content, demoCargoIndex(name.substr(13)));
     } else {
         return false;
     }

@@ -7,6 +7,7 @@
 #include "game/Game.h"
 
 #include <SDL_events.h>
+#include <SDL_rect.h>
 #include <SDL_render.h>
 #include <SDL_video.h>
 
@@ -45,6 +46,12 @@ public:
     void observeShopSales(const std::vector<Game::ShopSale>& sales);
     void interrupt();
     void draw(SDL_Renderer* renderer) const;
+
+    // The rectangle of a UI target in a window of the given size, from the functions that draw the element and test
+    // its clicks; false for a name that is not a target. `rotateButton` is where the frame draws the rotate button.
+    static bool uiTarget(const std::string& name, int windowW, int windowH, SDL_Rect rotateButton, SDL_Rect& rect);
+    // Where the frame put the rotate button this frame (it moves into the title band in low windows).
+    void setRotateButton(SDL_Rect rect) { rotateButton_ = rect; }
 
 private:
     void start(const Game& game, int toolbarX, int toolbarY, int cameraX, int cameraY, int tileSize, int* openGroup,
@@ -89,4 +96,5 @@ private:
     bool shiftHeld_ = false;
     bool ctrlHeld_ = false;
     bool shopSaleObserved_ = false;
+    SDL_Rect rotateButton_{0, 0, 0, 0}; // empty: the rotate button's place at the bottom of the panel
 };

@@ -14,6 +14,7 @@
 #include "render/BridgeDrawing.h"
 #include "render/CargoPictures.h"
 #include "render/Font.h"
+#include "render/SpriteAtlas.h"
 #include "render/WaterPipes.h"
 
 #include <SDL.h>
@@ -36,14 +37,6 @@ constexpr const char* CONTROLS_LINE =
     "Werkzeug, sichtbare Fracht hat Vorrang, Drehen in der Seitenleiste, Werkzeug LOESCHEN = entfernen, rechts "
     "ziehen = Control verschieben, mittlere Maustaste ziehen = Karte verschieben, Mausrad = Zoom, Leertaste = "
     "Pause, Strg+Z = Undo (30 Schritte), R = reset, ESC = beenden";
-
-// Writes the sprite atlases for the export mode. The atlas writer belongs to the sprite cache; a
-// build without it can only report the export as failed.
-bool exportSprites(SDL_Renderer* renderer) {
-    (void)renderer;
-    SDL_Log("Control-Grafiken koennen mit diesem Build nicht exportiert werden");
-    return false;
-}
 
 void destroyTextures(std::array<SDL_Texture*, CARGO_COUNT>& textures) {
     for (SDL_Texture*& texture : textures) {
@@ -108,14 +101,22 @@ void centreWindow(SDL_Window* window) {
 } // namespace
 
 int runQuorvanta(int argc, char** argv) {
-    // 1. Log file, version line, command line.
-    if (!openLogFromArguments(argc, argv)) return EXIT_STARTUP_FAILURE;
-    logVersionLine();
+    // 1. Command line, log file, version line. The line is checked before the log file is opened, so a refused
+    // command line creates and truncates nothing (a typo after "--log" must not destroy a map); the version and
+    // usage lines then go to standard error.
     StartupOptions startup;
     if (!parseStartupOptions(argc, argv, startup)) {
+        std::string logValue;
+        if (findLogArgument(argc, argv, logValue) == LogArgument::Missing) {
+            SDL_Log("Log-Datei konnte nicht angelegt werden");
+            return EXIT_STARTUP_FAILURE;
+        }
+        logVersionLine();
         SDL_Log("%s", USAGE_LINE);
         return EXIT_STARTUP_FAILURE;
     }
+    if (!openLogFromArguments(argc, argv)) return EXIT_STARTUP_FAILURE;
+    logVersionLine();
 
     // 2 to 6. Paths; from here on relative paths resolve against the program directory.
     fs::path programDir;
@@ -210,7 +211,7 @@ int runQuorvanta(int argc, char** argv) {
 
     // 17. Export mode ends here.
     if (exportMode) {
-        const bool exported = exportSprites(renderer);
+        const bool exported = exportControlSpriteAtlases(renderer);
         SDL_DestroyRenderer(renderer);
         SDL_DestroyWindow(window);
         SDL_Quit();
@@ -250,6 +251,10 @@ int runQuorvanta(int argc, char** argv) {
         SDL_Quit();
         return EXIT_RUNTIME_FAILURE;
     }
+
+    // The optional machine atlases: their index is read for this renderer now, so that a damaged one is
+    // reported at start; the atlas pictures load on first use.
+    ensureControlSpriteCatalog(renderer);
 
     // 22. Sound; a failure only makes the game silent.
     ArmAudio audio;
@@ -314,6 +319,8 @@ int runQuorvanta(int argc, char** argv) {
         destroyArmSprites(armSprites);
         destroyGlyphTextures();
         destroyBridgeSpriteCache();
+        destroyTileSpriteCache();
+        destroyControlSpriteAtlases();
         destroyWaterPipeTextures();
         SDL_DestroyRenderer(renderer);
         SDL_DestroyWindow(window);

@@ -5,8 +5,11 @@
 #include "main/InputEvents.h"
 #include "main/MapFrame.h"
 #include "main/MapPress.h"
+#include "main/PanelPress.h"
+#include "main/SidePanelFrame.h"
 #include "render/Font.h"
 #include "render/WaterPipes.h"
+#include "ui/PanelAreas.h"
 #include "ui/SidebarLayout.h"
 #include "ui/Toolbar.h"
 
@@ -40,8 +43,8 @@ void clearDrags(AppState& state) {
 // A not repeated F5 or F9 that no earlier key rule took (handleKeyRules): the save and load slots open here.
 void handleKeyDown(AppState& state, const SDL_KeyboardEvent& key) {
     if (key.repeat != 0 || (key.keysym.sym != SDLK_F5 && key.keysym.sym != SDLK_F9)) return;
-    // The multi-selection is cleared here once it exists.
     state.closeMenus();
+    state.multiSelection.clear();
     state.buildingLeft = state.deletingLeft = state.panning = false;
     state.lastBX = state.lastBY = -1;
     state.mapPanel.open(key.keysym.sym == SDLK_F5, false);
@@ -88,6 +91,7 @@ void handleEvent(AppState& state, const SDL_Event& event) {
     if ((event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN) && !synthetic && state.demoRunner.active()) {
         state.demoRunner.interrupt();
         if (state.testmode) state.running = false;
+        state.signalDrag = SignalDrag{};
         clearDrags(state);
         state.toolbarDragging = false;
         state.lastBX = state.lastBY = state.lastDX = state.lastDY = -1;
@@ -108,6 +112,8 @@ void handleEvent(AppState& state, const SDL_Event& event) {
             state.finishUndoDrag();
             clearDrags(state);
             state.minimapDragging = state.toolbarDragging = false;
+            state.signalDrag = SignalDrag{};
+            state.movingCable = CableHit{};
             state.movingControl = Game::ControlMove{};
             state.movingControlActive = false;
             state.lastBX = state.lastBY = state.lastDX = state.lastDY = -1;
@@ -220,9 +226,12 @@ void drawFrame(AppState& state) {
     drawToolbar(renderer, state.activeTool, state.toolbarX, state.toolbarY, state.paused, state.timeScale,
                 state.openToolGroup, state.viewportW, state.viewportH);
     drawSidePanelHeadFrame(state);
-    // The side panels go here, clipped to the panel; then, unclipped, the map menu with its shade.
+    drawSidePanels(state);
+    // Unclipped over the panels: the map menu with its shade.
     drawMapMenuLayer(renderer, state.panel, state.mapPanel);
-    // The bottom bar goes here, then the status line over them all.
+    // Unshaded over the map menu: the bottom bar, the global settings panel and the language chooser; then the
+    // status line over them all.
+    drawBottomBarFrame(state);
     drawStatusLineFrame(state);
 }
 
@@ -234,6 +243,11 @@ void runFrame(AppState& state) {
     const float dt = measureFrameTime(state, now);
     updateStartGate(state, now);
     if (state.running && !state.demoWaitingForRecorder) {
+        // A UI target ROTATE lands where the frame draws the rotate button.
+        const PanelShown shown = panelShown(state);
+        state.demoRunner.setRotateButton(rotateButtonOn(shown)
+                                             ? selectedRotateRect(state.content, shown.type, shown.bridgeOverBelt)
+                                             : SDL_Rect{0, 0, 0, 0});
         state.demoRunner.update(dt, state.game, state.toolbarX, state.toolbarY, state.cameraX, state.cameraY,
                                 state.tileSize(), &state.openToolGroup, state.viewportW, state.viewportH);
     }

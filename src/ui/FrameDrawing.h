@@ -15,6 +15,7 @@
 #include <vector>
 
 class Game;
+class MultiSelection;
 struct WaterFlowView;
 
 // What the map layers read of the interface state.
@@ -29,6 +30,10 @@ struct MapLayerInputs {
     Tool activeTool = Tool::BELT;
     int pointerX = -1; // the demo runner's pointer while it drives one, else the mouse
     int pointerY = -1;
+    // The toolbar, over which no tool preview shows.
+    int toolbarX = 0;
+    int toolbarY = 0;
+    int openToolGroup = -1;
     int powerLineStartX = -1;
     int powerLineStartY = -1;
     int tunnelInputX = -1;
@@ -38,6 +43,7 @@ struct MapLayerInputs {
     int selectedControlY = -1;
     TileType selectedControlType = EMPTY;
     bool powerOverviewOpen = false;
+    const MultiSelection* multiSelection = nullptr; // may be null: nothing selected
     bool multiSelecting = false;
     int multiStartX = -1;
     int multiStartY = -1;

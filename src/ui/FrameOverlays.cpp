@@ -1,9 +1,11 @@
 #include "ui/FrameOverlays.h"
 
 #include "Localization.h"
+#include "render/CableDrawing.h"
 #include "render/Font.h"
 #include "render/Geometry.h"
 #include "render/Minimap.h"
+#include "ui/Menu.h"
 #include "ui/SidebarLayout.h"
 #include "ui/Toolbar.h"
 
@@ -62,61 +64,6 @@ bool pointerInMinimap(const FrameOverlayInputs& in) {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Side panel primitives: the option box of its three looks and the word-wrapped panel text.
-
-enum class OptionLook { Normal, Selected };
-
-// Fills the box and outlines it; the border colour stays set for a label drawn after it.
-void drawOptionBox(SDL_Renderer* r, SDL_Rect box, OptionLook look) {
-    if (look == OptionLook::Selected) {
-        setColor(r, 53, 89, 70);
-        SDL_RenderFillRect(r, &box);
-        setColor(r, 111, 215, 115);
-    } else {
-        setColor(r, 40, 47, 53);
-        SDL_RenderFillRect(r, &box);
-        setColor(r, 102, 113, 120);
-    }
-    SDL_RenderDrawRect(r, &box);
-}
-
-// Reused by the wrapped help text so that drawing it every frame allocates nothing after warm-up.
-std::string wrappedText;
-
-// The text (translated) in lines of at most width / 6 characters, broken at blanks, 14 pixels apart, letters
-// drawn upper-case.
-void drawWrappedText(SDL_Renderer* r, std::string_view source, int x, int y, int width) {
-    wrappedText.clear();
-    I18n::appendText(source, wrappedText);
-    for (char& c : wrappedText) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    const std::string_view text = wrappedText;
-    const std::size_t length = text.size();
-    const std::size_t columns = static_cast<std::size_t>(std::max(1, width / 6));
-    std::size_t start = 0;
-    while (start < length) {
-        std::size_t count = std::min(columns, length - start);
-        if (start + count < length) {
-            const std::size_t blank = text.rfind(' ', start + count);
-            if (blank != std::string_view::npos && blank > start) count = blank - start;
-        }
-        drawRawLabel(r, text.substr(start, count), x, y, 1);
-        start += count;
-        while (start < length && text[start] == ' ') ++start;
-        y += 14;
-    }
-}
-
-SDL_Rect closeButtonRect(SDL_Rect panel) {
-    return {panel.x + panel.w - 34, panel.y + 8, 24, 24};
-}
-
-SDL_Rect powerButtonRect(SDL_Rect panel) {
-    return {panel.x + 174, 7, 104, 28};
-}
-
-// ---------------------------------------------------------------------------------------------------------------
 // Markers and previews
 
 void drawBlockedCargo(SDL_Renderer* r, const FrameOverlayInputs& in) {
@@ -153,6 +100,40 @@ void drawBlueprintPreview(SDL_Renderer* r, const FrameOverlayInputs& in) {
     }
 }
 
+void drawDraggedWire(SDL_Renderer* r, const FrameOverlayInputs& in) {
+    if (!in.signalDragShown) return;
+    const int s = in.tileSize;
+    const SDL_Color colour = !in.signalDragFits ? INVALID : in.signalDragDc ? dcCableColor(true, true) : VALID;
+    if (in.signalDragFits) {
+        const auto pins = signalCableEndpoints(*in.game, in.signalDragProposed, in.cameraX, in.cameraY, s);
+        if (in.signalDragDc) {
+            const CableRoute route = dcCableTracePath(pins[0].x, pins[0].y, pins[1].x, pins[1].y, s);
+            drawSignalCable(r, route.front().x, route.front().y, route.back().x, route.back().y, colour, s, &route,
+                            false);
+        } else {
+            const CableRoute route = signalLinkPath(*in.game, in.signalDragProposed, in.cameraX, in.cameraY, s);
+            drawSignalCable(r, pins[0].x, pins[0].y, pins[1].x, pins[1].y, colour, s, &route, false);
+        }
+    } else {
+        setColor(r, colour);
+        SDL_RenderDrawLine(r, (2 * in.signalDragX + 1) * s / 2 - in.cameraX,
+                           (2 * in.signalDragY + 1) * s / 2 - in.cameraY, in.signalDragMouseX, in.signalDragMouseY);
+    }
+    if (in.signalDragDc) {
+        const auto [tx, ty] = tileUnder(in, in.signalDragMouseX, in.signalDragMouseY);
+        outline(r, insetTile(in, tx, ty), in.signalDragFits ? VALID : INVALID);
+    }
+}
+
+void drawMovedWireEnd(SDL_Renderer* r, const FrameOverlayInputs& in) {
+    if (!in.movingCableShown) return;
+    const SDL_Color colour = in.movingCableFits ? VALID : INVALID;
+    setColor(r, colour);
+    SDL_RenderDrawLine(r, in.movingCableStay.x, in.movingCableStay.y, in.movingCableX, in.movingCableY);
+    const auto [tx, ty] = tileUnder(in, in.movingCableX, in.movingCableY);
+    outline(r, insetTile(in, tx, ty), colour);
+}
+
 void drawMovedControl(SDL_Renderer* r, const FrameOverlayInputs& in) {
     if (!in.movingControlActive || in.movingControl == nullptr) return;
     const Game::ControlMove& move = *in.movingControl;
@@ -177,7 +158,8 @@ void drawMarkersAndPreviews(SDL_Renderer* r, const FrameOverlayInputs& in) {
     if (r == nullptr || in.game == nullptr || in.tileSize <= 0) return;
     drawBlockedCargo(r, in);
     drawBlueprintPreview(r, in);
-    // Dragged wires and moved wire ends join here once wires can be dragged.
+    drawDraggedWire(r, in);
+    drawMovedWireEnd(r, in);
     drawMovedControl(r, in);
     const auto [sx, sy] = outlinedControl(in);
     if (in.game->inGrid(sx, sy)) outline(r, insetTile(in, sx, sy), VALID);
@@ -201,33 +183,33 @@ void drawSidePanelHead(SDL_Renderer* r, const FrameOverlayInputs& in) {
     setColor(r, 221, 234, 239);
     drawLabel(r, "INFORMATIONEN", panel.x + 10, 16, 1);
 
-    const SDL_Rect power = powerButtonRect(panel);
-    drawOptionBox(r, power, in.powerOverviewOpen ? OptionLook::Selected : OptionLook::Normal);
+    const SDL_Rect power = powerOverviewButtonRect(panel);
+    drawMenuOption(r, power, in.powerOverviewOpen ? MenuOptionState::Selected : MenuOptionState::Normal);
     setColor(r, HELP_TEXT);
     drawLabel(r, "STROM P", power.x + 10, power.y + 10, 1);
 
     const int x = panel.x + 10;
     const int width = panel.w - 20;
     if (in.closeButtonShown) {
-        const SDL_Rect close = closeButtonRect(panel);
-        drawOptionBox(r, close, OptionLook::Normal);
+        const SDL_Rect close = sidebarCloseRect(panel);
+        drawMenuOption(r, close, MenuOptionState::Normal);
         setColor(r, HELP_TEXT);
         drawLabel(r, "X", close.x + 9, close.y + 8, 1);
     } else if (in.activeTool == Tool::SIGNAL_CONTROL_LINE) {
         drawLabel(r, "SCHALTLEITUNG", x, 65, 1);
-        drawWrappedText(r,
-                        "SCHALTLEITUNG: ZUERST AUSGANG, DANN EINGANG. OBEN A, UNTEN B. FREIE EINGAENGE SIND AUS. "
-                        "KEINE RUECKKOPPLUNGEN.",
-                        x, 100, width);
+        drawPanelText(r,
+                      "SCHALTLEITUNG: ZUERST AUSGANG, DANN EINGANG. OBEN A, UNTEN B. FREIE EINGAENGE SIND AUS. "
+                      "KEINE RUECKKOPPLUNGEN.",
+                      x, 100, width, true);
         if (in.controlMessage != nullptr && !in.controlMessage->empty()) {
             setColor(r, 255, 220, 110);
-            drawWrappedText(r, *in.controlMessage, x, 200, width);
+            drawPanelText(r, *in.controlMessage, x, 200, width, true);
         }
     } else {
         setColor(r, HELP_TEXT);
         drawLabel(r, "CONTROL AUSWAEHLEN", x, 65, 1);
-        drawWrappedText(r, "LINKSKLICK AUF EIN CONTROL ZEIGT EINSTELLUNGEN UND BESTAENDE.", x, 90, width);
-        drawWrappedText(r, "LINKSKLICK AUF EIN FOERDERGUT ZEIGT TYP UND ID.", x, 150, width);
+        drawPanelText(r, "LINKSKLICK AUF EIN CONTROL ZEIGT EINSTELLUNGEN UND BESTAENDE.", x, 90, width, true);
+        drawPanelText(r, "LINKSKLICK AUF EIN FOERDERGUT ZEIGT TYP UND ID.", x, 150, width, true);
         drawLabel(r, "SHIFT UND LINKSKLICK: WERKZEUG", x, 215, 1);
         drawLabel(r, "RECHTSZIEHEN: VERSCHIEBEN", x, 245, 1);
         drawLabel(r, "SHIFT UND RECHTSZIEHEN: LOESCHEN", x, 263, 1);
@@ -243,7 +225,7 @@ void drawSidePanelHead(SDL_Renderer* r, const FrameOverlayInputs& in) {
         }
         if (in.blueprintMessage != nullptr && !in.blueprintMessage->empty()) {
             setColor(r, VALID);
-            drawWrappedText(r, *in.blueprintMessage, x, 425, width);
+            drawPanelText(r, *in.blueprintMessage, x, 425, width, true);
         }
     }
 }

@@ -233,8 +233,9 @@ void MapSidebar::execute(Game& game) {
 // ---------------------------------------------------------------------------------------------------------------
 // Clicks
 
+// Read-only runs still move between the stages and may start a new map, which writes no file; every action that would
+// write a file (saving, the autosave interval, renaming, deleting) refuses itself.
 bool MapSidebar::click(Game& game, SDL_Rect content, int x, int y) {
-    if (readOnly) return false;
 
     if (stage == Stage::Main) {
         for (int option = 0; option < 5; ++option) {
@@ -261,7 +262,15 @@ bool MapSidebar::click(Game& game, SDL_Rect content, int x, int y) {
         return false;
     }
 
-    if (stage == Stage::Slots) {
+    if (stage == Stage::Closed) return false;
+    // The bottom buttons come first, so that no row or option of a stage can take a press meant for them.
+    if (containsPoint(mapActionRect(content, false), x, y)) {
+        back();
+        return false;
+    }
+    const bool onConfirm = containsPoint(mapActionRect(content, true), x, y);
+
+    if (stage == Stage::Slots && !onConfirm) {
         std::error_code ec;
         const fs::path directory = fs::current_path(ec);
         if (ec) {
@@ -271,7 +280,7 @@ bool MapSidebar::click(Game& game, SDL_Rect content, int x, int y) {
         for (int option = 0; option < 5; ++option) {
             if (!containsPoint(mapAutosaveOptionRect(content, option), x, y)) continue;
             if (option < 4) {
-                if (!configureAutosave(directory, AUTOSAVE_CHOICES[option])) {
+                if (!readOnly && !configureAutosave(directory, AUTOSAVE_CHOICES[option])) {
                     showResult(true, "AUTOSAVE-EINSTELLUNG KONNTE NICHT GESPEICHERT WERDEN");
                 }
             } else {
@@ -310,14 +319,10 @@ bool MapSidebar::click(Game& game, SDL_Rect content, int x, int y) {
                 return false;
             }
         }
-    }
-
-    if (stage == Stage::Closed) return false;
-    if (containsPoint(mapActionRect(content, false), x, y)) {
-        back();
         return false;
     }
-    if (!containsPoint(mapActionRect(content, true), x, y)) return false;
+
+    if (!onConfirm) return false;
     switch (stage) {
     case Stage::Confirm:
         execute(game);

@@ -3,7 +3,7 @@
 
 #include "RenderFixture.h"
 
-#include "../../bench/ReferenceMaps.cpp" // the one unit of these tests that compiles the generator
+#include "../../bench/ReferenceMaps.h"
 
 #include "render/CargoPictures.h"
 #include "render/Minimap.h"

@@ -4,6 +4,7 @@
 #include "main/MapPress.h"
 
 #include "main/AppState.h"
+#include "ui/SidebarLayout.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -392,6 +393,41 @@ TEST_F(MapPressTest, StepsAreNamedAndEndWithTheMap) {
         EXPECT_NE(step.handle, nullptr);
         EXPECT_NE(std::string(step.name), "");
     }
+}
+
+} // namespace
+
+namespace {
+
+// The head's two buttons: the power overview button toggles its panel, the close box closes an open panel and takes
+// presses only while it is drawn.
+TEST_F(MapPressTest, HeadButtonsToggleThePowerOverviewAndClosePanels) {
+    const SDL_Rect power = powerOverviewButtonRect(state->panel);
+    const SDL_Rect close = sidebarCloseRect(state->panel);
+    withTool(Tool::OVEN);
+    pressTile(5, 5);
+    pressTile(5, 5);
+    ASSERT_TRUE(state->ovenMenuOpen);
+
+    pressAt(power.x + power.w / 2, power.y + power.h / 2);
+    EXPECT_TRUE(state->powerOverviewOpen);
+    EXPECT_FALSE(state->ovenMenuOpen);
+    EXPECT_EQ(state->selectedControlX, -1);
+    pressAt(power.x + 1, power.y + 1);
+    EXPECT_FALSE(state->powerOverviewOpen);
+
+    pressTile(5, 5);
+    ASSERT_TRUE(state->ovenMenuOpen);
+    ASSERT_TRUE(state->sidebarCloseShown());
+    pressAt(close.x + close.w / 2, close.y + close.h / 2);
+    EXPECT_FALSE(state->ovenMenuOpen);
+    EXPECT_FALSE(state->sidebarCloseShown());
+    EXPECT_EQ(game.at(5, 5).type, OVEN);
+
+    // The map menu takes every press while it is open, the power button's included.
+    state->mapPanel.openMain();
+    pressAt(power.x + 5, power.y + 5);
+    EXPECT_FALSE(state->powerOverviewOpen);
 }
 
 } // namespace

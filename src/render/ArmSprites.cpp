@@ -1,6 +1,7 @@
 #include "render/ArmSprites.h"
 
 #include "ArmControl.h"
+#include "render/DrawnArea.h"
 
 #include <SDL_image.h>
 #include <SDL_log.h>
@@ -58,7 +59,14 @@ void destroyArmSprites(ArmSprites& sprites) {
 }
 
 void drawRotatingArm(SDL_Renderer* renderer, const ArmSprites& sprites, int cx, int cy, int size, const Tile& tile,
-                     bool carrying) {
+                     bool carrying, bool cull) {
+    // Every picture, turned, stays within 2.7 tiles of the pivot (the long shaft reaches 2.3 tiles, the hand at
+    // two tiles 0.7 more): an arm whose 3-tile square around the pivot lies outside what can be drawn is left out.
+    SDL_Rect shown{};
+    const int extent = 3 * size + 2;
+    if (cull && drawnArea(renderer, shown) && outsideArea(shown, cx - extent, cy - extent, cx + extent, cy + extent)) {
+        return;
+    }
     const double angle = 180.0 * tile.armAngle / 3.141592654;
     const double scale = size / 32.0;
     const bool longArm = tile.type == LONG_ARM;

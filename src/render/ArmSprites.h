@@ -26,6 +26,7 @@ inline constexpr const char* ARM_SPRITE_FILES[6] = {
 bool loadArmSprites(SDL_Renderer* renderer, ArmSprites& sprites);
 // Destroys the six textures and clears the fields.
 void destroyArmSprites(ArmSprites& sprites);
-// One arm with its pivot at the screen point (cx, cy), at `size` pixels per tile.
+// One arm with its pivot at the screen point (cx, cy), at `size` pixels per tile. cull leaves out an arm that lies
+// wholly outside what the renderer can draw to.
 void drawRotatingArm(SDL_Renderer* renderer, const ArmSprites& sprites, int cx, int cy, int size, const Tile& tile,
-                     bool carrying);
+                     bool carrying, bool cull = true);

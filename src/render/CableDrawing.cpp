@@ -1,5 +1,7 @@
 #include "render/CableDrawing.h"
 
+#include "render/DrawnArea.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -13,26 +15,6 @@ void fillSquare(SDL_Renderer* r, int x, int y, int side, Uint8 red, Uint8 green,
     const SDL_Rect square{x, y, side, side};
     setColor(r, red, green, blue);
     SDL_RenderFillRect(r, &square);
-}
-
-// The pixels a draw call can reach, in drawing coordinates: the viewport cut by the clip rectangle. False when it
-// cannot be told simply (a render scale).
-bool drawnArea(SDL_Renderer* r, SDL_Rect& area) {
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    SDL_RenderGetScale(r, &scaleX, &scaleY);
-    if (scaleX != 1.0f || scaleY != 1.0f) return false;
-    SDL_Rect viewport{};
-    SDL_RenderGetViewport(r, &viewport);
-    area = {0, 0, viewport.w, viewport.h};
-    if (SDL_RenderIsClipEnabled(r) == SDL_TRUE) {
-        SDL_Rect clip{};
-        SDL_RenderGetClipRect(r, &clip);
-        SDL_Rect both{};
-        if (SDL_IntersectRect(&area, &clip, &both) != SDL_TRUE) both = {0, 0, 0, 0};
-        area = both;
-    }
-    return true;
 }
 
 void powerPad(SDL_Renderer* r, int x, int y) {
@@ -70,9 +52,7 @@ void drawPowerCable(SDL_Renderer* r, int ax, int ay, int bx, int by, bool cull) 
     // is left out: the casing reaches one pixel around the wire, the highlight one pixel above it.
     SDL_Rect shown{0, 0, 0, 0};
     const bool culling = cull && drawnArea(r, shown);
-    const auto outside = [&shown](int x0, int y0, int x1, int y1) {
-        return x1 < shown.x || y1 < shown.y || x0 >= shown.x + shown.w || y0 >= shown.y + shown.h;
-    };
+    const auto outside = [&shown](int x0, int y0, int x1, int y1) { return outsideArea(shown, x0, y0, x1, y1); };
     if (culling) {
         // The wires (with the end pads) stay within 3 pixels of the straight line across it and sag at most 9
         // pixels below it; rounding adds a pixel.

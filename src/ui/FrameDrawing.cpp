@@ -448,7 +448,7 @@ void drawArms(SDL_Renderer* r, const MapLayerInputs& in, MapLayerScratch& scratc
             const Tile& tile = game.at(x, y);
             if (!isArmTile(tile.type)) continue;
             drawRotatingArm(r, *in.armSprites, x * s + s / 2 - in.cameraX, y * s + s / 2 - in.cameraY, s, tile,
-                            scratch.carryingArms[static_cast<std::size_t>(y * GRID_W + x)] != 0);
+                            scratch.carryingArms[static_cast<std::size_t>(y * GRID_W + x)] != 0, !scratch.plain);
         }
     }
 }

@@ -1,10 +1,11 @@
-// Whole map frames of the dense reference factory drawn the plain way (every wire drawn whole) and the fast way
-// (what lies off the view culled) must be the same pixels, at the widest, the default and the closest zoom.
+// Whole map frames of the dense reference factory drawn the plain way (every wire and arm drawn whole) and the fast
+// way (what lies off the view culled) must be the same pixels, at the widest, the default and the closest zoom.
 
 #include "RenderFixture.h"
 
 #include "../../bench/ReferenceMaps.h"
 
+#include "render/ArmSprites.h"
 #include "render/CargoPictures.h"
 #include "render/Minimap.h"
 #include "render/WaterPipes.h"
@@ -14,7 +15,9 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -24,6 +27,8 @@ constexpr int VIEW_H = 1080;
 struct DenseScene {
     Game game;
     std::array<SDL_Texture*, CARGO_COUNT> cargo{};
+    ArmSprites arms{};
+    bool armsLoaded = false;
     WaterFlowView water;
 };
 
@@ -41,6 +46,12 @@ protected:
                 const std::string path = std::string(QV_ASSET_DIR "/") + CARGO_FILES[i];
                 s.cargo[static_cast<std::size_t>(i)] = IMG_LoadTexture(renderer, path.c_str());
             }
+            // The arm pictures load from "assets/" beside the built program.
+            std::error_code ignored;
+            const std::filesystem::path before = std::filesystem::current_path(ignored);
+            std::filesystem::current_path(std::filesystem::path(QV_ASSET_DIR).parent_path(), ignored);
+            s.armsLoaded = loadArmSprites(renderer, s.arms);
+            std::filesystem::current_path(before, ignored);
             rebuildWaterFlowView(s.game, s.water);
             return s;
         }();
@@ -58,6 +69,7 @@ protected:
         in.animationTime = 1.25f;
         in.activeTool = Tool::SELECT;
         in.cargoTextures = &s.cargo;
+        in.armSprites = &s.arms;
         in.waterView = &s.water;
         clear({0, 0, 0, 255});
         drawMapLayers(renderer, in, scratch);
@@ -75,6 +87,7 @@ protected:
 TEST_F(FramePixelsTest, FastFrameMatchesThePlainFrameAtThreeZooms) {
     DenseScene& s = scene(renderer);
     for (const SDL_Texture* picture : s.cargo) ASSERT_NE(picture, nullptr) << "cargo pictures under " QV_ASSET_DIR;
+    ASSERT_TRUE(s.armsLoaded) << "arm pictures under " QV_ASSET_DIR;
     MapLayerScratch fast;
     struct View {
         int tileSize;

@@ -1,0 +1,15 @@
+#pragma once
+// What a draw call can still change: painters leave out pieces that lie wholly outside it (the same pixels,
+// fewer calls).
+
+#include <SDL_rect.h>
+#include <SDL_render.h>
+
+// The pixels a draw call can reach, in drawing coordinates: the viewport cut by the clip rectangle. False when it
+// cannot be told simply (a render scale); then nothing may be left out.
+bool drawnArea(SDL_Renderer* renderer, SDL_Rect& area);
+
+// The box from (x0, y0) to (x1, y1), both corners included, has no pixel in area.
+inline bool outsideArea(const SDL_Rect& area, int x0, int y0, int x1, int y1) {
+    return x1 < area.x || y1 < area.y || x0 >= area.x + area.w || y0 >= area.y + area.h;
+}

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -64,9 +65,13 @@ void runTicks(benchmark::State& state, MapKind kind, float dt, bool fastForward)
     for (int i = 0; i < 4; ++i) g.update(dt, fastForward); // size the buffers of this copy
     int sinceRestart = 0;
     long long allocations = 0;
+    double slowest = 0.0; // the slowest single tick, the transport-step ticks among them
     for (auto _ : state) {
         const long long before = allocationsSoFar();
+        const auto start = std::chrono::steady_clock::now();
         g.update(dt, fastForward);
+        slowest = std::max(slowest,
+                           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         allocations += allocationsSoFar() - before;
         if (++sinceRestart == TICKS_PER_RESTART) {
             state.PauseTiming();
@@ -77,6 +82,7 @@ void runTicks(benchmark::State& state, MapKind kind, float dt, bool fastForward)
         }
     }
     addCensus(state, g);
+    state.counters["max_tick_ms"] = slowest;
     state.counters["allocs/tick"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }

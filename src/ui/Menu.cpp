@@ -4,6 +4,7 @@
 #include "render/Font.h"
 
 #include <cstdio>
+#include <limits>
 #include <string_view>
 
 namespace {
@@ -44,6 +45,11 @@ void drawMenuOption(SDL_Renderer* renderer, SDL_Rect option, MenuOptionState sta
 }
 
 void drawPanelText(SDL_Renderer* renderer, std::string_view source, int x, int y, int width, bool translate) {
+    drawPanelText(renderer, source, x, y, width, translate, std::numeric_limits<int>::max());
+}
+
+int drawPanelText(SDL_Renderer* renderer, std::string_view source, int x, int y, int width, bool translate,
+                  int bottom) {
     std::string_view text = source;
     if (translate) {
         translatedText.clear();
@@ -60,6 +66,7 @@ void drawPanelText(SDL_Renderer* renderer, std::string_view source, int x, int y
             const std::size_t blank = text.rfind(' ', start + count);
             if (blank != std::string_view::npos && blank > start) count = blank - start;
         }
+        if (y > bottom - GLYPH_H) break;
         lineText.assign(text.substr(start, count));
         for (char& c : lineText) {
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -69,6 +76,7 @@ void drawPanelText(SDL_Renderer* renderer, std::string_view source, int x, int y
         while (start < length && text[start] == ' ') ++start;
         y += 14;
     }
+    return y;
 }
 
 void drawMenuCount(SDL_Renderer* renderer, SDL_Rect option, long long count, int y) {

@@ -21,6 +21,9 @@ void drawMenuOption(SDL_Renderer* renderer, SDL_Rect option, MenuOptionState sta
 // Draws `text` (translated when `translate`) in lines of at most max(1, width / 6) characters,
 // breaking before the last blank that fits, 14 pixels apart, letters a to z drawn upper-case.
 void drawPanelText(SDL_Renderer* renderer, std::string_view text, int x, int y, int width, bool translate);
+// The same, drawing only the lines that end above row `bottom` (the lines below would be cut off by the panel's
+// edge); returns the row below the last line drawn.
+int drawPanelText(SDL_Renderer* renderer, std::string_view text, int x, int y, int width, bool translate, int bottom);
 
 // Draws the decimal `count` in (243, 245, 246) at row y, centred in `option` by its digit count.
 void drawMenuCount(SDL_Renderer* renderer, SDL_Rect option, long long count, int y);

@@ -1,5 +1,6 @@
 #include "ui/Overviews.h"
 
+#include "Localization.h"
 #include "render/Font.h"
 #include "ui/Menu.h"
 #include "ui/SidebarLayout.h"
@@ -50,8 +51,9 @@ void appendStock(const Tile& t, std::string& out) {
     }
 }
 
-// Reused every frame the machines overview is open.
+// Reused every frame an overview is open.
 std::string statusLine;
+std::string sumLine;
 
 } // namespace
 
@@ -73,10 +75,19 @@ void drawPowerOverview(SDL_Renderer* r, SDL_Rect content, const Game::PowerOverv
     }
     char buffer[160];
     SDL_SetRenderDrawColor(r, 230, 235, 239, 255);
-    line(r, content, format(buffer, "VERFUEGBAR %lld KW", capacity), content.y + 48);
-    line(r, content, format(buffer, "ZUGETEILT  %lld KW", used), content.y + 66);
-    line(r, content, format(buffer, "FEHLEND    %lld KW", missing), content.y + 84);
-    line(r, content, format(buffer, "OHNE MAST  %d KW", view.uncoveredKW), content.y + 102);
+    // The four sums with their numbers in one column, padded after translation so that they line up in either
+    // language (in German: "VERFUEGBAR ", "ZUGETEILT  ", "FEHLEND    ", "OHNE MAST  ").
+    static constexpr const char* SUM_LABELS[4] = {"VERFUEGBAR", "ZUGETEILT", "FEHLEND", "OHNE MAST"};
+    const long long sums[4] = {capacity, used, missing, view.uncoveredKW};
+    int column = 0;
+    for (const char* label : SUM_LABELS) column = std::max(column, labelLength(label) + 1);
+    for (int i = 0; i < 4; ++i) {
+        sumLine.clear();
+        I18n::appendText(SUM_LABELS[i], sumLine);
+        sumLine.append(static_cast<std::size_t>(std::max(1, column - static_cast<int>(sumLine.size()))), ' ');
+        sumLine += format(buffer, "%lld KW", sums[i]);
+        drawRawLabel(r, sumLine, content.x + 10, content.y + 48 + 18 * i, 1);
+    }
     line(r, content, "NETZE GETRENNT - NUMMERN AUF DER KARTE", content.y + 128);
     line(r, content, "MAUSRAD HIER BLAETTERT - P ODER X SCHLIESST", content.y + 146);
 

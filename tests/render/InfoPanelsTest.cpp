@@ -112,8 +112,9 @@ protected:
     SDL_Rect content{};
 };
 
-INSTANTIATE_TEST_SUITE_P(TwoWindows, InfoPanelsTest, ::testing::ValuesIn(SIZES),
-                         [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+INSTANTIATE_TEST_SUITE_P(TwoWindows, InfoPanelsTest, ::testing::ValuesIn(SIZES), [](const auto& info) {
+    return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+});
 
 // ---------------------------------------------------------------------------------------------------------------
 // Power overview
@@ -133,6 +134,14 @@ TEST_P(InfoPanelsTest, PowerOverviewOfAnEmptyFactory) {
     EXPECT_FALSE(drawn.contains("NETZ "));
     EXPECT_GT(countColour({content.x, content.y + 180, content.w, 7}, {230, 235, 239, 255}), 0);
     expectNothingOutsideContent("power overview");
+
+    // The numbers of the four sums start in one column in English too.
+    I18n::setLanguage(I18n::English);
+    DrawnTexts english;
+    drawPowerOverview(renderer, content, view, scroll);
+    for (const char* text : {"AVAILABLE 0 KW", "ALLOCATED 0 KW", "MISSING   0 KW", "NO POLE   0 KW"}) {
+        EXPECT_TRUE(english.has(text)) << text;
+    }
 }
 
 // Ten generators, each its own network, more than the rows of either window.
@@ -256,10 +265,9 @@ TEST(ThroughputText, OneDecimalWithItsSign) {
         float rate;
         const char* text;
     } cases[] = {
-        {0.0f, "DURCHSATZ 0.0 PRO MIN"},      {12.2f, "DURCHSATZ 12.2 PRO MIN"},
-        {12.25f, "DURCHSATZ 12.3 PRO MIN"},   {-0.5f, "DURCHSATZ -0.5 PRO MIN"},
-        {-12.25f, "DURCHSATZ -12.3 PRO MIN"}, {-3.0f, "DURCHSATZ -3.0 PRO MIN"},
-        {-0.04f, "DURCHSATZ 0.0 PRO MIN"},    {0.95f, "DURCHSATZ 1.0 PRO MIN"},
+        {0.0f, "DURCHSATZ 0.0 PRO MIN"},   {12.2f, "DURCHSATZ 12.2 PRO MIN"},    {12.25f, "DURCHSATZ 12.3 PRO MIN"},
+        {-0.5f, "DURCHSATZ -0.5 PRO MIN"}, {-12.25f, "DURCHSATZ -12.3 PRO MIN"}, {-3.0f, "DURCHSATZ -3.0 PRO MIN"},
+        {-0.04f, "DURCHSATZ 0.0 PRO MIN"}, {0.95f, "DURCHSATZ 1.0 PRO MIN"},
     };
     for (const auto& c : cases) EXPECT_EQ(throughputText(c.rate), c.text) << c.rate;
 }
@@ -455,7 +463,8 @@ TEST_P(InfoPanelsTest, GateWithoutWires) {
     EXPECT_TRUE(drawn.hasAt("ERGEBNIS AUS", content.x + 10, content.y + 102));
     EXPECT_EQ(pixel(content.x + 10, content.y + 102 + 3), (Rgba{238, 69, 101, 255}))
         << "E's left stroke in the result colour";
-    for (int row = 0; row < 3; ++row) EXPECT_EQ(pixel(logicCommandRowRect(content, row).x, logicCommandRowRect(content, row).y), GREY);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(pixel(logicCommandRowRect(content, row).x, logicCommandRowRect(content, row).y), GREY);
     EXPECT_TRUE(drawn.has("DANN: EIN"));
     EXPECT_TRUE(drawn.has("SONST: AUS"));
     EXPECT_TRUE(drawn.has("PRIORITAET 0"));
@@ -487,8 +496,8 @@ TEST_P(InfoPanelsTest, CounterFieldReadsAsTarget) {
     world.game.at(counter.x, counter.y).sensorThreshold = 5;
     world.game.at(counter.x, counter.y).counterValue = 3;
     const SDL_Rect field = counterTargetRect(content);
-    for (const auto& [language, text] : {std::pair{I18n::German, "ZIEL 5  IST 3"},
-                                         std::pair{I18n::English, "TARGET 5  COUNT 3"}}) {
+    for (const auto& [language, text] :
+         {std::pair{I18n::German, "ZIEL 5  IST 3"}, std::pair{I18n::English, "TARGET 5  COUNT 3"}}) {
         I18n::setLanguage(language);
         DrawnTexts drawn;
         drawControlInfoPanel(renderer, content, viewOf(world.game, counter.x, counter.y, counter.type));
@@ -569,9 +578,9 @@ TEST_P(InfoPanelsTest, MachineStatesShowInTheirBoxes) {
         EXPECT_TRUE(drawn.has("KAMERA RICHTUNG SUEDWEST"));
         EXPECT_EQ(pixel(sensorRowRect(content, SensorRow::Camera).x, sensorRowRect(content, SensorRow::Camera).y),
                   GREEN);
-        EXPECT_EQ(pixel(sensorRowRect(content, SensorRow::CameraMode).x,
-                        sensorRowRect(content, SensorRow::CameraMode).y),
-                  GREEN);
+        EXPECT_EQ(
+            pixel(sensorRowRect(content, SensorRow::CameraMode).x, sensorRowRect(content, SensorRow::CameraMode).y),
+            GREEN);
     }
     {
         DrawnTexts drawn;
@@ -656,32 +665,31 @@ TEST_P(InfoPanelsTest, EnglishScreensHaveNoGermanWordLeft) {
     world.game.signalConnections.push_back({7, 9, world.shown.back().x, world.shown.back().y, 0, 0});
     for (const InfoWorld::Shown& s : world.shown) {
         for (int variant = 0; variant < 4; ++variant) {
-            screens.push_back({std::string(s.name) + " " + std::to_string(s.type) + " variant " +
-                                   std::to_string(variant),
-                               [&, variant] {
-                                   Game game = world.game;
-                                   Tile& t = game.at(s.x, s.y);
-                                   const bool on = variant % 2 == 1;
-                                   t.generatorEnabled = t.generatorSupplying = t.injectionEnabled =
-                                       t.injectionPowered = t.ejectorEnabled = t.electricPowered = t.dcPowered =
-                                           t.signalState = t.logicSwitchOn = t.logicButtonPressed = t.rsState =
-                                               t.logicRunning = t.sensorCameraEnabled = t.sensorCameraPulse =
-                                                   t.distributorSignalHigh = on;
-                                   t.logicInputs = {on, !on};
-                                   t.sensorCompare = variant % 2;
-                                   t.sensorBelowCommand = variant % 3;
-                                   t.sensorAboveCommand = (variant + 1) % 3;
-                                   t.sensorCargo = static_cast<CargoType>(variant * 4 % CARGO_COUNT);
-                                   t.sensorCameraDirection = variant * 2 + 1;
-                                   ControlInfoView view = viewOf(game, s.x, s.y, s.type);
-                                   view.waterConnected = on;
-                                   view.cargoPickerOpen = variant == 3;
-                                   view.counterEditing = variant >= 2;
-                                   view.counterInvalid = variant == 3;
-                                   view.counterDraft = "12";
-                                   view.message = "DREHEN NICHT MOEGLICH";
-                                   drawControlInfoPanel(renderer, content, view);
-                               }});
+            screens.push_back(
+                {std::string(s.name) + " " + std::to_string(s.type) + " variant " + std::to_string(variant),
+                 [&, variant] {
+                     Game game = world.game;
+                     Tile& t = game.at(s.x, s.y);
+                     const bool on = variant % 2 == 1;
+                     t.generatorEnabled = t.generatorSupplying = t.injectionEnabled = t.injectionPowered =
+                         t.ejectorEnabled = t.electricPowered = t.dcPowered = t.signalState = t.logicSwitchOn =
+                             t.logicButtonPressed = t.rsState = t.logicRunning = t.sensorCameraEnabled =
+                                 t.sensorCameraPulse = t.distributorSignalHigh = on;
+                     t.logicInputs = {on, !on};
+                     t.sensorCompare = variant % 2;
+                     t.sensorBelowCommand = variant % 3;
+                     t.sensorAboveCommand = (variant + 1) % 3;
+                     t.sensorCargo = static_cast<CargoType>(variant * 4 % CARGO_COUNT);
+                     t.sensorCameraDirection = variant * 2 + 1;
+                     ControlInfoView view = viewOf(game, s.x, s.y, s.type);
+                     view.waterConnected = on;
+                     view.cargoPickerOpen = variant == 3;
+                     view.counterEditing = variant >= 2;
+                     view.counterInvalid = variant == 3;
+                     view.counterDraft = "12";
+                     view.message = "DREHEN NICHT MOEGLICH";
+                     drawControlInfoPanel(renderer, content, view);
+                 }});
         }
     }
     const Game storages = thirtyStorages();
@@ -696,7 +704,8 @@ TEST_P(InfoPanelsTest, EnglishScreensHaveNoGermanWordLeft) {
     ASSERT_TRUE(machines.placeOrRotateLongArm(26, 2));
     ASSERT_TRUE(machines.placeOrRotateMixer(30, 2));
     ASSERT_TRUE(machines.placeOrRotateDistributor(34, 2));
-    screens.push_back({"machines overview of every kind", [&] { drawMachinesOverview(renderer, content, machines, 0); }});
+    screens.push_back(
+        {"machines overview of every kind", [&] { drawMachinesOverview(renderer, content, machines, 0); }});
     screens.push_back({"empty machines overview", [&] { drawMachinesOverview(renderer, content, emptyGame(), 0); }});
     const Game networks = tenNetworks();
     screens.push_back({"power overview", [&] {
@@ -712,9 +721,8 @@ TEST_P(InfoPanelsTest, EnglishScreensHaveNoGermanWordLeft) {
                            drawPowerOverview(renderer, content, view, scroll);
                        }});
     const StatisticsWorld statistics;
-    screens.push_back({"statistics", [&] {
-                           drawProductionStatistics(renderer, content, statistics.game, statistics.statistics);
-                       }});
+    screens.push_back(
+        {"statistics", [&] { drawProductionStatistics(renderer, content, statistics.game, statistics.statistics); }});
 
     for (const auto& [name, draw] : screens) {
         DrawnTexts drawn;

@@ -67,9 +67,10 @@ protected:
     std::unique_ptr<AppState> state;
 };
 
-INSTANTIATE_TEST_SUITE_P(TwoWindows, OverviewPressTest,
-                         ::testing::Values(WindowSize{1024, 768}, WindowSize{980, 480}),
-                         [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+INSTANTIATE_TEST_SUITE_P(TwoWindows, OverviewPressTest, ::testing::Values(WindowSize{1024, 768}, WindowSize{980, 480}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
 
 TEST_P(OverviewPressTest, EachDrawnEntryMovesTheViewToItsMachine) {
     placeStorages(40);
@@ -84,8 +85,7 @@ TEST_P(OverviewPressTest, EachDrawnEntryMovesTheViewToItsMachine) {
             for (const int y : {row.y, row.y + row.h / 2, row.y + row.h + 1}) {
                 open(scroll);
                 pressAt(row.x + row.w / 2, y);
-                EXPECT_EQ(std::make_pair(state->cameraX, state->cameraY),
-                          cameraOn(5 + 7 * (i % 10), 3 + 5 * (i / 10)))
+                EXPECT_EQ(std::make_pair(state->cameraX, state->cameraY), cameraOn(5 + 7 * (i % 10), 3 + 5 * (i / 10)))
                     << "scroll " << scroll << " slot " << slot << " y " << y;
                 EXPECT_FALSE(state->machinesOpen);
             }

@@ -549,6 +549,13 @@ TEST_P(InfoPanelsTest, MachineStatesShowInTheirBoxes) {
         }
         EXPECT_TRUE(drawn.has("WECHSEL AUTOMATISCH"));
         EXPECT_FALSE(drawn.has("A: HAUPTSPUR"));
+        // The whole help, to its last line, also below the closed-up grid of the lowest window.
+        EXPECT_TRUE(drawn.contains("GUTREGELN UND SIGNAL."));
+        I18n::setLanguage(I18n::English);
+        DrawnTexts english;
+        draw("distributor");
+        EXPECT_TRUE(english.contains("CARGO RULES AND SIGNAL."));
+        I18n::setLanguage(I18n::German);
     }
     {
         DrawnTexts drawn;

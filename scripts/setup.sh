@@ -3,7 +3,7 @@
 set -eu
 
 PACKAGES="cmake g++ ninja-build pkg-config libsdl2-dev libsdl2-image-dev libgtest-dev libbenchmark-dev \
-xvfb xauth libgl1-mesa-dri libegl-mesa0 clang libclang-rt-14-dev"
+xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0 clang libclang-rt-14-dev"
 
 missing=""
 for p in $PACKAGES; do

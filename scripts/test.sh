@@ -1,7 +1,7 @@
 #!/bin/sh
 # Sets up what is missing, then builds and runs every test:
 #  1. the headless core with AddressSanitizer and UndefinedBehaviorSanitizer,
-#  2. the map-reader fuzzer for a bounded time (when its target exists),
+#  2. the fuzzers of the map, demo script and settings readers for a bounded time (when they exist),
 #  3. the release build with all tests; the window tests run under Xvfb.
 # Any failed test or sanitizer report fails the run.
 set -eu
@@ -17,7 +17,7 @@ UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
     ctest --test-dir "$ROOT/build/asan" -j "$JOBS" --output-on-failure --timeout 300
 
 if [ -f "$ROOT/tests/fuzz/CMakeLists.txt" ]; then
-    echo "== map reader fuzzer =="
+    echo "== fuzzers: map reader, demo script reader, settings reader =="
     "$ROOT/tests/fuzz/run.sh" "$ROOT/build/fuzz"
 fi
 

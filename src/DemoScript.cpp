@@ -2,7 +2,6 @@
 
 #include "platform/Platform.h"
 
-#include <fstream>
 #include <iomanip>
 #include <istream>
 #include <limits>
@@ -123,6 +122,25 @@ bool parseArguments(const std::string& keyword, std::istringstream& in, DemoComm
     return false;
 }
 
+enum class LineRead { Line, End, TooLong };
+
+// One line without its line feed, like getline, but never more than `limit` bytes are kept: a longer line ends
+// the read as TooLong. `budget` counts down the bytes the whole script may still use.
+LineRead readLine(std::streambuf* in, std::string& line, std::size_t limit, std::size_t& budget) {
+    line.clear();
+    if (in == nullptr) return LineRead::End;
+    bool any = false;
+    for (int c = in->sbumpc(); c != std::char_traits<char>::eof(); c = in->sbumpc()) {
+        any = true;
+        if (budget == 0) return LineRead::TooLong;
+        --budget;
+        if (c == '\n') return LineRead::Line;
+        if (line.size() == limit) return LineRead::TooLong;
+        line.push_back(static_cast<char>(c));
+    }
+    return any ? LineRead::Line : LineRead::End;
+}
+
 } // namespace
 
 std::string upper(std::string text) {
@@ -148,8 +166,14 @@ bool DemoScript::read(std::istream& in) {
 
     std::string line;
     int lineNumber = 0;
-    while (std::getline(in, line)) {
+    std::size_t budget = MAX_BYTES;
+    for (LineRead got; (got = readLine(in.rdbuf(), line, MAX_LINE_BYTES, budget)) != LineRead::End;) {
         ++lineNumber;
+        if (got == LineRead::TooLong) {
+            error = "Ungueltiger Demo-Befehl in Zeile " + std::to_string(lineNumber);
+            commands.clear();
+            return false;
+        }
         const size_t start = line.find_first_not_of(" \t\r");
         if (start == std::string::npos || line[start] == '#') continue;
 
@@ -175,10 +199,11 @@ bool DemoScript::read(std::istream& in) {
 bool DemoScript::load(const std::filesystem::path& path) {
     commands.clear();
     error.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!readRegularFile(path, MAX_BYTES, text)) {
         error = "Drehbuch konnte nicht geoeffnet werden: " + pathToUtf8(path);
         return false;
     }
+    std::istringstream in(std::move(text));
     return read(in);
 }

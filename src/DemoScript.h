@@ -3,6 +3,7 @@
 // The reader checks only form and the ranges a line can judge alone; tool, interface and key
 // names are checked when the runner plays them.
 
+#include <cstddef>
 #include <filesystem>
 #include <iosfwd>
 #include <sstream>
@@ -37,13 +38,20 @@ struct DemoCommand {
 };
 
 struct DemoScript {
+    // A script is a regular file of at most MAX_BYTES; a line longer than MAX_LINE_BYTES (line
+    // feed not counted) is invalid. Hand-written scripts stay far below both.
+    static constexpr std::size_t MAX_BYTES = 4u << 20;
+    static constexpr std::size_t MAX_LINE_BYTES = 4096;
+
     std::vector<DemoCommand> commands;
     std::string error; // message of the last failed load, empty otherwise
 
     // True when every line is valid and there is at least one command; otherwise `error`
-    // holds the message and `commands` is empty.
+    // holds the message and `commands` is empty. A path that is not a regular file of at most
+    // MAX_BYTES cannot be opened.
     bool load(const std::filesystem::path& path);
-    // The same for script text already open as a stream.
+    // The same for script text already open as a stream. A line over MAX_LINE_BYTES, or the
+    // line that passes MAX_BYTES in all, is invalid; neither is read further.
     bool read(std::istream& in);
 };
 

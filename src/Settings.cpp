@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <istream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -84,13 +85,17 @@ std::filesystem::path settingsPath(const std::filesystem::path& directory) {
 }
 
 GameSettings loadGameSettings(const std::filesystem::path& directory) {
-    GameSettings settings;
     std::ifstream in(settingsPath(directory), std::ios::binary);
     if (!in) {
+        GameSettings settings;
         loadOldFiles(directory, settings);
         return settings;
     }
+    return readGameSettings(in);
+}
 
+GameSettings readGameSettings(std::istream& in) {
+    GameSettings settings;
     bool inSection = false;
     std::string line;
     while (std::getline(in, line)) {
@@ -131,24 +136,23 @@ bool saveGameSettings(const std::filesystem::path& directory, const GameSettings
 
     FILE* file = openFile(temporary, "wb");
     if (!file) return false;
-    int written = std::fprintf(file,
-                               "[settings]\n"
-                               "autosave_minutes=%d\n"
-                               "sound_enabled=%d\n"
-                               "language=%s\n"
-                               "window_width=%d\n"
-                               "window_height=%d\n"
-                               "fullscreen=%d\n",
-                               settings.autosaveMinutes, settings.soundEnabled ? 1 : 0,
-                               std::string(I18n::code(settings.language)).c_str(), settings.windowWidth,
-                               settings.windowHeight, settings.fullscreen ? 1 : 0);
-    bool ok = written > 0 && std::fflush(file) == 0 && !std::ferror(file);
+    const std::string text = gameSettingsText(settings);
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    bool ok = written && std::fflush(file) == 0 && !std::ferror(file);
     ok = std::fclose(file) == 0 && ok;
     if (ok) ok = replaceFileAtomically(temporary, target);
 
     std::error_code ignored;
     if (!ok) std::filesystem::remove(temporary, ignored);
     return ok;
+}
+
+std::string gameSettingsText(const GameSettings& settings) {
+    return "[settings]\nautosave_minutes=" + std::to_string(settings.autosaveMinutes) +
+           "\nsound_enabled=" + (settings.soundEnabled ? "1" : "0") + "\nlanguage=" + I18n::code(settings.language) +
+           "\nwindow_width=" + std::to_string(settings.windowWidth) +
+           "\nwindow_height=" + std::to_string(settings.windowHeight) +
+           "\nfullscreen=" + (settings.fullscreen ? "1" : "0") + "\n";
 }
 
 bool migrateGameSettings(const std::filesystem::path& directory) {

@@ -6,6 +6,8 @@
 #include "Localization.h"
 
 #include <filesystem>
+#include <iosfwd>
+#include <string>
 
 struct GameSettings {
     int autosaveMinutes = 0;
@@ -35,6 +37,11 @@ bool saveGameSettings(const std::filesystem::path& directory, const GameSettings
 // When no settings file exists, writes one from the older files (or the defaults) and then
 // removes the older files. True when the settings file exists afterwards.
 bool migrateGameSettings(const std::filesystem::path& directory);
+
+// The settings file's text: its reader (what loadGameSettings does with an open file) and the
+// seven lines saveGameSettings writes.
+GameSettings readGameSettings(std::istream& in);
+std::string gameSettingsText(const GameSettings& settings);
 
 bool loadSoundEnabled(const std::filesystem::path& directory);
 // Read, change `soundEnabled`, write; the result of the write.

@@ -462,19 +462,24 @@ public:
 
     // The reader's limit on identities in one world (sink records, machine traces, items).
     static constexpr std::size_t MAX_RECORDED_IDS = 1'000'000;
+    // Largest map file that is read at all. The longest text the writer produces within the reader's limits is
+    // about 2.5 GB: 9600 items of 9600 waypoints of at most 25 bytes (2.3 GB), 1,000,000 identities of at most
+    // 103 bytes, 4800 tile header and state lines, the wires. A larger file is refused before it is read.
+    static constexpr std::uint64_t MAX_MAP_FILE_BYTES = std::uint64_t{4} << 30;
 
     // Writes the whole world as map text of the current version; false when the stream is not good afterwards.
     // Leaves the stream's floating-point precision at 9 significant digits.
     bool writeMap(std::ostream& out) const;
     // Appends the map text to text: the same bytes without a stream.
     void writeMap(std::string& text) const;
-    // Reads a map text of any version from the stream's position to its end. All or nothing: on false the Game is
-    // exactly as before.
+    // Reads a map text of any version from the stream's position to its end (at most MAX_MAP_FILE_BYTES). All or
+    // nothing: on false the Game is exactly as before; running out of memory while reading is a refusal too.
     bool readMap(std::istream& in);
     bool readMap(std::string_view text);
+    // Reads a regular file of at most MAX_MAP_FILE_BYTES; a FIFO, device or directory is refused unread.
     bool loadMap(const std::filesystem::path& path);
     // Writes path + ".tmp", reads that file back and only then moves it over path. False leaves the target as it
-    // was (the temporary file stays).
+    // was (the temporary file stays); an empty path and a target without any write permission bit are refused.
     bool saveMap(const std::filesystem::path& path) const;
     // The world is still the start map of resetMap: no cargo, no bridge deck, nothing on the ground but the start
     // source and sink in their start state (GameMapEmpty.cpp).

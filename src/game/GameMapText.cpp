@@ -4,6 +4,7 @@
 #include "MapMigration.h"
 #include "SaveState.h"
 #include "game/Game.h"
+#include "game/PictureRepair.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <istream>
 #include <limits>
+#include <new>
 #include <ostream>
 #include <utility>
 
@@ -567,21 +569,7 @@ void repairPictures(LocalWorld& world) {
     }
 
     if (anyConflict) {
-        std::vector<uint8_t> marked(items.size(), 0);
-        for (bool changed = true; changed;) {
-            changed = false;
-            for (std::size_t i = 0; i < items.size(); ++i) {
-                const Item& item = items[i];
-                if (marked[i] || item.layer != 0 || item.armAnimating || item.ejectorPhase != 0) continue;
-                const bool hit = std::any_of(item.visualPath.begin(), item.visualPath.end(),
-                                             [&](const Item::VisualWaypoint& p) { return conflict[at(p.x, p.y)]; });
-                if (!hit) continue;
-                marked[i] = 1;
-                changed = true;
-                conflict[at(item.x, item.y)] = 1;
-                for (const Item::VisualWaypoint& point : item.visualPath) conflict[at(point.x, point.y)] = 1;
-            }
-        }
+        const std::vector<uint8_t> marked = spreadPictureConflicts(items, conflict);
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (!marked[i]) continue;
             Item& item = items[i];
@@ -643,17 +631,6 @@ void writeLinks(TextWriter& out, std::string_view tag, const std::vector<PowerCo
         }
         out.endLine();
     }
-}
-
-bool readWholeFile(const std::filesystem::path& path, std::string& text) {
-    FILE* file = openFile(path, "rb");
-    if (!file) return false;
-    char buffer[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
 }
 
 } // namespace
@@ -730,13 +707,21 @@ bool Game::readMap(std::istream& in) {
     // A stream that cannot be read gives no text, as its first formatted read would fail.
     if (!in.good()) return false;
     std::string text;
-    if (std::streambuf* buffer = in.rdbuf()) {
-        char chunk[1 << 16];
-        std::streamsize got = 0;
-        while ((got = buffer->sgetn(chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(got));
+    bool within = true;
+    try {
+        if (std::streambuf* buffer = in.rdbuf()) {
+            char chunk[1 << 16];
+            std::streamsize got = 0;
+            while (within && (got = buffer->sgetn(chunk, sizeof chunk)) > 0) {
+                within = text.size() + static_cast<std::size_t>(got) <= MAX_MAP_FILE_BYTES;
+                if (within) text.append(chunk, static_cast<std::size_t>(got));
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        within = false;
     }
     in.setstate(std::ios::eofbit);
-    return readMap(std::string_view(text));
+    return within && readMap(std::string_view(text));
 }
 
 bool Game::readMap(std::string_view text) {
@@ -750,8 +735,13 @@ bool Game::readMap(std::string_view text) {
         std::vector<Tile>& tiles;
         ~KeepSpare() { spare.swap(tiles); }
     } keep{spareTiles, world.tiles};
-    if (!parseMap(text, world) || !checkWorld(world)) return false;
-    repairPictures(world);
+    // Counts in the text size the local world; running out of memory there refuses the text like any other fault.
+    try {
+        if (!parseMap(text, world) || !checkWorld(world)) return false;
+        repairPictures(world);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 
     // Commit: nothing below can fail.
     tiles.swap(world.tiles);
@@ -824,11 +814,13 @@ bool Game::readMap(std::string_view text) {
 
 bool Game::loadMap(const std::filesystem::path& path) {
     std::string text;
-    if (!readWholeFile(path, text)) return false;
+    if (!readRegularFile(path, MAX_MAP_FILE_BYTES, text)) return false;
     return readMap(std::string_view(text));
 }
 
 bool Game::saveMap(const std::filesystem::path& path) const {
+    // An empty path would save into ".tmp" in the current directory.
+    if (path.empty() || !path.has_filename()) return false;
     std::filesystem::path temporary = path;
     temporary += ".tmp";
     std::string text;
@@ -841,9 +833,11 @@ bool Game::saveMap(const std::filesystem::path& path) const {
 
     // Read back what reached the file, not the text in memory.
     std::string stored;
-    if (!readWholeFile(temporary, stored)) return false;
+    if (!readRegularFile(temporary, MAX_MAP_FILE_BYTES, stored)) return false;
     Game check;
     if (!check.readMap(std::string_view(stored))) return false;
+    // A read-only target stays; the rename alone would replace it.
+    if (withoutWritePermission(path)) return false;
     return replaceFileAtomically(temporary, path);
 }
 

@@ -62,7 +62,8 @@ void AppState::closeMenus() {
     releaseLogicButton();
     languageMenuOpen = false;
     openToolGroup = -1;
-    if (producerTextEditing) SDL_StopTextInput();
+    if (producerTextEditing || counterTargetInput.active) SDL_StopTextInput();
+    counterTargetInput = CounterTargetInput{};
     sensorCargoPickerOpen = false;
     producerTextEditing = false;
     producerTextX = producerTextY = -1;

@@ -7,12 +7,14 @@
 #include "Control.h"
 #include "Settings.h"
 #include "editing/UndoHistory.h"
+#include "editing/WireEditing.h"
 #include "game/Calendar.h"
 #include "game/Game.h"
 #include "main/DemoRunner.h"
 #include "render/ArmSprites.h"
 #include "render/Minimap.h"
 #include "render/WaterPipes.h"
+#include "ui/CounterTargetInput.h"
 #include "ui/MapSidebar.h"
 #include "ui/Tool.h"
 
@@ -120,6 +122,10 @@ public:
     std::string dragUndoState;
     bool dragUndoChanged = false;
     int heldButtonX = -1, heldButtonY = -1;
+    // Wires by mouse: a wire dragged out of a machine by the left button, and a wire end grabbed by the right
+    // button with the pointer that carries it.
+    SignalDrag signalDrag;
+    CableHit movingCable;
     int movingCableX = 0, movingCableY = 0;
     Game::ControlMove movingControl;
     bool movingControlActive = false;
@@ -174,6 +180,8 @@ public:
     int producerTextX = -1, producerTextY = -1;
     std::string producerTextDraft;
     std::string controlMessage;
+    // Machine panel editors: the counter's typed target (the producer label's draft is above).
+    CounterTargetInput counterTargetInput;
     bool quickSaveSucceeded = false;
     Clock::time_point quickSaveFeedbackUntil{};
 

@@ -123,14 +123,22 @@ void centreWindow(SDL_Window* window) {
 } // namespace
 
 int runQuorvanta(int argc, char** argv) {
-    // 1. Log file, version line, command line.
-    if (!openLogFromArguments(argc, argv)) return EXIT_STARTUP_FAILURE;
-    logVersionLine();
+    // 1. Command line, log file, version line. The line is checked before the log file is opened, so a refused
+    // command line creates and truncates nothing (a typo after "--log" must not destroy a map); the version and
+    // usage lines then go to standard error.
     StartupOptions startup;
     if (!parseStartupOptions(argc, argv, startup)) {
+        std::string logValue;
+        if (findLogArgument(argc, argv, logValue) == LogArgument::Missing) {
+            SDL_Log("Log-Datei konnte nicht angelegt werden");
+            return EXIT_STARTUP_FAILURE;
+        }
+        logVersionLine();
         SDL_Log("%s", USAGE_LINE);
         return EXIT_STARTUP_FAILURE;
     }
+    if (!openLogFromArguments(argc, argv)) return EXIT_STARTUP_FAILURE;
+    logVersionLine();
 
     // 2 to 6. Paths; from here on relative paths resolve against the program directory.
     fs::path programDir;

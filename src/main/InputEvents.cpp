@@ -2,6 +2,7 @@
 
 #include "editing/DirectionEditing.h"
 #include "main/MapPress.h"
+#include "main/PanelPress.h"
 #include "render/Geometry.h"
 #include "render/Minimap.h"
 #include "ui/SidebarLayout.h"
@@ -37,6 +38,17 @@ Game::Blueprint copyAreaOf(const Game& game, int x1, int y1, int x2, int y2) {
 
 // ---------------------------------------------------------------------------------------------------------------
 // Small shared pieces
+
+bool isModifierKey(SDL_Keycode sym) {
+    return sym == SDLK_LSHIFT || sym == SDLK_RSHIFT || sym == SDLK_LCTRL || sym == SDLK_RCTRL || sym == SDLK_LALT ||
+           sym == SDLK_RALT;
+}
+
+void cancelSignalDrag(AppState& s) {
+    s.signalDrag = SignalDrag{};
+    s.releaseLogicButton();
+    s.inspectingLeft = false;
+}
 
 // Drops the lifted machine on the target tile; true when it moved.
 bool moveLiftedControl(AppState& s) {
@@ -242,6 +254,38 @@ void motionOnMap(AppState& s, int x, int y, bool leftHeld) {
     }
 }
 
+// The left release of an armed signal drag at (x, y). A drag lays its wire (one undo record) and ends the release;
+// a Ctrl click toggles the 5 V endpoint in the multi-selection and ends it; a plain click toggles a switch it was
+// pressed on and lets the release go on (false).
+bool finishSignalDrag(AppState& s, int x, int y) {
+    SignalDrag& drag = s.signalDrag;
+    drag.update(x, y, s.cameraX, s.cameraY, s.tileSize());
+    if (drag.dragging) {
+        s.releaseLogicButton();
+        if (inMapView(s, x, y)) {
+            const auto [tx, ty] = s.screenTile(x, y);
+            const int input = inputPinAt(y, s.cameraY, s.tileSize());
+            const int output = outputPinAt(y, s.cameraY, s.tileSize());
+            const SignalDrag laid = drag;
+            s.undo.record(s.game, [&] { return connectSignalDrag(s.game, laid, tx, ty, input, output, true); });
+        }
+        drag = SignalDrag{};
+        s.buildingLeft = false;
+        s.inspectingLeft = false;
+        return true;
+    }
+    if (drag.dc) {
+        toggleMultiSelection(s, drag.x, drag.y);
+        drag = SignalDrag{};
+        return true;
+    }
+    if (s.game.inGrid(drag.x, drag.y) && s.game.at(drag.x, drag.y).type == LOGIC_SWITCH) {
+        s.undo.toggleSwitch(s.game, drag.x, drag.y);
+    }
+    drag = SignalDrag{};
+    return false;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -271,10 +315,17 @@ bool handleKeyRules(AppState& s, const SDL_KeyboardEvent& key) {
     const bool menuOpen = s.mapPanel.active();
     const bool esc = sym == SDLK_ESCAPE;
 
-    // A signal drag or a grabbed cable is dropped here by any key that is not a modifier (Esc ends there); they
-    // join with wire dragging and cable moving.
+    // A wire being dragged or a grabbed wire end is dropped by any key that is not a modifier; Esc ends there.
+    if (s.signalDrag.x >= 0 && !isModifierKey(sym)) {
+        cancelSignalDrag(s);
+        if (esc) return true;
+    }
+    if (s.movingCable.kind != RemovedCable::NoCable && !isModifierKey(sym)) {
+        s.movingCable = CableHit{};
+        if (esc) return true;
+    }
 
-    // The counter target input takes every key first; it joins here with the logic counter's panel.
+    if (counterTargetKey(s, key)) return true;
     if (esc && s.sensorCargoPickerOpen) {
         s.sensorCargoPickerOpen = false;
         return true;
@@ -360,8 +411,9 @@ bool handleKeyRules(AppState& s, const SDL_KeyboardEvent& key) {
 }
 
 void handleTextInput(AppState& s, const SDL_TextInputEvent& event) {
-    // The counter target input comes first; it joins here with the logic counter's panel.
-    if (s.mapPanel.renaming()) {
+    if (s.counterTargetInput.active) {
+        s.counterTargetInput.append(event.text);
+    } else if (s.mapPanel.renaming()) {
         s.mapPanel.appendNameText(event.text);
     } else if (s.producerTextEditing) {
         std::string& draft = s.producerTextDraft;
@@ -385,7 +437,7 @@ bool zoomAbout(AppState& s, int next, int mx, int my) {
 }
 
 void handleWheel(AppState& s, const SDL_MouseWheelEvent& wheel, int mx, int my) {
-    // An armed signal drag is dropped here; it joins with wire dragging.
+    if (s.signalDrag.x >= 0) cancelSignalDrag(s);
     if (s.languageMenuOpen) return;
     const int d = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
     if ((s.powerOverviewOpen || s.machinesOpen) && containsPoint(s.panel, mx, my)) {
@@ -409,7 +461,18 @@ void handleMouseWheel(AppState& s, const SDL_MouseWheelEvent& wheel) {
 void handleMouseMotion(AppState& s, const SDL_MouseMotionEvent& motion) {
     const int x = motion.x;
     const int y = motion.y;
-    // An armed signal drag takes the motion first; it joins here with wire dragging.
+    if (s.signalDrag.x >= 0) {
+        const bool wasDragging = s.signalDrag.dragging;
+        s.signalDrag.update(x, y, s.cameraX, s.cameraY, s.tileSize());
+        if (s.signalDrag.dragging && !wasDragging) {
+            // The press became a wire drag: a held button lets go and the panel it opened closes.
+            s.releaseLogicButton();
+            s.closeMenus();
+            s.buildingLeft = false;
+            s.inspectingLeft = false;
+        }
+        return;
+    }
     if (s.heldButtonX >= 0) return;
     if (s.minimapDragging) {
         const auto [tx, ty] = minimapTileAt(minimapRect(s.viewportW, s.viewportH), x, y);
@@ -422,7 +485,11 @@ void handleMouseMotion(AppState& s, const SDL_MouseMotionEvent& motion) {
         s.clampToolbar();
         return;
     }
-    // A grabbed cable's loose end follows the pointer; it joins here with cable moving.
+    if (s.movingCable.kind != RemovedCable::NoCable) {
+        s.movingCableX = x;
+        s.movingCableY = y;
+        return;
+    }
     if (s.movingControlActive) {
         std::tie(s.movingControlTargetX, s.movingControlTargetY) = s.screenTile(x, y);
         return;
@@ -456,7 +523,7 @@ void handleMouseMotion(AppState& s, const SDL_MouseMotionEvent& motion) {
 void handleMouseRelease(AppState& s, const SDL_MouseButtonEvent& button) {
     switch (button.button) {
     case SDL_BUTTON_LEFT:
-        // A left release first ends an armed signal drag; it joins here with wire dragging.
+        if (s.signalDrag.x >= 0 && finishSignalDrag(s, button.x, button.y)) return;
         if (s.releaseLogicButton()) return;
         s.toolbarDragging = false;
         s.minimapDragging = false;
@@ -483,7 +550,18 @@ void handleMouseRelease(AppState& s, const SDL_MouseButtonEvent& button) {
         s.lastDX = s.lastDY = -1;
         return;
     case SDL_BUTTON_RIGHT:
-        // A grabbed cable is retargeted here first; it joins with cable moving.
+        if (s.movingCable.kind != RemovedCable::NoCable) {
+            // Dropped outside the map view the wire stays as it was.
+            if (inMapView(s, button.x, button.y)) {
+                const auto [tx, ty] = s.screenTile(button.x, button.y);
+                const int input = inputPinAt(button.y, s.cameraY, s.tileSize());
+                const int output = outputPinAt(button.y, s.cameraY, s.tileSize());
+                s.undo.record(s.game,
+                              [&] { return retargetCable(s.game, s.movingCable, tx, ty, input, output, true); });
+            }
+            s.movingCable = CableHit{};
+            return;
+        }
         if (s.movingControlActive) {
             // The map is untouched until now; a refused move leaves no record.
             s.undo.record(s.game, [&] { return moveLiftedControl(s); });

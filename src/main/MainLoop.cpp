@@ -4,10 +4,12 @@
 #include "Localization.h"
 #include "main/InputEvents.h"
 #include "main/MapFrame.h"
-#include "main/SidePanelFrame.h"
 #include "main/MapPress.h"
+#include "main/PanelPress.h"
+#include "main/SidePanelFrame.h"
 #include "render/Font.h"
 #include "render/WaterPipes.h"
+#include "ui/PanelAreas.h"
 #include "ui/SidebarLayout.h"
 #include "ui/Toolbar.h"
 
@@ -89,6 +91,7 @@ void handleEvent(AppState& state, const SDL_Event& event) {
     if ((event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN) && !synthetic && state.demoRunner.active()) {
         state.demoRunner.interrupt();
         if (state.testmode) state.running = false;
+        state.signalDrag = SignalDrag{};
         clearDrags(state);
         state.toolbarDragging = false;
         state.lastBX = state.lastBY = state.lastDX = state.lastDY = -1;
@@ -109,6 +112,8 @@ void handleEvent(AppState& state, const SDL_Event& event) {
             state.finishUndoDrag();
             clearDrags(state);
             state.minimapDragging = state.toolbarDragging = false;
+            state.signalDrag = SignalDrag{};
+            state.movingCable = CableHit{};
             state.movingControl = Game::ControlMove{};
             state.movingControlActive = false;
             state.lastBX = state.lastBY = state.lastDX = state.lastDY = -1;
@@ -224,7 +229,9 @@ void drawFrame(AppState& state) {
     drawSidePanels(state);
     // Unclipped over the panels: the map menu with its shade.
     drawMapMenuLayer(renderer, state.panel, state.mapPanel);
-    // The bottom bar goes here, then the status line over them all.
+    // Unshaded over the map menu: the bottom bar, the global settings panel and the language chooser; then the
+    // status line over them all.
+    drawBottomBarFrame(state);
     drawStatusLineFrame(state);
 }
 
@@ -236,6 +243,11 @@ void runFrame(AppState& state) {
     const float dt = measureFrameTime(state, now);
     updateStartGate(state, now);
     if (state.running && !state.demoWaitingForRecorder) {
+        // A UI target ROTATE lands where the frame draws the rotate button.
+        const PanelShown shown = panelShown(state);
+        state.demoRunner.setRotateButton(rotateButtonOn(shown)
+                                             ? selectedRotateRect(state.content, shown.type, shown.bridgeOverBelt)
+                                             : SDL_Rect{0, 0, 0, 0});
         state.demoRunner.update(dt, state.game, state.toolbarX, state.toolbarY, state.cameraX, state.cameraY,
                                 state.tileSize(), &state.openToolGroup, state.viewportW, state.viewportH);
     }

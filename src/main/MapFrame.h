@@ -2,6 +2,7 @@
 // The map layers of the frame, fed from the interface state.
 
 #include "main/AppState.h"
+#include "ui/BottomBar.h"
 #include "ui/FrameDrawing.h"
 #include "ui/FrameOverlays.h"
 
@@ -19,3 +20,8 @@ void drawPreviewsAndMinimap(AppState& state);
 void drawSidePanelHeadFrame(AppState& state);
 // The machine status beside the pointer, the frame's last layer before the demo overlay.
 void drawStatusLineFrame(AppState& state);
+
+// What the bottom bar and its two panels read, taken from the interface state.
+BottomBarInputs bottomBarInputs(const AppState& state, AppState::Clock::time_point now);
+// The bottom bar, the global settings panel and the language chooser, unclipped, after the map menu.
+void drawBottomBarFrame(AppState& state);

@@ -1,19 +1,28 @@
 #include "main/MapPress.h"
 
+#include "ArmAudio.h"
+#include "Localization.h"
+#include "Settings.h"
 #include "editing/DirectionEditing.h"
+#include "main/PanelPress.h"
 #include "render/Coordinates.h"
 #include "render/Geometry.h"
 #include "render/Minimap.h"
+#include "ui/BottomBar.h"
 #include "ui/Menu.h"
 #include "ui/Overviews.h"
 #include "ui/SidebarLayout.h"
 #include "ui/Toolbar.h"
 
 #include <SDL_keyboard.h>
+#include <SDL_log.h>
 #include <SDL_mouse.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -79,12 +88,14 @@ bool onSidebarCloseBox(const AppState& s, int x, int y) {
     return s.sidebarCloseShown() && containsPoint(sidebarCloseRect(s.panel), x, y);
 }
 // A signal drag armed by an earlier press.
-bool signalDragArmed(const AppState&) {
-    return false;
+bool signalDragArmed(const AppState& s) {
+    return s.signalDrag.x >= 0;
 }
-// Removes a cable under the pointer; true when one went.
-bool removeCableUnderPointer(AppState&, int, int) {
-    return false;
+// Removes the wire under the pointer; true when one went. The selected machine's own wires are pickable along
+// their whole length, elsewhere over a machine only at their pins.
+bool removeCableUnderPointer(AppState& s, int x, int y, int selectedX, int selectedY) {
+    return removeCableAt(s.game, x, y, s.cameraX, s.cameraY, s.tileSize(), selectedX, selectedY) !=
+           RemovedCable::NoCable;
 }
 // Deletes the machine on the tile with its wires, partner cells and cargo; true when the map changed.
 bool deleteControlAt(AppState& s, int tx, int ty) {
@@ -108,26 +119,66 @@ std::string releaseUndoEvent(PressContext& press) {
 // ---------------------------------------------------------------------------------------------------------------
 // The steps of a press, in order
 
-Result cancelSignalDrag(AppState&, PressContext&) {
+Result cancelSignalDrag(AppState& s, PressContext& p) {
     // A signal drag armed by a left press is dropped by any other button.
+    if (p.left() || !signalDragArmed(s)) return CONTINUE;
+    s.signalDrag = SignalDrag{};
+    s.releaseLogicButton();
+    s.inspectingLeft = false;
     return CONTINUE;
 }
 
-Result movingCableIgnoresPresses(AppState&, PressContext&) {
-    return CONTINUE;
+Result movingCableIgnoresPresses(AppState& s, PressContext&) {
+    return s.movingCable.kind != RemovedCable::NoCable ? END : CONTINUE;
 }
 
-Result counterTargetInput(AppState&, PressContext&) {
-    return CONTINUE;
+Result counterTargetInput(AppState& s, PressContext& p) {
+    return counterTargetPress(s, p);
 }
 
-Result sensorCargoPicker(AppState& s, PressContext&) {
-    // The open picker takes every press; its options are handled with the sensor panel.
-    return s.sensorCargoPickerOpen ? END : CONTINUE;
+Result sensorCargoPicker(AppState& s, PressContext& p) {
+    return sensorPickerPress(s, p);
 }
 
-Result languageControls(AppState&, PressContext&) {
-    return CONTINUE;
+// Stores the chosen language in the settings file; demo, test and export runs only switch it.
+void chooseLanguage(AppState& s, I18n::Language language) {
+    I18n::setLanguage(language);
+    s.game.titlePending = true;
+    if (!s.autosaveDirectoryRead) {
+        s.languageSaveFailed = true;
+        return;
+    }
+    GameSettings settings = loadGameSettings(s.autosaveDirectory);
+    settings.language = language;
+    s.languageSaveFailed = s.rememberWindow && !saveGameSettings(s.autosaveDirectory, settings);
+}
+
+// The language button and the open chooser; both work while the map menu is open.
+Result languageControls(AppState& s, PressContext& p) {
+    if (p.left() && containsPoint(languageButtonRect(s.viewportW, s.viewportH), p.x, p.y)) {
+        s.languageMenuOpen = !s.languageMenuOpen;
+        s.languageSaveFailed = false;
+        s.globalSettingsOpen = false;
+        s.openToolGroup = -1;
+        clearFourDragFlags(s);
+        s.toolbarDragging = false;
+        s.finishUndoDrag();
+        return END;
+    }
+    if (!s.languageMenuOpen) return CONTINUE;
+    // The open chooser takes every press: a right press or one outside closes it.
+    if (p.right() || !containsPoint(languagePanelRect(s.viewportW, s.viewportH), p.x, p.y)) {
+        s.languageMenuOpen = false;
+        return END;
+    }
+    if (!p.left()) return END;
+    for (std::size_t i = 0; i < I18n::languages.size(); ++i) {
+        if (containsPoint(languageOptionRect(s.viewportW, s.viewportH, static_cast<int>(i)), p.x, p.y)) {
+            chooseLanguage(s, I18n::languages[i].language);
+            break;
+        }
+    }
+    return END;
 }
 
 Result pressGeometry(AppState& s, PressContext& p) {
@@ -135,8 +186,31 @@ Result pressGeometry(AppState& s, PressContext& p) {
     return CONTINUE;
 }
 
-Result armSignalDrag(AppState&, PressContext&) {
-    return CONTINUE;
+// A left press on a wire endpoint arms a drag that lays a wire if the pointer leaves the tile before the release.
+// Without Ctrl the press goes on (it may still toggle a switch, open the panel or apply the tool); with Ctrl it
+// pulls a 5 V cable and ends here. The delete tool arms none: its press deletes the machine and its drag deletes
+// along the pointer's way, which a wire drag would take over.
+Result armSignalDrag(AppState& s, PressContext& p) {
+    if (!p.left() || p.inPanel || !noOverlayOpen(s) || blueprintMode(s) || s.movingControlActive || p.shift || p.alt ||
+        !inMapView(s, p.x, p.y) ||
+        (!p.ctrlGesture && (isLineOrPaintTool(s.activeTool) || s.activeTool == Tool::DELETE))) {
+        return CONTINUE;
+    }
+    const auto [tx, ty] = s.screenTile(p.x, p.y);
+    if (!s.game.inGrid(tx, ty)) return CONTINUE;
+    const TileType type = s.game.at(tx, ty).type;
+    const bool qualifies = p.ctrlGesture ? Game::isDcEndpoint(type)
+                                         : isSignalSource(type) || Game::isSignalTarget(type) || isLogicControl(type);
+    if (!qualifies) return CONTINUE;
+    const int size = s.tileSize();
+    s.signalDrag = SignalDrag{
+        tx, ty, inputPinAt(p.y, s.cameraY, size), outputPinAt(p.y, s.cameraY, size), p.x, p.y, false, p.ctrlGesture};
+    if (!p.ctrlGesture) return CONTINUE;
+    s.multiSettingsOpen = false;
+    s.powerLineStartX = s.powerLineStartY = -1;
+    s.closeMenus();
+    clearFourDragFlags(s);
+    return END;
 }
 
 Result logicSwitchOrButton(AppState& s, PressContext& p) {
@@ -263,11 +337,84 @@ Result closeToolGroupOutside(AppState& s, PressContext& p) {
     return CONTINUE;
 }
 
-Result calendarSkip(AppState&, PressContext&) {
-    return CONTINUE;
+// The account panel takes every left press on it; its two buttons skip a day or to the same day next month.
+Result calendarSkip(AppState& s, PressContext& p) {
+    if (!p.left() || s.mapPanel.active() || !containsPoint(accountStatusRect(s.viewportW, s.viewportH), p.x, p.y)) {
+        return CONTINUE;
+    }
+    if (containsPoint(calendarAdvanceDayButtonRect(s.viewportW, s.viewportH), p.x, p.y)) {
+        s.requestDaySkip();
+    } else if (containsPoint(calendarAdvanceMonthButtonRect(s.viewportW, s.viewportH), p.x, p.y)) {
+        s.requestMonthSkip();
+    }
+    return END;
 }
 
-Result globalSettingsButton(AppState&, PressContext&) {
+Result globalSettingsButton(AppState& s, PressContext& p) {
+    if (!p.left() || s.mapPanel.active() ||
+        !containsPoint(globalSettingsButtonRect(s.viewportW, s.viewportH), p.x, p.y)) {
+        return CONTINUE;
+    }
+    s.globalSettingsOpen = !s.globalSettingsOpen;
+    return END;
+}
+
+// Saves to the map file in use, else to the autosave file; the save button shows the result for two seconds.
+void quickSave(AppState& s) {
+    std::error_code ec;
+    const std::filesystem::path directory = std::filesystem::current_path(ec);
+    s.quickSaveSucceeded = !ec && s.mapPanel.performQuickSave(s.game, directory);
+    s.quickSaveFeedbackUntil = AppState::Clock::now() + std::chrono::seconds(2);
+    if (!s.quickSaveSucceeded) SDL_Log("Schnellspeichern fehlgeschlagen");
+}
+
+void openSaveList(AppState& s) {
+    // The multi-selection is cleared here once it exists.
+    s.closeMenus();
+    s.multiSettingsOpen = false;
+    clearThreeDragFlags(s);
+    s.lastBX = s.lastBY = -1;
+    s.mapPanel.open(true, false);
+    // The time spent choosing a slot is not simulated.
+    s.prevTime = AppState::Clock::now();
+}
+
+void toggleSound(AppState& s) {
+    s.soundEnabled = !s.soundEnabled;
+    if (s.audio != nullptr) s.audio->setMuted(!s.soundEnabled);
+    if (s.rememberWindow && s.autosaveDirectoryRead && !saveSoundEnabled(s.autosaveDirectory, s.soundEnabled)) {
+        SDL_Log("Toneinstellung konnte nicht gespeichert werden");
+    }
+}
+
+// The save button with its quick-save disk, the statistics button and the open global settings panel.
+Result bottomBarButtons(AppState& s, PressContext& p) {
+    if (!p.left() || s.mapPanel.active()) return CONTINUE;
+    const int W = s.viewportW;
+    const int H = s.viewportH;
+    if (containsPoint(saveGameButtonRect(W, H), p.x, p.y)) {
+        if (containsPoint(quickSaveButtonRect(W, H), p.x, p.y)) {
+            quickSave(s);
+        } else {
+            openSaveList(s);
+        }
+        return END;
+    }
+    if (containsPoint(statisticsButtonRect(W, H), p.x, p.y)) {
+        const bool open = !s.statisticsOpen;
+        s.closeMenus();
+        s.statisticsOpen = open;
+        return END;
+    }
+    if (s.globalSettingsOpen && containsPoint(globalSettingsPanelRect(H), p.x, p.y)) {
+        // Sources belong to the map, so the press's undo event records their switch; sound belongs to the settings.
+        if (containsPoint(globalSourcesToggleRect(H), p.x, p.y)) {
+            s.game.sourcesEnabled = !s.game.sourcesEnabled;
+        } else if (containsPoint(globalSoundToggleRect(H), p.x, p.y)) {
+            toggleSound(s);
+        }
+        return END;
+    }
     return CONTINUE;
 }
 
@@ -287,6 +434,7 @@ Result machinesOverviewRows(AppState& s, PressContext& p) {
 }
 
 Result bottomBarAndOverviews(AppState& s, PressContext& p) {
+    if (bottomBarButtons(s, p) == END) return END;
     return machinesOverviewRows(s, p);
 }
 
@@ -310,13 +458,15 @@ Result rightButton(AppState& s, PressContext& p) {
     const bool overMap =
         !s.mapPanel.active() && !p.inPanel && !p.inTools && !p.inMinimap && insideViewport(s, p.x, p.y);
     if (p.shift && overMap) {
-        if (removeCableUnderPointer(s, p.x, p.y)) {
+        if (removeCableUnderPointer(s, p.x, p.y, s.selectedControlX, s.selectedControlY)) {
+            s.movingCable = CableHit{};
             s.inspectingLeft = s.deletingLeft = s.buildingLeft = false;
             s.closeMenus();
             return END;
         }
         const auto [tx, ty] = s.screenTile(p.x, p.y);
         s.closeMenus();
+        // multiSelection.clear() goes here once the multi-selection exists.
         s.movingControl = Game::ControlMove{};
         s.movingControlActive = false;
         s.inspectingLeft = s.panning = s.buildingLeft = false;
@@ -335,7 +485,28 @@ Result rightButton(AppState& s, PressContext& p) {
         s.multiSettingsOpen = false;
         return END;
     }
-    // Grabbing a cable end or lifting a machine to move it comes with cable and machine moving.
+    if (s.mapPanel.active() || p.inTools || p.inMinimap || !insideViewport(s, p.x, p.y)) return END;
+    // A wire under the pointer is grabbed by its nearer end; else the machine there is lifted. Either follows the
+    // pointer until the right button is released.
+    s.movingCable =
+        cableAt(s.game, p.x, p.y, s.cameraX, s.cameraY, s.tileSize(), s.selectedControlX, s.selectedControlY);
+    if (s.movingCable.kind != RemovedCable::NoCable) {
+        s.movingCableX = p.x;
+        s.movingCableY = p.y;
+        clearFourDragFlags(s);
+        s.closeMenus();
+        return END;
+    }
+    const auto [tx, ty] = s.screenTile(p.x, p.y);
+    s.movingControl = s.game.controlMoveAt(tx, ty);
+    if (!s.movingControl.empty()) {
+        // multiSelection.clear() goes here once the multi-selection exists.
+        s.movingControlActive = true;
+        s.movingControlTargetX = tx;
+        s.movingControlTargetY = ty;
+        clearThreeDragFlags(s);
+        s.closeMenus();
+    }
     return END;
 }
 
@@ -439,7 +610,7 @@ Result minimap(AppState& s, PressContext& p) {
 Result sidePanel(AppState& s, PressContext& p) {
     if (!p.inPanel) return CONTINUE;
     clearThreeDragFlags(s);
-    // The panels' own click areas come with the machine panels.
+    sidePanelPress(s, p);
     return END;
 }
 
@@ -773,7 +944,9 @@ void mapLeftClick(AppState& s, PressContext& p) {
     }
 
     if (tool == Tool::DELETE) {
-        if (removeCableUnderPointer(s, p.x, p.y)) {
+        const bool panelOpen = s.controlInfoOpen;
+        if (removeCableUnderPointer(s, p.x, p.y, panelOpen ? s.selectedControlX : -1,
+                                    panelOpen ? s.selectedControlY : -1)) {
             s.closeMenus();
             return;
         }

@@ -33,6 +33,9 @@ void drawControlInfoFrame(AppState& state) {
     const std::size_t cell = static_cast<std::size_t>(view.y * GRID_W + view.x);
     view.waterConnected = cell < state.waterView.connected.size() && state.waterView.connected[cell] != 0;
     view.cargoPickerOpen = state.sensorCargoPickerOpen;
+    view.counterEditing = state.counterTargetInput.active;
+    view.counterInvalid = state.counterTargetInput.invalid;
+    view.counterDraft = state.counterTargetInput.draft;
     view.cargoTextures = &state.cargoTextures;
     drawControlInfoPanel(state.renderer, state.content, view);
 }

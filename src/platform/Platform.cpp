@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -42,6 +44,41 @@ FILE* openFile(const std::filesystem::path& path, const char* mode) {
 
 FILE* openFileUtf8(const std::string& path, const char* mode) {
     return openFile(pathFromUtf8(path), mode);
+}
+
+bool readRegularFile(const std::filesystem::path& path, std::uint64_t maxBytes, std::string& text) {
+    text.clear();
+    if (path.empty()) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return false;
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) return false;
+    try {
+        text.reserve(static_cast<std::size_t>(info.st_size));
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) break;
+            if (got == 0) return true;
+            // The file may grow while it is read.
+            if (text.size() + static_cast<std::size_t>(got) > maxBytes) break;
+            text.append(buffer, static_cast<std::size_t>(got));
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    text = std::string();
+    return false;
+}
+
+bool withoutWritePermission(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 FILE* reopenFile(const std::filesystem::path& path, const char* mode, FILE* stream) {

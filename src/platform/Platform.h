@@ -2,6 +2,7 @@
 // Operating-system services the game needs beyond the standard library: the program's own
 // location, durable atomic file replacement and opening files by UTF-8 path.
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -18,6 +19,15 @@ bool replaceFileAtomically(const std::filesystem::path& source, const std::files
 // fopen on a path given as UTF-8 text (or as a path object).
 FILE* openFileUtf8(const std::string& path, const char* mode);
 FILE* openFile(const std::filesystem::path& path, const char* mode);
+
+// Reads the whole file at `path` into `text` when it is a regular file of at most `maxBytes` bytes. The file is
+// opened without blocking and checked before anything is read, so a FIFO, a device or a directory is refused at
+// once. False for every refusal and every failure, an allocation failure included; `text` is then empty.
+bool readRegularFile(const std::filesystem::path& path, std::uint64_t maxBytes, std::string& text);
+
+// Whether the file at `path` exists and carries no write permission bit at all (the superuser's access()
+// would say yes to writing it).
+bool withoutWritePermission(const std::filesystem::path& path);
 
 // freopen by path: reopens `stream` (stdout, stderr) onto the file in the given mode.
 FILE* reopenFile(const std::filesystem::path& path, const char* mode, FILE* stream);

@@ -5,6 +5,7 @@
 #include "render/LogicArtwork.h"
 #include "ui/MachinePanels.h"
 #include "ui/Menu.h"
+#include "ui/PanelAreas.h"
 #include "ui/SidebarLayout.h"
 
 #include <algorithm>
@@ -163,10 +164,7 @@ void infoEjector(SDL_Renderer* r, SDL_Rect m, const Tile& t) {
     label(r, t.ejectorEnabled ? "AUSWERFER EIN" : "AUSWERFER AUS", toggle.x + 10, toggle.y + 12);
     drawOpenOrders(r, box(m, 10, 112, 90, 50), t.ejectorSignalPulses);
     // In the colour the open-orders count left: green while orders are open.
-    help(r, m,
-         "RICHTUNG ZEIGT VOM AUSWERFER DURCH DAS BAND ZUM ZIELFELD. DAS LAGER FAENGT GUT AUF. AUF EINEM LEEREN "
-         "FELD VERSCHWINDET ES.",
-         m.y + 178);
+    help(r, m, EJECTOR_HELP, m.y + EJECTOR_HELP_DY);
 }
 
 // Input line i of a logic control, composed from pieces translated one by one.
@@ -207,7 +205,7 @@ void infoLogic(SDL_Renderer* r, SDL_Rect m, const ControlInfoView& v, const Tile
     switch (t.type) {
     case LOGIC_STEPPER:
         for (int k = 0; k < 4; ++k) {
-            const SDL_Rect b = logicStepperOutputRect(m, k);
+            const SDL_Rect b = infoRowRect(m, 130 + 19 * k, 17);
             const bool high = Game::signalValue(t, k);
             option(r, b, high, MenuOptionState::Disabled);
             composed.clear();
@@ -222,7 +220,7 @@ void infoLogic(SDL_Renderer* r, SDL_Rect m, const ControlInfoView& v, const Tile
     case LOGIC_BUTTON: {
         const bool switchKind = t.type == LOGIC_SWITCH;
         const bool on = switchKind ? t.logicSwitchOn : t.logicButtonPressed;
-        const SDL_Rect b = logicSwitchRect(m);
+        const SDL_Rect b = infoRowRect(m, 130, 30);
         option(r, b, on, MenuOptionState::Disabled);
         white(r);
         if (switchKind) {
@@ -239,9 +237,9 @@ void infoLogic(SDL_Renderer* r, SDL_Rect m, const ControlInfoView& v, const Tile
     case LOGIC_CLOCK: {
         const bool counter = t.type == LOGIC_COUNTER;
         const bool editing = counter && v.counterEditing;
-        const SDL_Rect minus = logicMinusRect(m);
+        const SDL_Rect minus = infoMinusRect(m, 130, 22);
         const SDL_Rect field = counterTargetRect(m);
-        const SDL_Rect plus = logicPlusRect(m);
+        const SDL_Rect plus = infoPlusRect(m, 130, 22);
         drawMenuOption(r, minus, MenuOptionState::Normal);
         option(r, field, editing);
         drawMenuOption(r, plus, MenuOptionState::Normal);
@@ -287,7 +285,7 @@ void infoLogic(SDL_Renderer* r, SDL_Rect m, const ControlInfoView& v, const Tile
         break;
     default: // the gates and the latch
         for (int row = 0; row < 3; ++row) {
-            const SDL_Rect b = logicCommandRowRect(m, row);
+            const SDL_Rect b = infoRowRect(m, 130 + 24 * row, 22);
             drawMenuOption(r, b, MenuOptionState::Normal);
             white(r);
             if (row == 0) {
@@ -324,15 +322,15 @@ void infoSensor(SDL_Renderer* r, SDL_Rect m, const ControlInfoView& v, const Til
     white(r);
     label(r, "GUTBESTAND DER MESSLEITUNGEN", m.x + 10, m.y + 48);
 
-    const SDL_Rect cargoRow = sensorRowRect(m, SensorRow::Cargo);
+    const SDL_Rect cargoRow = infoRowRect(m, 64, 20);
     drawMenuOption(r, cargoRow, MenuOptionState::Normal);
     cargoPicture(r, v, t.sensorCargo, {cargoRow.x + 3, cargoRow.y + 2, 16, 16});
     composed.assign("GUT ").append(cargoLabel(t.sensorCargo));
     label(r, composed, cargoRow.x + 25, cargoRow.y + 6);
 
-    const SDL_Rect minus = sensorThresholdMinusRect(m);
-    const SDL_Rect field = sensorThresholdFieldRect(m);
-    const SDL_Rect plus = sensorThresholdPlusRect(m);
+    const SDL_Rect minus = infoMinusRect(m, 86, 20);
+    const SDL_Rect field{m.x + 44, m.y + 86, m.w - 88, 20};
+    const SDL_Rect plus = infoPlusRect(m, 86, 20);
     drawMenuOption(r, minus, MenuOptionState::Normal);
     drawMenuOption(r, field, MenuOptionState::Normal);
     drawMenuOption(r, plus, MenuOptionState::Normal);
@@ -341,19 +339,19 @@ void infoSensor(SDL_Renderer* r, SDL_Rect m, const ControlInfoView& v, const Til
     const std::string_view limit = format(buffer, "GRENZE %d", t.sensorThreshold);
     label(r, limit, centredX(field, limit), field.y + 6);
 
-    const SDL_Rect compare = sensorRowRect(m, SensorRow::Compare);
+    const SDL_Rect compare = infoRowRect(m, 108, 20);
     drawMenuOption(r, compare, MenuOptionState::Normal);
     label(r, t.sensorCompare != 0 ? "WENN BESTAND UEBER GRENZE" : "WENN BESTAND UNTER GRENZE", compare.x + 5,
           compare.y + 6);
-    const SDL_Rect below = sensorRowRect(m, SensorRow::Below);
+    const SDL_Rect below = infoRowRect(m, 130, 20);
     drawMenuOption(r, below, MenuOptionState::Normal);
     composed.assign("DANN: ").append(commandWord(t.sensorBelowCommand));
     label(r, composed, below.x + 5, below.y + 6);
-    const SDL_Rect above = sensorRowRect(m, SensorRow::Above);
+    const SDL_Rect above = infoRowRect(m, 152, 20);
     drawMenuOption(r, above, MenuOptionState::Normal);
     composed.assign("SONST: ").append(commandWord(t.sensorAboveCommand));
     label(r, composed, above.x + 5, above.y + 6);
-    const SDL_Rect priority = sensorRowRect(m, SensorRow::Priority);
+    const SDL_Rect priority = infoRowRect(m, 174, 20);
     drawMenuOption(r, priority, MenuOptionState::Normal);
     label(r, format(buffer, "PRIORITAET %d", t.sensorPriority), priority.x + 5, priority.y + 6);
 
@@ -363,7 +361,7 @@ void infoSensor(SDL_Renderer* r, SDL_Rect m, const ControlInfoView& v, const Til
     label(r, format(buffer, "MESS %d  SCHALT %d", measure, signal), m.x + 10, m.y + 202);
     help(r, m, "MESSLEITUNG LIEST WERTE. SCHALTLEITUNG UEBERTRAEGT DANN/SONST-BEFEHLE.", m.y + 222);
 
-    const SDL_Rect camera = sensorRowRect(m, SensorRow::Camera);
+    const SDL_Rect camera = infoRowRect(m, 244, 22);
     option(r, camera, t.sensorCameraEnabled);
     if (t.sensorCameraEnabled) {
         composed.assign("KAMERA AN - ")
@@ -373,10 +371,10 @@ void infoSensor(SDL_Renderer* r, SDL_Rect m, const ControlInfoView& v, const Til
     } else {
         label(r, "KAMERAMODUL AUS", camera.x + 5, camera.y + 7);
     }
-    const SDL_Rect mode = sensorRowRect(m, SensorRow::CameraMode);
+    const SDL_Rect mode = infoRowRect(m, 268, 22);
     option(r, mode, t.sensorCameraPulse);
     label(r, t.sensorCameraPulse ? "MODUS: IMPULS BEI VORBEIFAHRT" : "MODUS: ANWESENHEIT", mode.x + 5, mode.y + 7);
-    const SDL_Rect direction = sensorRowRect(m, SensorRow::CameraDirection);
+    const SDL_Rect direction = infoRowRect(m, 292, 22);
     drawMenuOption(r, direction, MenuOptionState::Normal);
     composed.assign("KAMERA RICHTUNG ").append(cameraCompassLabel(sensorCameraDirectionIndex(t)));
     label(r, composed, direction.x + 5, direction.y + 7);
@@ -425,7 +423,6 @@ void infoDistributor(SDL_Renderer* r, SDL_Rect m, const Tile& t) {
         label(r, t.distributorSignalHigh ? "B: NEBENSPUR" : "A: HAUPTSPUR", m.x + 10, m.y + 112);
     }
     const bool rules = t.distributorSmart && !t.distributorSignalControlled;
-    int gridBottom = 0;
     for (int c = 0; c < CARGO_COUNT; ++c) {
         const SDL_Rect b = distributorCargoRect(m, c);
         const bool branch = (t.distributorBranchMask & cargoBit(static_cast<CargoType>(c))) != 0;
@@ -436,15 +433,10 @@ void infoDistributor(SDL_Renderer* r, SDL_Rect m, const Tile& t) {
         white(r);
         // The box's contents keep to the box, whose height shrinks in low windows.
         label(r, cargoLabel(c), b.x + 5, b.y + 5);
-        label(r, branch ? "NEBEN" : "HAUPT", b.x + 5, b.y + std::min(22, b.h - 14));
-        gridBottom = std::max(gridBottom, b.y + b.h);
+        label(r, branch ? "NEBEN" : "HAUPT", b.x + 5, b.y + 22);
     }
     white(r);
-    // Low windows close up the grid; the help follows right below it there.
-    help(r, m,
-         "SIGNALWAHL: AUS ZUR HAUPTSPUR A, EIN ZUR NEBENSPUR B. BEI BLOCKADE WARTEN. MODUSTASTE WECHSELT AUTOMATIK, "
-         "GUTREGELN UND SIGNAL.",
-         std::min(m.y + 470, gridBottom + 8));
+    help(r, m, DISTRIBUTOR_HELP, distributorHelpTop(m));
 }
 
 void infoBridge(SDL_Renderer* r, SDL_Rect m, const Tile& ground) {
@@ -460,6 +452,17 @@ void infoBridge(SDL_Renderer* r, SDL_Rect m, const Tile& ground) {
 }
 
 } // namespace
+
+int distributorHelpTop(SDL_Rect content) {
+    const SDL_Rect last = distributorCargoRect(content, CARGO_COUNT - 1);
+    // Low windows close up the grid; the help follows right below it there.
+    return std::min(content.y + 470, last.y + last.h + 8);
+}
+
+int helpBottom(SDL_Rect content, std::string_view text, int top) {
+    const int lines = panelTextLines(text, content.w - 20, true);
+    return lines > 0 ? top + 14 * (lines - 1) + GLYPH_H : top;
+}
 
 void appendCounterFieldText(const Tile& counter, bool editing, std::string_view draft, std::string& out) {
     const std::size_t start = out.size();

@@ -31,4 +31,18 @@ struct ControlInfoView {
 // from one phrase, so that in English the counter's ZIEL reads as its target and not as the sink machine.
 void appendCounterFieldText(const Tile& counter, bool editing, std::string_view draft, std::string& out);
 
+// The help texts that end the distributor's and the ejector's panels, and where they start; the rotate button keeps
+// below them.
+inline constexpr const char* DISTRIBUTOR_HELP =
+    "SIGNALWAHL: AUS ZUR HAUPTSPUR A, EIN ZUR NEBENSPUR B. BEI BLOCKADE WARTEN. MODUSTASTE WECHSELT AUTOMATIK, "
+    "GUTREGELN UND SIGNAL.";
+inline constexpr const char* EJECTOR_HELP =
+    "RICHTUNG ZEIGT VOM AUSWERFER DURCH DAS BAND ZUM ZIELFELD. DAS LAGER FAENGT GUT AUF. AUF EINEM LEEREN FELD "
+    "VERSCHWINDET ES.";
+inline constexpr int EJECTOR_HELP_DY = 178;
+// Row of the distributor's help: 470 below the content's top, or right below the closed-up grid of a low window.
+int distributorHelpTop(SDL_Rect content);
+// The row below the last line of a help text at `top`, wrapped to the panel's width in the current language.
+int helpBottom(SDL_Rect content, std::string_view text, int top);
+
 void drawControlInfoPanel(SDL_Renderer* renderer, SDL_Rect content, const ControlInfoView& view);

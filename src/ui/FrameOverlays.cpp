@@ -1,6 +1,7 @@
 #include "ui/FrameOverlays.h"
 
 #include "Localization.h"
+#include "render/CableDrawing.h"
 #include "render/Font.h"
 #include "render/Geometry.h"
 #include "render/Minimap.h"
@@ -99,6 +100,40 @@ void drawBlueprintPreview(SDL_Renderer* r, const FrameOverlayInputs& in) {
     }
 }
 
+void drawDraggedWire(SDL_Renderer* r, const FrameOverlayInputs& in) {
+    if (!in.signalDragShown) return;
+    const int s = in.tileSize;
+    const SDL_Color colour = !in.signalDragFits ? INVALID : in.signalDragDc ? dcCableColor(true, true) : VALID;
+    if (in.signalDragFits) {
+        const auto pins = signalCableEndpoints(*in.game, in.signalDragProposed, in.cameraX, in.cameraY, s);
+        if (in.signalDragDc) {
+            const CableRoute route = dcCableTracePath(pins[0].x, pins[0].y, pins[1].x, pins[1].y, s);
+            drawSignalCable(r, route.front().x, route.front().y, route.back().x, route.back().y, colour, s, &route,
+                            false);
+        } else {
+            const CableRoute route = signalLinkPath(*in.game, in.signalDragProposed, in.cameraX, in.cameraY, s);
+            drawSignalCable(r, pins[0].x, pins[0].y, pins[1].x, pins[1].y, colour, s, &route, false);
+        }
+    } else {
+        setColor(r, colour);
+        SDL_RenderDrawLine(r, (2 * in.signalDragX + 1) * s / 2 - in.cameraX,
+                           (2 * in.signalDragY + 1) * s / 2 - in.cameraY, in.signalDragMouseX, in.signalDragMouseY);
+    }
+    if (in.signalDragDc) {
+        const auto [tx, ty] = tileUnder(in, in.signalDragMouseX, in.signalDragMouseY);
+        outline(r, insetTile(in, tx, ty), in.signalDragFits ? VALID : INVALID);
+    }
+}
+
+void drawMovedWireEnd(SDL_Renderer* r, const FrameOverlayInputs& in) {
+    if (!in.movingCableShown) return;
+    const SDL_Color colour = in.movingCableFits ? VALID : INVALID;
+    setColor(r, colour);
+    SDL_RenderDrawLine(r, in.movingCableStay.x, in.movingCableStay.y, in.movingCableX, in.movingCableY);
+    const auto [tx, ty] = tileUnder(in, in.movingCableX, in.movingCableY);
+    outline(r, insetTile(in, tx, ty), colour);
+}
+
 void drawMovedControl(SDL_Renderer* r, const FrameOverlayInputs& in) {
     if (!in.movingControlActive || in.movingControl == nullptr) return;
     const Game::ControlMove& move = *in.movingControl;
@@ -123,7 +158,8 @@ void drawMarkersAndPreviews(SDL_Renderer* r, const FrameOverlayInputs& in) {
     if (r == nullptr || in.game == nullptr || in.tileSize <= 0) return;
     drawBlockedCargo(r, in);
     drawBlueprintPreview(r, in);
-    // Dragged wires and moved wire ends join here once wires can be dragged.
+    drawDraggedWire(r, in);
+    drawMovedWireEnd(r, in);
     drawMovedControl(r, in);
     const auto [sx, sy] = outlinedControl(in);
     if (in.game->inGrid(sx, sy)) outline(r, insetTile(in, sx, sy), VALID);

@@ -48,6 +48,20 @@ struct FrameOverlayInputs {
     const std::string* blueprintMessage = nullptr;
     // The dry run of a paste at the pointer's tile; filled by the caller, which owns the check.
     bool pasteFits = false;
+    // A wire dragged out of a machine (shown once the pointer has left the start tile): start tile, pointer, 5 V
+    // or signal wire, and the dry run of laying it at the pointer with the wire it would lay.
+    bool signalDragShown = false;
+    int signalDragX = -1, signalDragY = -1;
+    int signalDragMouseX = 0, signalDragMouseY = 0;
+    bool signalDragDc = false;
+    bool signalDragFits = false;
+    PowerConnection signalDragProposed{};
+    // A grabbed wire end: the pointer carrying it, the screen point of the end that stays, and the dry run of
+    // dropping it on the tile under the pointer.
+    bool movingCableShown = false;
+    int movingCableX = 0, movingCableY = 0;
+    SDL_Point movingCableStay{0, 0};
+    bool movingCableFits = false;
     // A machine being moved, and the dry run of its move to the target.
     bool movingControlActive = false;
     const Game::ControlMove* movingControl = nullptr;
@@ -77,8 +91,8 @@ struct FrameOverlayScratch {
     std::string status;
 };
 
-// Markers and previews, in order: blocked cargo (diagnostics), copy rectangle or paste footprint, moved machine,
-// selected machine. Expects the clip on the map view and leaves it there.
+// Markers and previews, in order: blocked cargo (diagnostics), copy rectangle or paste footprint, dragged wire,
+// moved wire end, moved machine, selected machine. Expects the clip on the map view and leaves it there.
 void drawMarkersAndPreviews(SDL_Renderer* renderer, const FrameOverlayInputs& in);
 
 // Switches the clip off and draws the minimap while it is shown.

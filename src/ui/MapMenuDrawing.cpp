@@ -94,7 +94,9 @@ void drawSlotsStage(SDL_Renderer* renderer, SDL_Rect content, const MapSidebar& 
         rowText += exists ? MapSidebar::slotName(directory, slot) : I18n::text("LEER");
         if (rowText.size() > ROW_TEXT_LIMIT) rowText.resize(ROW_TEXT_LIMIT);
         setColor(renderer, LABEL);
-        drawRawLabel(renderer, std::string_view(rowText), row.x + 8, row.y + 13, 1);
+        // Labels sit in the middle of the row: 13 pixels down in a full-height row, higher in a packed one.
+        const int labelY = row.y + (row.h - 7) / 2;
+        drawRawLabel(renderer, std::string_view(rowText), row.x + 8, labelY, 1);
         for (int action = 0; action < 4; ++action) {
             const bool enabled = action == 0 || exists;
             const bool current = (action == 0 && sidebar.saving) || (action == 1 && !sidebar.saving);
@@ -104,11 +106,11 @@ void drawSlotsStage(SDL_Renderer* renderer, SDL_Rect content, const MapSidebar& 
             const SDL_Rect button = mapSlotActionRect(content, slot, action);
             drawMenuOption(renderer, button, state);
             setColor(renderer, enabled ? LABEL : DISABLED_LABEL);
-            drawLabel(renderer, SLOT_ACTIONS[action], button.x + 7, button.y + 13, 1);
+            drawLabel(renderer, SLOT_ACTIONS[action], button.x + 7, labelY, 1);
         }
     }
     // In the colour of the label drawn just before.
-    drawLabel(renderer, "AUTOSAVE", content.x + 10, content.y + 498, 1);
+    drawLabel(renderer, "AUTOSAVE", content.x + 10, mapAutosaveOptionRect(content, 0).y + 13, 1);
     const bool autosaveExists = directoryKnown && [&] {
         std::error_code existsError;
         const bool found = fs::exists(MapSidebar::autosavePath(directory), existsError);

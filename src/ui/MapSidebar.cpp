@@ -261,7 +261,15 @@ bool MapSidebar::click(Game& game, SDL_Rect content, int x, int y) {
         return false;
     }
 
-    if (stage == Stage::Slots) {
+    if (stage == Stage::Closed) return false;
+    // The bottom buttons come first, so that no row or option of a stage can take a press meant for them.
+    if (containsPoint(mapActionRect(content, false), x, y)) {
+        back();
+        return false;
+    }
+    const bool onConfirm = containsPoint(mapActionRect(content, true), x, y);
+
+    if (stage == Stage::Slots && !onConfirm) {
         std::error_code ec;
         const fs::path directory = fs::current_path(ec);
         if (ec) {
@@ -310,14 +318,10 @@ bool MapSidebar::click(Game& game, SDL_Rect content, int x, int y) {
                 return false;
             }
         }
-    }
-
-    if (stage == Stage::Closed) return false;
-    if (containsPoint(mapActionRect(content, false), x, y)) {
-        back();
         return false;
     }
-    if (!containsPoint(mapActionRect(content, true), x, y)) return false;
+
+    if (!onConfirm) return false;
     switch (stage) {
     case Stage::Confirm:
         execute(game);

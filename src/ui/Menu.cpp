@@ -4,7 +4,6 @@
 #include "render/Font.h"
 
 #include <cstdio>
-#include <limits>
 #include <string_view>
 
 namespace {
@@ -44,21 +43,14 @@ void drawMenuOption(SDL_Renderer* renderer, SDL_Rect option, MenuOptionState sta
     SDL_RenderDrawRect(renderer, &option);
 }
 
-void drawPanelText(SDL_Renderer* renderer, std::string_view source, int x, int y, int width, bool translate) {
-    drawPanelText(renderer, source, x, y, width, translate, std::numeric_limits<int>::max());
-}
+namespace {
 
-int drawPanelText(SDL_Renderer* renderer, std::string_view source, int x, int y, int width, bool translate,
-                  int bottom) {
-    std::string_view text = source;
-    if (translate) {
-        translatedText.clear();
-        I18n::appendText(source, translatedText);
-        text = translatedText;
-    }
+// Walks the lines drawPanelText makes of `text`: calls line(start, count) for each, returns the number of lines.
+template <typename LineFn> int walkPanelLines(std::string_view text, int width, LineFn line) {
     const std::size_t columns = static_cast<std::size_t>(std::max(1, width / 6));
     const std::size_t length = text.size();
     std::size_t start = 0;
+    int lines = 0;
     while (start < length) {
         std::size_t count = std::min(columns, length - start);
         if (start + count < length) {
@@ -66,17 +58,53 @@ int drawPanelText(SDL_Renderer* renderer, std::string_view source, int x, int y,
             const std::size_t blank = text.rfind(' ', start + count);
             if (blank != std::string_view::npos && blank > start) count = blank - start;
         }
-        if (y > bottom - GLYPH_H) break;
+        line(start, count, lines);
+        ++lines;
+        start += count;
+        while (start < length && text[start] == ' ') ++start;
+    }
+    return lines;
+}
+
+std::string_view shownText(std::string_view source, bool translate) {
+    if (!translate) return source;
+    translatedText.clear();
+    I18n::appendText(source, translatedText);
+    return translatedText;
+}
+
+} // namespace
+
+void drawPanelText(SDL_Renderer* renderer, std::string_view source, int x, int y, int width, bool translate) {
+    const std::string_view text = shownText(source, translate);
+    walkPanelLines(text, width, [&](std::size_t start, std::size_t count, int index) {
         lineText.assign(text.substr(start, count));
         for (char& c : lineText) {
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         }
-        drawRawLabel(renderer, std::string_view(lineText), x, y, 1);
-        start += count;
-        while (start < length && text[start] == ' ') ++start;
-        y += 14;
-    }
-    return y;
+        drawRawLabel(renderer, std::string_view(lineText), x, y + 14 * index, 1);
+    });
+}
+
+int drawPanelText(SDL_Renderer* renderer, std::string_view source, int x, int y, int width, bool translate,
+                  int bottom) {
+    const std::string_view text = shownText(source, translate);
+    int drawn = 0;
+    walkPanelLines(text, width, [&](std::size_t start, std::size_t count, int index) {
+        const int row = y + 14 * index;
+        if (row > bottom - GLYPH_H) return;
+        lineText.assign(text.substr(start, count));
+        for (char& c : lineText) {
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        }
+        drawRawLabel(renderer, std::string_view(lineText), x, row, 1);
+        drawn = index + 1;
+    });
+    return y + 14 * drawn;
+}
+
+int panelTextLines(std::string_view source, int width, bool translate) {
+    return walkPanelLines(shownText(source, translate), width, [](std::size_t, std::size_t, int) {});
 }
 
 void drawMenuCount(SDL_Renderer* renderer, SDL_Rect option, long long count, int y) {

@@ -277,67 +277,7 @@ inline const char* distributorModeLabel(const Tile& tile) {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Machine information panel and machines overview: the rows and boxes that take presses, drawn and hit-tested
-// from these functions.
-
-// The three command rows of a gate or latch: 0 the command while on ("DANN"), 1 while off ("SONST"), 2 the
-// priority.
-inline SDL_Rect logicCommandRowRect(SDL_Rect c, int row) {
-    return {c.x + 8, c.y + 130 + 24 * row, c.w - 16, 22};
-}
-// The on/off box of a switch or a push button.
-inline SDL_Rect logicSwitchRect(SDL_Rect c) {
-    return {c.x + 8, c.y + 130, c.w - 16, 30};
-}
-// Output k (0 to 3) of a stepper; shown only, it takes no press.
-inline SDL_Rect logicStepperOutputRect(SDL_Rect c, int k) {
-    return {c.x + 8, c.y + 130 + 19 * k, c.w - 16, 17};
-}
-// The minus and plus boxes beside counterTargetRect (counter, timer and clock).
-inline SDL_Rect logicMinusRect(SDL_Rect c) {
-    return {c.x + 8, c.y + 130, 34, 22};
-}
-inline SDL_Rect logicPlusRect(SDL_Rect c) {
-    return {c.x + c.w - 42, c.y + 130, 34, 22};
-}
-
-// The sensor panel's rows, top to bottom.
-enum class SensorRow : int {
-    Cargo = 0,      // opens the cargo picker
-    Threshold,      // minus, field and plus: sensorThresholdMinusRect, ...FieldRect, ...PlusRect
-    Compare,        // over or under the limit
-    Below,          // the command while the rule holds
-    Above,          // the command otherwise
-    Priority,       //
-    Camera,         // camera module on or off
-    CameraMode,     // pulse or presence
-    CameraDirection //
-};
-inline SDL_Rect sensorRowRect(SDL_Rect c, SensorRow row) {
-    static constexpr std::array<int, 9> TOP{64, 86, 108, 130, 152, 174, 244, 268, 292};
-    const int index = static_cast<int>(row);
-    const bool camera = index >= static_cast<int>(SensorRow::Camera);
-    return {c.x + 8, c.y + TOP[static_cast<std::size_t>(std::clamp(index, 0, 8))], c.w - 16, camera ? 22 : 20};
-}
-inline SDL_Rect sensorThresholdMinusRect(SDL_Rect c) {
-    return {c.x + 8, c.y + 86, 34, 20};
-}
-inline SDL_Rect sensorThresholdFieldRect(SDL_Rect c) {
-    return {c.x + 44, c.y + 86, c.w - 88, 20};
-}
-inline SDL_Rect sensorThresholdPlusRect(SDL_Rect c) {
-    return {c.x + c.w - 42, c.y + 86, 34, 20};
-}
-// The back box at the top of the sensor's cargo picker.
-inline SDL_Rect sensorPickerBackRect(SDL_Rect c) {
-    return {c.x + 8, c.y + 30, c.w - 16, 22};
-}
-// The speed boxes (0 to 5) of the belt that runs under a bridge: the belt panel's boxes 80 pixels lower.
-inline SDL_Rect bridgeBeltSpeedRect(SDL_Rect c, int speed) {
-    SDL_Rect r = beltSpeedOptionRect(c, speed);
-    r.y += 80;
-    return r;
-}
+// Machines overview
 
 // Entry `slot` (0 at the top) of the machines overview, and how many slots fit into the content rectangle: an
 // entry is shown only while its top lies more than 37 pixels above the content's bottom.

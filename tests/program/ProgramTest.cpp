@@ -197,19 +197,27 @@ struct RefusedCase {
 
 class RefusedCommandLine : public ::testing::TestWithParam<RefusedCase> {};
 
-TEST_P(RefusedCommandLine, LogsTheVersionAndTheUsageLineAndExitsTwo) {
+// A refused command line touches no file: neither a new log file nor an existing file named after "--log" (a map,
+// say) is created or truncated; the version and usage lines go to standard error.
+TEST_P(RefusedCommandLine, WritesTheVersionAndTheUsageLineToStandardErrorTouchesNoFileAndExitsTwo) {
     TempDir dir;
-    const fs::path log = dir.path / "quorvanta.log";
-    std::vector<std::string> args{"--log", log.string()};
-    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
-    const ProgramRun run = runProgram(PROGRAM, args);
-    ASSERT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 2);
-    const std::vector<std::string> messages = logMessages(log);
-    ASSERT_EQ(messages.size(), 2u) << readFile(log);
-    EXPECT_TRUE(std::regex_match(lines(readFile(log))[0], VERSION_LINE)) << lines(readFile(log))[0];
-    EXPECT_EQ(messages[1], USAGE);
-    EXPECT_TRUE(run.output.empty()) << run.output; // everything went into the log file
+    const fs::path fresh = dir.path / "quorvanta.log";
+    const fs::path existing = dir.path / "karte-1.map";
+    const std::string mapBytes = "VIDOZIDEREV_MAP 43 80 60 2\n";
+    writeFile(existing, mapBytes);
+    for (const fs::path& log : {fresh, existing}) {
+        std::vector<std::string> args{"--log", log.string()};
+        args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+        const ProgramRun run = runProgram(PROGRAM, args, {}, dir.path);
+        ASSERT_FALSE(run.timedOut);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.output.find("Quorvanta version 0.0.0-184-g52aa2ec, build 52aa2ec ("), std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find(USAGE), std::string::npos) << run.output;
+    }
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_FALSE(fs::exists(dir.path / "other.log"));
+    EXPECT_EQ(readFile(existing), mapBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -232,7 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"sizeAndExport", {"--window-size", "1280x720", "--export-control-pngs"}},
                       RefusedCase{"testmodeTwice", {"--testmode", "--testmode"}},
                       RefusedCase{"demoTwice", {"--demo", "a.demo", "--demo", "b.demo"}},
-                      RefusedCase{"logTwice", {"--log", "other.log"}}, RefusedCase{"missingValue", {"--load"}}),
+                      RefusedCase{"logTwice", {"--log", "other.log"}}, RefusedCase{"missingValue", {"--load"}},
+                      RefusedCase{"bogusAfterLoad", {"--load", "karte-1.map", "--bogus"}}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 TEST(ProgramLog, UsageLineGoesToStandardErrorWithoutLog) {

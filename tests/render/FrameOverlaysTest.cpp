@@ -167,6 +167,62 @@ TEST_F(FrameOverlaysTest, MovedMachineOutlinedAtItsTarget) {
     }
 }
 
+TEST_F(FrameOverlaysTest, DraggedWireShowsTheWireItWouldLayOrARedLine) {
+    constexpr Rgba DC{242, 66, 66};
+    struct Case {
+        const char* what;
+        bool dc, fits;
+        SDL_Point on; // a pixel on the drawn wire
+        Rgba colour;  // its colour
+        bool outline; // the target tile (5, 1) is outlined in the valid or invalid colour
+    };
+    // From the tile (1, 1) to the pointer over (5, 1): a laid wire runs from pin (48, 48) to pin (176, 48), a 5 V
+    // cable 4 pixels below its trace; a refused one is a straight line to the pointer (176, 40).
+    const Case cases[] = {
+        {"signal wire that fits", false, true, {112, 48}, VALID, false},
+        {"refused signal wire", false, false, {112, 44}, INVALID, false},
+        {"5 V cable that fits", true, true, {112, 52}, DC, true},
+        {"refused 5 V cable", true, false, {112, 44}, INVALID, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear({0, 0, 0, 255});
+        FrameOverlayInputs in = inputs();
+        in.signalDragShown = true;
+        in.signalDragX = in.signalDragY = 1;
+        in.signalDragMouseX = 176;
+        in.signalDragMouseY = 40;
+        in.signalDragDc = c.dc;
+        in.signalDragFits = c.fits;
+        in.signalDragProposed = {1, 1, 5, 1, 0, 0};
+        previews(in);
+        EXPECT_EQ(at(c.on.x, c.on.y), c.colour);
+        EXPECT_EQ(at(161, 33), c.outline ? (c.fits ? VALID : INVALID) : BLACK);
+        if (!c.fits) {
+            EXPECT_EQ(count({0, 0, 320, 480}, VALID), 0);
+        }
+    }
+}
+
+TEST_F(FrameOverlaysTest, MovedWireEndIsALineFromTheEndThatStaysAndTheTargetOutline) {
+    for (bool fits : {true, false}) {
+        clear({0, 0, 0, 255});
+        FrameOverlayInputs in = inputs();
+        in.movingCableShown = true;
+        in.movingCableStay = {48, 100};
+        in.movingCableX = 200;
+        in.movingCableY = 100;
+        in.movingCableFits = fits;
+        previews(in);
+        const Rgba colour = fits ? VALID : INVALID;
+        EXPECT_EQ(at(120, 100), colour);
+        // The tile under the pointer, (6, 3), inset by one pixel.
+        EXPECT_EQ(at(6 * 32 + 1, 3 * 32 + 1), colour);
+        EXPECT_EQ(at(6 * 32 + 30, 3 * 32 + 30), colour);
+        EXPECT_EQ(at(120, 90), BLACK);
+    }
+}
+
 TEST_F(FrameOverlaysTest, SelectedMachineOrTheFirstOpenMenuIsOutlined) {
     FrameOverlayInputs in = inputs();
     in.selectedControlX = 1;

@@ -8,6 +8,7 @@
 #include "render/Font.h"
 #include "ui/ControlInfoPanel.h"
 #include "ui/Overviews.h"
+#include "ui/PanelAreas.h"
 #include "ui/SidebarLayout.h"
 #include "ui/StatisticsPanel.h"
 
@@ -464,7 +465,7 @@ TEST_P(InfoPanelsTest, GateWithoutWires) {
     EXPECT_EQ(pixel(content.x + 10, content.y + 102 + 3), (Rgba{238, 69, 101, 255}))
         << "E's left stroke in the result colour";
     for (int row = 0; row < 3; ++row)
-        EXPECT_EQ(pixel(logicCommandRowRect(content, row).x, logicCommandRowRect(content, row).y), GREY);
+        EXPECT_EQ(pixel(infoRowRect(content, 130 + 24 * row, 22).x, infoRowRect(content, 130 + 24 * row, 22).y), GREY);
     EXPECT_TRUE(drawn.has("DANN: EIN"));
     EXPECT_TRUE(drawn.has("SONST: AUS"));
     EXPECT_TRUE(drawn.has("PRIORITAET 0"));
@@ -574,8 +575,7 @@ TEST_P(InfoPanelsTest, MachineStatesShowInTheirBoxes) {
         DrawnTexts drawn;
         draw("sensor");
         EXPECT_TRUE(drawn.has("KAMERAMODUL AUS"));
-        EXPECT_EQ(pixel(sensorRowRect(content, SensorRow::Camera).x, sensorRowRect(content, SensorRow::Camera).y),
-                  GREY);
+        EXPECT_EQ(pixel(infoRowRect(content, 244, 22).x, infoRowRect(content, 244, 22).y), GREY);
         EXPECT_TRUE(drawn.has("KAMERA RICHTUNG OST"));
     }
     {
@@ -583,11 +583,8 @@ TEST_P(InfoPanelsTest, MachineStatesShowInTheirBoxes) {
         draw("sensor with camera");
         EXPECT_TRUE(drawn.has("KAMERA AN - KOHLE 0"));
         EXPECT_TRUE(drawn.has("KAMERA RICHTUNG SUEDWEST"));
-        EXPECT_EQ(pixel(sensorRowRect(content, SensorRow::Camera).x, sensorRowRect(content, SensorRow::Camera).y),
-                  GREEN);
-        EXPECT_EQ(
-            pixel(sensorRowRect(content, SensorRow::CameraMode).x, sensorRowRect(content, SensorRow::CameraMode).y),
-            GREEN);
+        EXPECT_EQ(pixel(infoRowRect(content, 244, 22).x, infoRowRect(content, 244, 22).y), GREEN);
+        EXPECT_EQ(pixel(infoRowRect(content, 268, 22).x, infoRowRect(content, 268, 22).y), GREEN);
     }
     {
         DrawnTexts drawn;
@@ -623,7 +620,7 @@ TEST_P(InfoPanelsTest, SensorCargoPickerCoversTheRows) {
     EXPECT_FALSE(drawn.texts.empty());
     const auto pickerHead = std::find_if(drawn.texts.begin(), drawn.texts.end(),
                                          [](const DrawnTexts::Text& t) { return t.text == "GUT AUSWAEHLEN"; });
-    EXPECT_EQ(pixel(sensorRowRect(content, SensorRow::Camera).x + 1, content.y + 25), FRAME_FILL);
+    EXPECT_EQ(pixel(infoRowRect(content, 244, 22).x + 1, content.y + 25), FRAME_FILL);
     (void)pickerHead;
 }
 

@@ -546,24 +546,25 @@ TEST_F(InputEventsTest, HeldLogicButtonIgnoresMotionUntilTheRelease) {
 }
 
 TEST_F(InputEventsTest, LeftHeldOverMachinesInspectsEach) {
-    ASSERT_TRUE(game.placeOrRotateOven(4, 4));
-    ASSERT_TRUE(game.placeOrRotateSmelter(5, 4));
+    // Machines that take no signal wire: a press on one that does arms a wire drag, which takes the motion.
+    ASSERT_TRUE(game.placeOrRotateShop(4, 4));
+    game.at(5, 4).type = BELT;
     state->activeTool = Tool::SELECT;
     press(at(4), at(4));
-    ASSERT_TRUE(state->ovenMenuOpen);
+    ASSERT_TRUE(state->shopMenuOpen);
     motion(at(5), at(4));
-    EXPECT_TRUE(state->smelterMenuOpen);
-    EXPECT_FALSE(state->ovenMenuOpen);
+    EXPECT_TRUE(state->beltMenuOpen);
+    EXPECT_FALSE(state->shopMenuOpen);
     // With Shift held the pointer does not inspect.
     SDL_SetModState(KMOD_LSHIFT);
     motion(at(4), at(4));
-    EXPECT_TRUE(state->smelterMenuOpen);
+    EXPECT_TRUE(state->beltMenuOpen);
     SDL_SetModState(KMOD_NONE);
     release(at(4), at(4));
     EXPECT_FALSE(state->inspectingLeft);
     // Without a button held nothing is inspected.
     motion(at(4), at(4), 0);
-    EXPECT_TRUE(state->smelterMenuOpen);
+    EXPECT_TRUE(state->beltMenuOpen);
 }
 
 TEST_F(InputEventsTest, ReleaseEndsEachDrag) {

@@ -57,7 +57,8 @@ TEST(MenuRects, GeometryFromTheContentRectangle) {
         {"confirm", mapActionRect(c, true), {260, 600, 140, 32}},
         {"menu in a large window", mainMenuRect(1920, 1080), {620, 240, 680, 600}},
         {"menu in a 1024 x 768 window", mainMenuRect(1024, 768), {172, 84, 680, 600}},
-        {"menu in the smallest window", mainMenuRect(980, 480), {150, 20, 680, 440}},
+        // The smallest window: moved up and shortened to end above the bottom bar.
+        {"menu in the smallest window", mainMenuRect(980, 480), {150, 10, 680, 412}},
         {"menu in a tiny window", mainMenuRect(200, 100), {-60, -130, 320, 360}},
     };
     for (const auto& c2 : cases) {
@@ -254,6 +255,36 @@ TEST_F(MapMenuDrawingTest, FailedLoadShowsTheWrappedMessageAndThePath) {
     drawMapMenu(renderer, narrow, menu);
     EXPECT_GT(count({narrow.x + 10, narrow.y + 40, 300, 7}, Rgba{120, 220, 140, 255}), 0);
     EXPECT_EQ(count({narrow.x + 10, narrow.y + 40, 300, 7}, FAILURE), 0);
+}
+
+TEST_F(MapMenuDrawingTest, PackedSlotListInTheSmallestWindowDrawsWhatTheClicksTest) {
+    // The menu of a 980 x 480 window: rows packed, the autosave row lifted, labels in the middle of their rows.
+    const SDL_Rect small{20, 10, 680, mainMenuRect(980, 480).h};
+    const Game game;
+    ASSERT_TRUE(game.saveMap(MapSidebar::slotPath(directory, 9)));
+    menu.open(true, false);
+    drawMapMenu(renderer, small, menu);
+    for (int slot = 1; slot <= MapSidebar::SLOT_COUNT; ++slot) {
+        const SDL_Rect row = mapSlotRect(small, slot);
+        EXPECT_EQ(pixel(row.x + 2, row.y + 1), ROW) << slot;
+        EXPECT_EQ(pixel(row.x + 2, row.y + row.h - 1), ROW) << slot;
+        // The row's label starts in the middle of the row, never on its edge.
+        EXPECT_GT(count({row.x + 8, row.y + 1, 12, row.h - 2}, LABEL), 0) << slot;
+        EXPECT_EQ(pixel(mapSlotActionRect(small, slot, 0).x, row.y + row.h / 2), SELECTED_BORDER) << slot;
+    }
+    EXPECT_EQ(
+        textMask(mapSlotRect(small, 9).x + 8, mapSlotRect(small, 9).y + (mapSlotRect(small, 9).h - 7) / 2, 25, LABEL),
+        expectedMask("9  KARTE 9", 25));
+    for (int option = 0; option < 5; ++option) {
+        const SDL_Rect button = mapAutosaveOptionRect(small, option);
+        EXPECT_NE(pixel(button.x, button.y + 10), FRAME) << option;
+    }
+    const SDL_Rect back = mapActionRect(small, false);
+    EXPECT_EQ(pixel(back.x, back.y + 10), NORMAL_BORDER);
+    EXPECT_EQ(pixel(back.x + 2, back.y + 2), NORMAL_FILL);
+    EXPECT_GT(count({back.x + 10, back.y + 12, 60, 7}, LABEL), 0);
+    // The menu's last row of pixels is the frame: nothing is drawn below it.
+    EXPECT_EQ(pixel(small.x + 2, small.y + small.h - 1), FRAME);
 }
 
 TEST_F(MapMenuDrawingTest, ShadeCoversTheWindowOnlyWhileOpen) {

@@ -380,9 +380,17 @@ TEST_F(MinimapPressTest, LeftPressCentresTheCameraAndStartsADrag) {
     EXPECT_EQ(state->cameraY, (61 * 32) / 2 - 768 / 2);
     // Nothing was built on the map tile under the minimap.
     EXPECT_EQ(game.at(under.first, under.second).type, EMPTY);
-    // The bottom-right corner: the camera is clamped at the map's end.
+    // The bottom-right corner: the camera is clamped at the map's end. In this window the bottom bar's statistics
+    // button lies over that corner and, drawn later and asked earlier, takes the press; a wider window leaves the
+    // corner to the minimap.
     pressAt(m.x + m.w - 1, m.y + m.h - 1);
-    EXPECT_EQ(state->cameraX, GRID_W * 32 - 704);
+    EXPECT_TRUE(state->statisticsOpen);
+    state->statisticsOpen = false;
+    state->windowResized(1600, 768, AppState::Clock::now());
+    const SDL_Rect wide = minimapRect(state->viewportW, state->viewportH);
+    pressAt(wide.x + wide.w - 1, wide.y + wide.h - 1);
+    EXPECT_FALSE(state->statisticsOpen);
+    EXPECT_EQ(state->cameraX, GRID_W * 32 - 1280);
     EXPECT_EQ(state->cameraY, GRID_H * 32 - 768);
 }
 

@@ -41,6 +41,15 @@ protected:
         event.button.y = ty * 32 + 16;
         handleEvent(*state, event);
     }
+    void releaseTile(int tx, int ty) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEBUTTONUP;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = SDL_RELEASED;
+        event.button.x = tx * 32 + 16;
+        event.button.y = ty * 32 + 16;
+        handleEvent(*state, event);
+    }
     void ctrlZ() {
         SDL_Event event{};
         event.type = SDL_KEYDOWN;
@@ -111,7 +120,10 @@ TEST_F(UndoPressTest, CtrlZDuringABeltStrokeRecordsItAndUndoesIt) {
 TEST_F(UndoPressTest, SwitchClickKeepsASmallRecord) {
     ASSERT_TRUE(controlFor(LOGIC_SWITCH).place(game, 12, 12));
     state->activeTool = Tool::SELECT;
+    // On the map the switch toggles at the release, unless the pointer left it to pull a wire.
     pressTile(12, 12);
+    ASSERT_FALSE(game.at(12, 12).logicSwitchOn);
+    releaseTile(12, 12);
     ASSERT_TRUE(game.at(12, 12).logicSwitchOn);
     ASSERT_EQ(state->undo.states.size(), 1u);
     EXPECT_EQ(state->undo.states.back(), "MANUAL_SWITCH 12 12 0");

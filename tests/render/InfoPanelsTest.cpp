@@ -740,3 +740,33 @@ TEST_P(InfoPanelsTest, EnglishScreensHaveNoGermanWordLeft) {
 }
 
 } // namespace
+
+namespace {
+
+// The rotate button of the distributor and the ejector keeps clear of their help in every window height and in
+// both languages: below its last line, or up in the title band.
+TEST(InfoPanelRotateButton, KeepsClearOfTheHelp) {
+    const I18n::Language saved = I18n::language();
+    for (const I18n::Language language : {I18n::German, I18n::English}) {
+        I18n::setLanguage(language);
+        for (int h = 480; h <= 900; ++h) {
+            const SDL_Rect content = sidebarContentRect(sidebarRect(1200, h));
+            const struct {
+                TileType type;
+                const char* help;
+                int top;
+            } kinds[] = {{DISTRIBUTOR_IN, DISTRIBUTOR_HELP, distributorHelpTop(content)},
+                         {EJECTOR, EJECTOR_HELP, content.y + EJECTOR_HELP_DY}};
+            for (const auto& kind : kinds) {
+                const SDL_Rect rotate = selectedRotateRect(content, kind.type, false);
+                const int bottom = helpBottom(content, kind.help, kind.top);
+                EXPECT_LE(bottom, content.y + content.h) << kind.type << " at " << h;
+                EXPECT_TRUE(rotate.y >= bottom || rotate.y + rotate.h <= content.y + 22)
+                    << kind.type << " at " << h << " language " << language;
+            }
+        }
+    }
+    I18n::setLanguage(saved);
+}
+
+} // namespace

@@ -454,9 +454,10 @@ void infoBridge(SDL_Renderer* r, SDL_Rect m, const Tile& ground) {
 } // namespace
 
 int distributorHelpTop(SDL_Rect content) {
-    const SDL_Rect last = distributorCargoRect(content, CARGO_COUNT - 1);
+    if (!compactPanel(content)) return content.y + 470;
     // Low windows close up the grid; the help follows right below it there.
-    return std::min(content.y + 470, last.y + last.h + 8);
+    const SDL_Rect last = distributorCargoRect(content, CARGO_COUNT - 1);
+    return last.y + last.h + 8;
 }
 
 int helpBottom(SDL_Rect content, std::string_view text, int top) {

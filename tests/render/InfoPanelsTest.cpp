@@ -552,6 +552,7 @@ TEST_P(InfoPanelsTest, MachineStatesShowInTheirBoxes) {
         EXPECT_FALSE(drawn.has("A: HAUPTSPUR"));
         // The whole help, to its last line, also below the closed-up grid of the lowest window.
         EXPECT_TRUE(drawn.contains("GUTREGELN UND SIGNAL."));
+        EXPECT_EQ(distributorHelpTop(content), compactPanel(content) ? content.y + 395 : content.y + 470);
         I18n::setLanguage(I18n::English);
         DrawnTexts english;
         draw("distributor");

@@ -77,7 +77,7 @@ void AppState::closeMenus() {
 }
 
 bool AppState::sidebarCloseShown() const {
-    return anyControlMenuOpen();
+    return anyControlMenuOpen() || !multiSelection.empty();
 }
 
 bool AppState::anyControlMenuOpen() const {

@@ -6,6 +6,7 @@
 
 #include "Control.h"
 #include "Settings.h"
+#include "editing/MultiSelection.h"
 #include "editing/UndoHistory.h"
 #include "editing/WireEditing.h"
 #include "game/Calendar.h"
@@ -133,6 +134,7 @@ public:
     bool multiSelecting = false;
     int multiStartX = -1, multiStartY = -1, multiEndX = -1, multiEndY = -1;
     bool multiSettingsOpen = false;
+    MultiSelection multiSelection; // the Ctrl-selected machines
     bool blueprintSelecting = false;
     bool blueprintDragging = false;
     bool blueprintPasting = false;
@@ -217,7 +219,7 @@ public:
     void layoutSidebar();
     void closeMenus();
     bool anyControlMenuOpen() const;
-    // The side panel head shows its close box (and it takes presses): a panel is open.
+    // The side panel head shows its close box (and it takes presses): a panel is open or machines are selected.
     bool sidebarCloseShown() const;
     bool releaseLogicButton();
     bool selectControl(int x, int y);

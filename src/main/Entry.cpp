@@ -13,6 +13,7 @@
 #include "render/ArmSprites.h"
 #include "render/BridgeDrawing.h"
 #include "render/Font.h"
+#include "render/SpriteAtlas.h"
 #include "render/WaterPipes.h"
 
 #include <SDL.h>
@@ -51,14 +52,6 @@ constexpr const char* CONTROLS_LINE =
     "Werkzeug, sichtbare Fracht hat Vorrang, Drehen in der Seitenleiste, Werkzeug LOESCHEN = entfernen, rechts "
     "ziehen = Control verschieben, mittlere Maustaste ziehen = Karte verschieben, Mausrad = Zoom, Leertaste = "
     "Pause, Strg+Z = Undo (30 Schritte), R = reset, ESC = beenden";
-
-// Writes the sprite atlases for the export mode. The atlas writer belongs to the sprite cache; a
-// build without it can only report the export as failed.
-bool exportSprites(SDL_Renderer* renderer) {
-    (void)renderer;
-    SDL_Log("Control-Grafiken koennen mit diesem Build nicht exportiert werden");
-    return false;
-}
 
 void destroyTextures(std::array<SDL_Texture*, CARGO_COUNT>& textures) {
     for (SDL_Texture*& texture : textures) {
@@ -231,7 +224,7 @@ int runQuorvanta(int argc, char** argv) {
 
     // 17. Export mode ends here.
     if (exportMode) {
-        const bool exported = exportSprites(renderer);
+        const bool exported = exportControlSpriteAtlases(renderer);
         SDL_DestroyRenderer(renderer);
         SDL_DestroyWindow(window);
         SDL_Quit();
@@ -271,6 +264,10 @@ int runQuorvanta(int argc, char** argv) {
         SDL_Quit();
         return EXIT_RUNTIME_FAILURE;
     }
+
+    // The optional machine atlases: their index is read for this renderer now, so that a damaged one is
+    // reported at start; the atlas pictures load on first use.
+    ensureControlSpriteCatalog(renderer);
 
     // 22. Sound; a failure only makes the game silent.
     ArmAudio audio;
@@ -335,6 +332,8 @@ int runQuorvanta(int argc, char** argv) {
         destroyArmSprites(armSprites);
         destroyGlyphTextures();
         destroyBridgeSpriteCache();
+        destroyTileSpriteCache();
+        destroyControlSpriteAtlases();
         destroyWaterPipeTextures();
         SDL_DestroyRenderer(renderer);
         SDL_DestroyWindow(window);

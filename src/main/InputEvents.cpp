@@ -25,12 +25,18 @@ constexpr std::size_t PRODUCER_LABEL_LIMIT = 50;
 // refused; it is replaced here when it is built.
 
 // The multi-selection of Ctrl-selected machines.
-bool multiSelectionEmpty(const AppState&) {
-    return true;
+bool multiSelectionEmpty(const AppState& s) {
+    return s.multiSelection.empty();
 }
-void clearMultiSelection(AppState&) {}
-void toggleMultiSelection(AppState&, int, int) {}
-void addAreaToMultiSelection(AppState&, int, int, int, int) {}
+void clearMultiSelection(AppState& s) {
+    s.multiSelection.clear();
+}
+void toggleMultiSelection(AppState& s, int x, int y) {
+    s.multiSelection.toggle(s.game, x, y);
+}
+void addAreaToMultiSelection(AppState& s, int x1, int y1, int x2, int y2) {
+    s.multiSelection.addArea(s.game, x1, y1, x2, y2);
+}
 // Game::copyArea: the blueprint of the rectangle, empty when it cuts through a machine of several cells.
 Game::Blueprint copyAreaOf(const Game& game, int x1, int y1, int x2, int y2) {
     return game.copyArea(x1, y1, x2, y2);

@@ -43,8 +43,8 @@ void clearDrags(AppState& state) {
 // A not repeated F5 or F9 that no earlier key rule took (handleKeyRules): the save and load slots open here.
 void handleKeyDown(AppState& state, const SDL_KeyboardEvent& key) {
     if (key.repeat != 0 || (key.keysym.sym != SDLK_F5 && key.keysym.sym != SDLK_F9)) return;
-    // The multi-selection is cleared here once it exists.
     state.closeMenus();
+    state.multiSelection.clear();
     state.buildingLeft = state.deletingLeft = state.panning = false;
     state.lastBX = state.lastBY = -1;
     state.mapPanel.open(key.keysym.sym == SDLK_F5, false);

@@ -72,6 +72,7 @@ MapLayerInputs mapLayerInputs(const AppState& s) {
     in.selectedControlY = s.selectedControlY;
     in.selectedControlType = s.selectedControlType;
     in.powerOverviewOpen = s.powerOverviewOpen;
+    in.multiSelection = &s.multiSelection;
     in.multiSelecting = s.multiSelecting;
     in.multiStartX = s.multiStartX;
     in.multiStartY = s.multiStartY;

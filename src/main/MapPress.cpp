@@ -10,6 +10,7 @@
 #include "render/Minimap.h"
 #include "ui/BottomBar.h"
 #include "ui/Menu.h"
+#include "ui/MultiSelectionPanel.h"
 #include "ui/Overviews.h"
 #include "ui/SidebarLayout.h"
 #include "ui/Toolbar.h"
@@ -295,7 +296,7 @@ Result powerOverviewButton(AppState& s, PressContext& p) {
     }
     const bool open = !s.powerOverviewOpen;
     s.closeMenus();
-    // The multi-selection is cleared here once it exists.
+    s.multiSelection.clear();
     s.powerOverviewOpen = open;
     s.powerOverviewScroll = 0;
     clearThreeDragFlags(s);
@@ -369,8 +370,8 @@ void quickSave(AppState& s) {
 }
 
 void openSaveList(AppState& s) {
-    // The multi-selection is cleared here once it exists.
     s.closeMenus();
+    s.multiSelection.clear();
     s.multiSettingsOpen = false;
     clearThreeDragFlags(s);
     s.lastBX = s.lastBY = -1;
@@ -466,7 +467,7 @@ Result rightButton(AppState& s, PressContext& p) {
         }
         const auto [tx, ty] = s.screenTile(p.x, p.y);
         s.closeMenus();
-        // multiSelection.clear() goes here once the multi-selection exists.
+        s.multiSelection.clear();
         s.movingControl = Game::ControlMove{};
         s.movingControlActive = false;
         s.inspectingLeft = s.panning = s.buildingLeft = false;
@@ -500,7 +501,7 @@ Result rightButton(AppState& s, PressContext& p) {
     const auto [tx, ty] = s.screenTile(p.x, p.y);
     s.movingControl = s.game.controlMoveAt(tx, ty);
     if (!s.movingControl.empty()) {
-        // multiSelection.clear() goes here once the multi-selection exists.
+        s.multiSelection.clear();
         s.movingControlActive = true;
         s.movingControlTargetX = tx;
         s.movingControlTargetY = ty;
@@ -513,15 +514,17 @@ Result rightButton(AppState& s, PressContext& p) {
 Result sidebarCloseBox(AppState& s, PressContext& p) {
     if (!p.left() || !p.inPanel || s.mapPanel.active() || !onSidebarCloseBox(s, p.x, p.y)) return CONTINUE;
     s.closeMenus();
+    s.multiSelection.clear();
     s.multiSettingsOpen = false;
     return END;
 }
 
 // No press gets past an open map menu. A left press is its click; the press's undo event records a load or a new
-// map. The multi-selection is cleared here once it exists.
+// map. A left press clears the multi-selection first.
 Result mapMenu(AppState& s, PressContext& p) {
     if (!s.mapPanel.active()) return CONTINUE;
     if (!p.left()) return END;
+    s.multiSelection.clear();
     const bool wasRenaming = s.mapPanel.renaming();
     if (s.mapPanel.click(s.game, mainMenuRect(s.panel.x + s.panel.w, s.panel.h), p.x, p.y)) s.running = false;
     const bool renaming = s.mapPanel.renaming();
@@ -530,8 +533,14 @@ Result mapMenu(AppState& s, PressContext& p) {
     return END;
 }
 
-Result multiSelectionPanel(AppState&, PressContext&) {
-    return CONTINUE;
+// Every click here is one step of the press's undo event.
+Result multiSelectionPanel(AppState& s, PressContext& p) {
+    if (!p.left() || !p.inPanel || s.multiSelection.empty()) return CONTINUE;
+    const MultiPanelClick click = clickMultiSelectionPanel(s.game, s.multiSelection, s.content, p.x, p.y,
+                                                           {s.multiSettingsOpen, s.controlMessage});
+    if (click == MultiPanelClick::Passed) return CONTINUE;
+    if (click == MultiPanelClick::Deleted) s.closeMenus();
+    return END;
 }
 
 void chooseTool(AppState& s, Tool tool) {
@@ -930,7 +939,7 @@ bool inMapView(const AppState& state, int x, int y) {
 
 void mapLeftClick(AppState& s, PressContext& p) {
     const auto [tx, ty] = s.screenTile(p.x, p.y);
-    // The multi-selection is cleared here once it exists.
+    s.multiSelection.clear();
     const Tool tool = s.activeTool;
     const bool applyToolNow = tool == Tool::DELETE || tool == Tool::BELT_SPEED || tool == Tool::DIRECTION ||
                               tool == Tool::DC_LINE || tool == Tool::POWER_LINE || tool == Tool::WATER_PIPE || p.shift;

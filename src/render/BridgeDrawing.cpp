@@ -1,8 +1,10 @@
 #include "render/BridgeDrawing.h"
 
 #include "render/Coordinates.h"
+#include "render/StagedFile.h"
 
 #include <SDL_image.h>
+#include <SDL_log.h>
 
 #include <algorithm>
 #include <array>
@@ -235,9 +237,14 @@ int bridgeSpriteCacheCount() {
 
 bool exportBridgeBitmaps(SDL_Renderer* r, const std::filesystem::path& directory) {
     if (r == nullptr) return false;
-    std::ofstream index(directory / "bridges.txt", std::ios::binary | std::ios::trunc);
-    if (!index) return false;
-    index << BRIDGE_INDEX_HEADER << '\n';
+    // Both files are written under temporary names; the atlas goes in first, then the index that names it.
+    StagedFile index(directory / "bridges.txt");
+    const auto indexFailed = [&index]() {
+        SDL_Log("Bruecken-Index %s konnte nicht geschrieben werden: %s", index.target().string().c_str(),
+                SDL_GetError());
+        return false;
+    };
+    if (!index.open()) return indexFailed();
 
     const int size = BRIDGE_EXPORT_SIZE;
     const int top = bridgeTextureTop(size);
@@ -245,20 +252,27 @@ bool exportBridgeBitmaps(SDL_Renderer* r, const std::filesystem::path& directory
     const int atlasW = size * BRIDGE_ATLAS_COLUMNS;
     const int atlasH = frameH * BRIDGE_ATLAS_ROWS;
     const std::string file = "bridge_" + std::to_string(size) + ".png";
+    const std::filesystem::path picture = directory / file;
+    const auto atlasFailed = [&picture](const std::string& reason) {
+        SDL_Log("Bruecken-Atlas %s konnte nicht gespeichert werden: %s", picture.string().c_str(), reason.c_str());
+        return false;
+    };
 
     SDL_Texture* atlas = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, atlasW, atlasH);
-    if (atlas == nullptr) return false;
+    if (atlas == nullptr) return atlasFailed(SDL_GetError());
     const TargetState saved(r);
     if (SDL_SetRenderTarget(r, atlas) != 0) {
+        const std::string reason = SDL_GetError();
         saved.restore(r);
         SDL_DestroyTexture(atlas);
-        return false;
+        return atlasFailed(reason);
     }
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
     SDL_RenderClear(r);
 
+    std::string lines = std::string(BRIDGE_INDEX_HEADER) + "\n";
     int i = 0;
     for (Dir direction : {N, E, S, W}) {
         for (int part = 0; part <= 2; ++part) {
@@ -266,27 +280,34 @@ bool exportBridgeBitmaps(SDL_Renderer* r, const std::filesystem::path& directory
                 const int x = size * (i % BRIDGE_ATLAS_COLUMNS);
                 const int y = frameH * (i / BRIDGE_ATLAS_COLUMNS);
                 drawBridgeDirect(r, {x, y + top, size, size}, direction, part, (phase + 0.1f) / 14.0f);
-                index << size << ' ' << static_cast<int>(direction) << ' ' << part << ' ' << phase << ' ' << file << ' '
-                      << x << ' ' << y << ' ' << size << ' ' << frameH << ' ' << top << '\n';
+                for (const int v : {size, static_cast<int>(direction), part, phase}) {
+                    lines.append(std::to_string(v)).push_back(' ');
+                }
+                lines.append(file);
+                for (const int v : {x, y, size, frameH, top}) lines.append(" ").append(std::to_string(v));
+                lines.push_back('\n');
             }
         }
     }
 
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, atlasW, atlasH, 32, SDL_PIXELFORMAT_RGBA32);
-    if (surface != nullptr &&
-        SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) != 0) {
+    std::string readError;
+    if (surface == nullptr) {
+        readError = SDL_GetError();
+    } else if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) != 0) {
+        readError = SDL_GetError();
         SDL_FreeSurface(surface);
         surface = nullptr;
     }
     saved.restore(r);
     SDL_DestroyTexture(atlas);
-    if (surface == nullptr) return false;
+    if (surface == nullptr) return atlasFailed(readError);
 
-    const std::filesystem::path picture = directory / file;
-    const bool written = IMG_SavePNG(surface, picture.string().c_str()) == 0;
+    const bool written = savePngFile(surface, picture);
     SDL_FreeSurface(surface);
-    index.flush();
-    return written && index.good();
+    if (!written) return atlasFailed(SDL_GetError());
+    if (!index.write(lines) || !index.commit()) return indexFailed();
+    return true;
 }
 
 void destroyBridgeSpriteCache() {

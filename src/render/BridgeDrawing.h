@@ -47,7 +47,8 @@ void drawBridge(SDL_Renderer* renderer, SDL_Rect cell, Dir direction, int part, 
 // Paints the deck procedurally into the cell; the ramps and the middle rise above it by up to 6 design units.
 void drawBridgeDirect(SDL_Renderer* renderer, SDL_Rect cell, Dir direction, int part, float animationTime);
 
-// Writes "bridges.txt" and the atlas "bridge_64.png" into the directory; false when any step failed.
+// Writes "bridges.txt" and the atlas "bridge_64.png" into the directory, each under a temporary name moved into
+// place once complete on disk (the atlas first); false, with a log line naming the file, when any step failed.
 bool exportBridgeBitmaps(SDL_Renderer* renderer, const std::filesystem::path& directory);
 
 // The atlas texture of that name for this renderer, or null; a failed load is tried again on the next call.

@@ -6,6 +6,7 @@
 #include "render/Font.h"
 #include "render/LogicArtwork.h"
 #include "render/ProcessorPainters.h"
+#include "render/SpriteAtlas.h"
 #include "render/TilePainter.h"
 #include "render/TransportPainters.h"
 #include "render/WaterPipes.h"
@@ -43,10 +44,10 @@ Tile iconTile(TileType type, Dir dir) {
     return tile;
 }
 
-// Tile (0, 0) of a map whose camera puts it onto the icon, at size 24, time 0, unpowered. The sprite cache takes
-// this call over once it exists; the direct painter is its fallback and what the cache renders from.
+// Tile (0, 0) of a map whose camera puts it onto the icon, at size 24, time 0, unpowered: an atlas frame or the
+// cached appearance when there is one, else the direct painter.
 void drawTileIcon(SDL_Renderer* r, const SDL_Rect& icon, TileType type, Dir dir) {
-    drawTileDirect(r, iconTile(type, dir), 0, 0, -icon.x, -icon.y, TOOL_ICON_SIZE, 0.0f, false);
+    drawTile(r, iconTile(type, dir), 0, 0, -icon.x, -icon.y, TOOL_ICON_SIZE, 0.0f, false);
 }
 
 // The middle part of an east-going deck; it rises a little above the icon, as decks do over their cells.

@@ -1,7 +1,9 @@
 #include "render/WaterPipes.h"
 
 #include "game/Game.h"
+#include "platform/Platform.h"
 #include "render/Coordinates.h"
+#include "render/StagedFile.h"
 
 #include <SDL_image.h>
 #include <SDL_log.h>
@@ -281,11 +283,17 @@ PipeDistance waterPipeDistance(unsigned mask, float x, float y) {
 }
 
 SDL_Texture* createWaterPipeTexture(SDL_Renderer* renderer, unsigned mask, const std::string& savePath) {
+    const auto unsaved = [&savePath]() {
+        if (!savePath.empty()) {
+            SDL_Log("Wasserrohr-PNG %s konnte nicht gespeichert werden: %s", savePath.c_str(), SDL_GetError());
+        }
+        return nullptr;
+    };
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ABGR8888);
-    if (surface == nullptr) return nullptr;
+    if (surface == nullptr) return unsaved();
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
         SDL_FreeSurface(surface);
-        return nullptr;
+        return unsaved();
     }
     struct Layer {
         float limit;
@@ -316,10 +324,10 @@ SDL_Texture* createWaterPipeTexture(SDL_Renderer* renderer, unsigned mask, const
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 
-    if (!savePath.empty() && IMG_SavePNG(surface, savePath.c_str()) != 0) {
-        SDL_Log("Wasserrohr-PNG %s konnte nicht gespeichert werden: %s", savePath.c_str(), SDL_GetError());
+    // Written under a temporary name and moved into place only once complete on disk.
+    if (!savePath.empty() && !savePngFile(surface, pathFromUtf8(savePath))) {
         SDL_FreeSurface(surface);
-        return nullptr;
+        return unsaved();
     }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
     SDL_FreeSurface(surface);

@@ -1,5 +1,6 @@
 #include "ui/FrameDrawing.h"
 
+#include "editing/MultiSelection.h"
 #include "game/Game.h"
 #include "render/BridgeDrawing.h"
 #include "render/CableDrawing.h"
@@ -8,6 +9,7 @@
 #include "render/LogicArtwork.h"
 #include "render/Minimap.h"
 #include "render/ProcessorPainters.h"
+#include "render/SpriteAtlas.h"
 #include "render/TilePainter.h"
 #include "render/TransportPainters.h"
 #include "render/WaterPipes.h"
@@ -53,12 +55,6 @@ void outlineSelected(SDL_Renderer* r, SDL_Rect rect) {
         const SDL_Rect ring = inset(rect, i);
         SDL_RenderDrawRect(r, &ring);
     }
-}
-
-// The tile picture: the sprite cache stands in here once it exists; the direct painter is its fallback.
-void drawTile(SDL_Renderer* r, const Tile& tile, int x, int y, int cameraX, int cameraY, int s, float time,
-              bool powered) {
-    drawTileDirect(r, tile, x, y, cameraX, cameraY, s, time, powered);
 }
 
 bool pointerOverToolbar(const MapLayerInputs& in) {
@@ -181,7 +177,21 @@ void drawMolderWaterGauge(SDL_Renderer* r, const MapLayerInputs& in, SDL_Rect re
                            in.waterView->connected[static_cast<std::size_t>(tileIndex)] != 0;
     drawInjectionWaterIndicator(r, rect, connected);
 }
-void drawMultiSelectionCells(SDL_Renderer*, const MapLayerInputs&) {}
+void drawMultiSelectionCells(SDL_Renderer* r, const MapLayerInputs& in) {
+    if (in.multiSelection == nullptr) return;
+    for (const MultiSelection::Entry& entry : in.multiSelection->entries) {
+        for (const Game::ControlMove::Cell& cell : entry.control.cells) {
+            const SDL_Rect rect = tileScreenRect(cell.x, cell.y, in.cameraX, in.cameraY, in.tileSize);
+            SDL_SetRenderDrawColor(r, 80, 220, 235, 52);
+            SDL_RenderFillRect(r, &rect);
+            SDL_SetRenderDrawColor(r, 80, 220, 235, 255);
+            for (int i = 1; i <= 3; ++i) {
+                const SDL_Rect ring = inset(rect, i);
+                SDL_RenderDrawRect(r, &ring);
+            }
+        }
+    }
+}
 void drawPowerCableBeingLaid(SDL_Renderer* r, const MapLayerInputs& in) {
     const SDL_Point a =
         powerCableEndpoint(*in.game, in.powerLineStartX, in.powerLineStartY, in.cameraX, in.cameraY, in.tileSize);

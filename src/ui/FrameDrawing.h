@@ -15,6 +15,7 @@
 #include <vector>
 
 class Game;
+class MultiSelection;
 struct WaterFlowView;
 
 // What the map layers read of the interface state.
@@ -42,6 +43,7 @@ struct MapLayerInputs {
     int selectedControlY = -1;
     TileType selectedControlType = EMPTY;
     bool powerOverviewOpen = false;
+    const MultiSelection* multiSelection = nullptr; // may be null: nothing selected
     bool multiSelecting = false;
     int multiStartX = -1;
     int multiStartY = -1;

@@ -233,8 +233,9 @@ void MapSidebar::execute(Game& game) {
 // ---------------------------------------------------------------------------------------------------------------
 // Clicks
 
+// Read-only runs still move between the stages and may start a new map, which writes no file; every action that would
+// write a file (saving, the autosave interval, renaming, deleting) refuses itself.
 bool MapSidebar::click(Game& game, SDL_Rect content, int x, int y) {
-    if (readOnly) return false;
 
     if (stage == Stage::Main) {
         for (int option = 0; option < 5; ++option) {
@@ -279,7 +280,7 @@ bool MapSidebar::click(Game& game, SDL_Rect content, int x, int y) {
         for (int option = 0; option < 5; ++option) {
             if (!containsPoint(mapAutosaveOptionRect(content, option), x, y)) continue;
             if (option < 4) {
-                if (!configureAutosave(directory, AUTOSAVE_CHOICES[option])) {
+                if (!readOnly && !configureAutosave(directory, AUTOSAVE_CHOICES[option])) {
                     showResult(true, "AUTOSAVE-EINSTELLUNG KONNTE NICHT GESPEICHERT WERDEN");
                 }
             } else {

@@ -2,6 +2,7 @@
 // lines, the required pictures, settings written or not, and real window runs under Xvfb that end
 // through SIGTERM or through their script.
 
+#include "ProgramSupport.h"
 #include "Settings.h"
 #include "game/Game.h"
 
@@ -28,164 +29,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path PROGRAM = QV_PROGRAM;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) result.push_back(line);
-    return result;
-}
-
-// A temporary directory, removed with everything in it at the end of the test.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "qv-program-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-// The program with its assets/ and demo/ copied into `directory`; returns the copied program.
-fs::path copyProgram(const fs::path& directory, bool withDemo = true) {
-    fs::create_directories(directory);
-    const fs::path source = PROGRAM.parent_path();
-    fs::copy_file(PROGRAM, directory / PROGRAM.filename());
-    fs::copy(source / "assets", directory / "assets", fs::copy_options::recursive);
-    if (withDemo) fs::copy(source / "demo", directory / "demo", fs::copy_options::recursive);
-    return directory / PROGRAM.filename();
-}
-
-struct ProgramRun {
-    int exitCode = -1;
-    bool timedOut = false;
-    std::string output; // stdout and stderr together
-};
-
-class Process {
-public:
-    // Starts the program with the arguments; stdout and stderr go to `outputFile`. Environment
-    // entries with an empty value are removed.
-    Process(const fs::path& program, const std::vector<std::string>& args, const fs::path& outputFile,
-            const std::map<std::string, std::string>& env = {}, const fs::path& workdir = {}) {
-        std::vector<std::string> environment;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            const std::string text = *entry;
-            const std::string name = text.substr(0, text.find('='));
-            if (env.count(name) == 0) environment.push_back(text);
-        }
-        for (const auto& [name, value] : env) {
-            if (!value.empty()) environment.push_back(name + "=" + value);
-        }
-        std::vector<std::string> argv{program.string()};
-        argv.insert(argv.end(), args.begin(), args.end());
-        pid = fork();
-        if (pid == 0) {
-            const int fd = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, 1);
-            dup2(fd, 2);
-            if (!workdir.empty() && chdir(workdir.c_str()) != 0) _exit(127);
-            std::vector<char*> cargs, cenv;
-            for (std::string& arg : argv) cargs.push_back(arg.data());
-            cargs.push_back(nullptr);
-            for (std::string& entry : environment) cenv.push_back(entry.data());
-            cenv.push_back(nullptr);
-            execve(cargs[0], cargs.data(), cenv.data());
-            _exit(127);
-        }
-    }
-
-    void signal(int number) const { kill(pid, number); }
-
-    // Waits for the end; a program still running after the limit is killed and reported.
-    ProgramRun wait(std::chrono::seconds limit = std::chrono::seconds(60)) {
-        ProgramRun run;
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                run.timedOut = true;
-                return run;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return run;
-    }
-
-private:
-    pid_t pid = -1;
-};
-
-ProgramRun runProgram(const fs::path& program, const std::vector<std::string>& args,
-                      const std::map<std::string, std::string>& env = {}, const fs::path& workdir = {}) {
-    TempDir out;
-    const fs::path outputFile = out.path / "output.txt";
-    Process process(program, args, outputFile, env, workdir);
-    ProgramRun run = process.wait();
-    run.output = readFile(outputFile);
-    return run;
-}
-
-// Waits until the file contains the text, at most `limit`.
-bool waitForText(const fs::path& file, const std::string& text, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (readFile(file).find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
-bool hasDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    return display != nullptr && display[0] != '\0';
-}
-
-#define REQUIRE_DISPLAY()                                                                                              \
-    if (!hasDisplay()) GTEST_SKIP() << "needs DISPLAY (run under xvfb-run)"
+using namespace program_support;
 
 const std::string USAGE =
     "Aufruf: quorvanta.bin [--log DATEI] [--testmode] [--window-size BREITExHOEHE|fullscreen] [--demo DREHBUCH "
     "[--demo_mouse] [--demo-speed FAKTOR] | --load KARTENDATEI | --export-control-pngs]";
 
-const std::regex
-    LOG_LINE(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3} (UNKNOWN|VERBOSE|DEBUG|INFO|WARN|ERROR|CRITICAL): .*)");
 const std::regex VERSION_LINE(
     R"(.* INFO: Quorvanta version 0\.0\.0-184-g52aa2ec, build 52aa2ec \([A-Z][a-z]{2} [ 0-9]\d \d{4} \d{2}:\d{2}:\d{2}\))");
-
-// Every line of a log file is a log line; returns the messages.
-std::vector<std::string> logMessages(const fs::path& log) {
-    std::vector<std::string> messages;
-    for (const std::string& line : lines(readFile(log))) {
-        EXPECT_TRUE(std::regex_match(line, LOG_LINE)) << "not a log line: " << line;
-        const std::size_t colon = line.find(": ", 24);
-        messages.push_back(colon == std::string::npos ? line : line.substr(colon + 2));
-    }
-    return messages;
-}
-
-bool contains(const std::vector<std::string>& messages, const std::string& message) {
-    return std::find(messages.begin(), messages.end(), message) != messages.end();
-}
 
 // ---------------------------------------------------------------------------------------------
 // Command lines refused before any window opens
@@ -321,13 +172,15 @@ struct AcceptedCase {
 class AcceptedCommandLine : public ::testing::TestWithParam<AcceptedCase> {};
 
 TEST_P(AcceptedCommandLine, PlaysTheTestScriptAndPasses) {
-    REQUIRE_DISPLAY();
     TempDir dir;
     const fs::path program = copyProgram(dir.path / "game");
     const fs::path log = dir.path / "q.log";
     std::vector<std::string> args{"--log", log.string()};
     args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
-    const ProgramRun run = runProgram(program, args);
+    // The default script builds and runs a whole factory: at half speed that takes about half a minute.
+    XServer server;
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+    const ProgramRun run = runProgram(program, args, server.env(), {}, std::chrono::seconds(150));
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << readFile(log);
     const std::vector<std::string> messages = logMessages(log);
@@ -492,16 +345,6 @@ TEST(ProgramWindow, RecordingStartGateOpensWhenItsFileIsGone) {
     EXPECT_LT(ready - messages.begin(), scene - messages.begin());
     EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
                             [](const std::string& m) { return m.rfind("Demo-Renderer: ", 0) == 0; }));
-}
-
-TEST(ProgramWindow, ExportModeWithoutAtlasWriterFailsWithOne) {
-    REQUIRE_DISPLAY();
-    TempDir dir;
-    const fs::path program = copyProgram(dir.path / "game");
-    const fs::path log = dir.path / "q.log";
-    const ProgramRun run = runProgram(program, {"--log", log.string(), "--export-control-pngs"});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_FALSE(fs::exists(dir.path / "game" / "quorvanta.ini")); // export runs write no settings
 }
 
 } // namespace

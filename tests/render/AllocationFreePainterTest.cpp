@@ -6,8 +6,10 @@
 #include "PainterFixture.h"
 #include "render/LogicArtwork.h"
 #include "render/ProcessorPainters.h"
+#include "render/SpriteAtlas.h"
 #include "render/TilePainter.h"
 #include "render/TransportPainters.h"
+#include "ui/MachinePanels.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -92,7 +94,76 @@ protected:
     }
 };
 
+// Every side panel drawn in a low and a tall content rectangle, labels and identities included.
+void paintPanels(SDL_Renderer* renderer) {
+    const CargoTextures pictures{};
+    // Built once: the test's own data is no part of the drawing.
+    static Tile tile = [] {
+        Tile t;
+        t.producerNumber = 123456;
+        t.producerLabel = std::string(45, 'L');
+        t.storageCargo.push_back(COAL);
+        return t;
+    }();
+    static const CargoId id{77, 88, "OFEN"};
+    static const std::string draft(30, 'D');
+    for (SDL_Rect m : {SDL_Rect{0, 48, 320, 432}, SDL_Rect{0, 48, 320, 1032}}) {
+        for (TileType type : {SOURCE, SINK}) {
+            tile.type = type;
+            drawCargoMenu(renderer, pictures, m, tile, type == SOURCE, draft);
+        }
+        drawBeltMenu(renderer, m, tile);
+        drawOvenMenu(renderer, nullptr, nullptr, m, tile, true, draft);
+        drawSmelterMenu(renderer, pictures, m, tile, false, draft);
+        drawFillerMenu(renderer, nullptr, m, tile, false, draft);
+        drawStorageMenu(renderer, pictures, m, tile);
+        drawShopMenu(renderer, pictures, m, tile);
+        drawArmMenu(renderer, pictures, m, tile);
+        drawCargoInfo(renderer, pictures, m, COAL, id);
+        drawDirectionMenu(renderer, m, S);
+        drawBeltPaintMenu(renderer, m, 2);
+        drawRotateButton(renderer, {m.x + 10, m.y + 2, 84, 19});
+    }
+}
+
 } // namespace
+
+// Through the tile sprite cache: once every appearance is cached, a draw is a lookup and a copy.
+TEST_F(AllocationFreePainter, TileSpriteCacheAllocatesNothingAfterWarmUp) {
+    const auto drawAll = [this]() {
+        for (int size : ZOOM_LEVELS) {
+            for (int type = 0; type < TILE_TYPE_COUNT; ++type) {
+                for (Dir dir : {NONE, N, E, S, W}) {
+                    Tile t;
+                    t.type = static_cast<TileType>(type);
+                    t.dir = dir;
+                    for (const float time : {0.0f, 0.45f, 1.3f}) drawTile(renderer, t, 1, 1, 0, 0, size, time, true);
+                }
+            }
+        }
+    };
+    drawAll(); // warm-up
+    allocations = 0;
+    counting = true;
+    drawAll();
+    counting = false;
+    EXPECT_EQ(allocations.load(), 0);
+    destroyTileSpriteCache();
+}
+
+TEST_F(AllocationFreePainter, PanelsAllocateNothingAfterWarmUp) {
+    for (I18n::Language language : {I18n::German, I18n::English}) {
+        const I18n::Language previous = I18n::language();
+        I18n::setLanguage(language);
+        paintPanels(renderer); // warm-up
+        allocations = 0;
+        counting = true;
+        paintPanels(renderer);
+        counting = false;
+        I18n::setLanguage(previous);
+        EXPECT_EQ(allocations.load(), 0) << "language " << language;
+    }
+}
 
 TEST_F(AllocationFreePainter, NoAllocationAfterWarmUp) {
     for (I18n::Language language : {I18n::German, I18n::English}) {

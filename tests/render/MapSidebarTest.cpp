@@ -430,7 +430,8 @@ TEST_F(MapSidebarTest, QuickSaveTarget) {
     EXPECT_TRUE(menu.activeGamePath.empty());
 }
 
-TEST_F(MapSidebarTest, ReadOnlyWritesNothingAndIgnoresClicks) {
+// Demo runs keep the menu read-only for files: its stages still follow the clicks and a new map can be started.
+TEST_F(MapSidebarTest, ReadOnlyWritesNothingButNavigates) {
     menu.readOnly = true;
     menu.autosaveMinutes = 1;
     menu.scheduleAutosave();
@@ -455,6 +456,17 @@ TEST_F(MapSidebarTest, ReadOnlyWritesNothingAndIgnoresClicks) {
     menu.finishRename(directory);
     menu.deleteSelected(directory);
     EXPECT_EQ(menu.stage, Stage::Slots);
+    EXPECT_TRUE(fs::is_empty(directory));
+
+    // Back to the main menu, then a new map through its confirmation.
+    clickAt(mapActionRect(MENU, false));
+    menu.openMain();
+    game.placeOrRotateOven(10, 10);
+    clickAt(mainMenuOptionRect(MENU, 3));
+    ASSERT_EQ(menu.stage, Stage::ConfirmNew);
+    clickAt(mapActionRect(MENU, true));
+    EXPECT_EQ(menu.stage, Stage::Closed);
+    EXPECT_TRUE(game.isMapEmpty());
     EXPECT_TRUE(fs::is_empty(directory));
 }
 
@@ -649,7 +661,7 @@ TEST_F(MapMenuShellTest, RenameByPressKeysAndTypedText) {
     EXPECT_EQ(readFile(MapSidebar::namePath(directory, 2)), "WERK 9\n");
 }
 
-TEST_F(MapMenuShellTest, QuitConfirmedEndsTheLoopAndReadOnlyIgnoresPresses) {
+TEST_F(MapMenuShellTest, QuitConfirmedEndsTheLoopAndReadOnlyWritesNoSave) {
     key(SDLK_ESCAPE);
     ASSERT_EQ(state->mapPanel.stage, Stage::Main);
     press(mainMenuOptionRect(MENU, 4));

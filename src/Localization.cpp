@@ -438,9 +438,23 @@ constexpr Entry ENTRIES[] = {
     {"5V-NETZTEIL ODER SIGNALBAUSTEIN WAEHLEN", "SELECT A 5V POWER SUPPLY OR LOGIC PART"},
     // Label of the selection tool on the toolbar.
     {"AUSWAHL", "SELECT"},
+    // The camera compass words between the four main directions.
+    {"NORDOST", "NORTHEAST"},
+    {"SUEDOST", "SOUTHEAST"},
+    {"SUEDWEST", "SOUTHWEST"},
+    {"NORDWEST", "NORTHWEST"},
+    // A logic input without a wire; "NICHT" alone is the NOT gate.
+    {"NICHT VERBUNDEN", "NOT CONNECTED"},
+    // The two captions of the counter's value field, split at the double blank: there ZIEL is the counter's
+    // target, not the sink machine.
+    {"ZIEL  IST", "TARGET  COUNT"},
+    {"RICHTUNG ZEIGT VOM AUSWERFER DURCH DAS BAND ZUM ZIELFELD. DAS LAGER FAENGT GUT AUF. AUF EINEM LEEREN FELD "
+     "VERSCHWINDET ES.",
+     "DIRECTION POINTS FROM THE EJECTOR ACROSS THE BELT TO THE TARGET TILE. A STORAGE CATCHES THE CARGO. ON AN EMPTY "
+     "TILE IT IS LOST."},
 };
 
-static_assert(std::size(ENTRIES) == 394);
+static_assert(std::size(ENTRIES) == 401);
 
 Language selectedLanguage = English;
 

@@ -31,7 +31,7 @@ struct Entry {
     std::string_view english;
 };
 
-// The whole phrase table in its fixed order (394 rows).
+// The whole phrase table in its fixed order (401 rows).
 std::span<const Entry> entries();
 
 Language language();

@@ -232,6 +232,8 @@ public:
     bool cargoPowerBlocked(const Item& item) const;
     // Reads the state the last distribution left.
     PowerOverview powerOverview() const;
+    // The same into `out`, reusing its buffers (for a panel drawn every frame).
+    void powerOverview(PowerOverview& out) const;
 
     // ===========================================================================================================
     // 5 V network (GameDc.cpp)

@@ -534,7 +534,14 @@ bool Game::cargoPowerBlocked(const Item& item) const {
 
 Game::PowerOverview Game::powerOverview() const {
     PowerOverview overview;
+    powerOverview(overview);
+    return overview;
+}
+
+void Game::powerOverview(PowerOverview& overview) const {
     overview.networkAt.assign(GRID_CELLS, -1);
+    overview.networks.clear();
+    overview.uncoveredKW = 0;
     NetworkScratch& s = networkScratch;
     s.makeClean();
     joinCables(powerConnections, s.parent, true);
@@ -593,5 +600,4 @@ Game::PowerOverview Game::powerOverview() const {
         if (branch >= 0) overview.networkAt[branch] = chosen;
     }
     releaseCables(powerConnections, s.parent);
-    return overview;
 }

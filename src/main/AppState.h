@@ -187,6 +187,10 @@ public:
     bool quickSaveSucceeded = false;
     Clock::time_point quickSaveFeedbackUntil{};
 
+    // ---- Overviews ----------------------------------------------------------------------------
+    // The power overview's figures, rebuilt each frame it is open into the same buffers.
+    Game::PowerOverview powerView;
+
     // ---- Rectangles (from the window size; see layoutSidebar) ---------------------------------
     SDL_Rect panel{0, 0, 0, 0};
     SDL_Rect content{0, 0, 0, 0};

@@ -93,7 +93,13 @@ MapLayerInputs mapLayerInputs(const AppState& s) {
 
 void drawMapFrame(AppState& state) {
     if (state.renderer == nullptr) return;
-    drawMapLayers(state.renderer, mapLayerInputs(state), frameScratch);
+    MapLayerInputs in = mapLayerInputs(state);
+    if (state.powerOverviewOpen) {
+        // Refreshed in its buffers once here; the map tags and pole areas read it.
+        state.game.powerOverview(state.powerView);
+        in.powerView = &state.powerView;
+    }
+    drawMapLayers(state.renderer, in, frameScratch);
 }
 
 FrameOverlayInputs frameOverlayInputs(const AppState& s) {

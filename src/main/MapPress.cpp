@@ -11,6 +11,7 @@
 #include "ui/BottomBar.h"
 #include "ui/Menu.h"
 #include "ui/MultiSelectionPanel.h"
+#include "ui/Overviews.h"
 #include "ui/SidebarLayout.h"
 #include "ui/Toolbar.h"
 
@@ -418,8 +419,24 @@ Result bottomBarButtons(AppState& s, PressContext& p) {
     return CONTINUE;
 }
 
+// A left press in the side panel while the machines overview is open: a drawn entry moves the view to its machine
+// and closes the overview. Every other press in the panel ends here too, except one on the close box, which the
+// close box step takes.
+Result machinesOverviewRows(AppState& s, PressContext& p) {
+    if (!s.machinesOpen || !p.left() || !p.inPanel || s.mapPanel.active() || onSidebarCloseBox(s, p.x, p.y)) {
+        return CONTINUE;
+    }
+    int tx = 0, ty = 0;
+    if (machinesOverviewEntryAt(s.game, s.content, s.machinesScroll, p.x, p.y, tx, ty)) {
+        s.centerCameraOn(tx, ty);
+        s.closeMenus();
+    }
+    return END;
+}
+
 Result bottomBarAndOverviews(AppState& s, PressContext& p) {
-    return bottomBarButtons(s, p);
+    if (bottomBarButtons(s, p) == END) return END;
+    return machinesOverviewRows(s, p);
 }
 
 Result selectionRectangle(AppState& s, PressContext& p) {

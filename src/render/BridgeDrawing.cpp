@@ -1,6 +1,7 @@
 #include "render/BridgeDrawing.h"
 
 #include "render/Coordinates.h"
+#include "render/RenderTarget.h"
 #include "render/StagedFile.h"
 
 #include <SDL_image.h>
@@ -41,26 +42,6 @@ void followBitmapRenderer(SDL_Renderer* renderer) {
     loadBridgeBitmapIndex();
 }
 
-// The renderer's target, clip and draw blend mode, put back after drawing into a texture.
-struct TargetState {
-    SDL_Texture* target = nullptr;
-    bool clipped = false;
-    SDL_Rect clip{0, 0, 0, 0};
-    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-
-    explicit TargetState(SDL_Renderer* r) {
-        target = SDL_GetRenderTarget(r);
-        clipped = SDL_RenderIsClipEnabled(r) == SDL_TRUE;
-        SDL_RenderGetClipRect(r, &clip);
-        SDL_GetRenderDrawBlendMode(r, &blend);
-    }
-    void restore(SDL_Renderer* r) const {
-        SDL_SetRenderDrawBlendMode(r, blend);
-        SDL_SetRenderTarget(r, target);
-        SDL_RenderSetClipRect(r, clipped ? &clip : nullptr);
-    }
-};
-
 // One design rectangle of the deck in (along, across) units, drawn a design column at a time so that each
 // column stands at its own lift.
 void deckRect(SDL_Renderer* r, const SDL_Rect& cell, Dir direction, int part, int a, int b, int w, int h, Rgb c) {
@@ -85,15 +66,9 @@ void deckRect(SDL_Renderer* r, const SDL_Rect& cell, Dir direction, int part, in
 // A render-target texture of the cell's width and its height plus `top`, holding the deck; null when the
 // renderer cannot make or target one.
 SDL_Texture* renderDeck(SDL_Renderer* r, const SDL_Rect& cell, int top, Dir direction, int part, float time) {
-    SDL_Texture* texture =
-        SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, cell.w, cell.h + top);
-    if (texture == nullptr) return nullptr;
     const TargetState saved(r);
-    if (SDL_SetRenderTarget(r, texture) != 0) {
-        saved.restore(r);
-        SDL_DestroyTexture(texture);
-        return nullptr;
-    }
+    SDL_Texture* texture = beginTargetTexture(r, cell.w, cell.h + top, saved);
+    if (texture == nullptr) return nullptr;
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
@@ -258,15 +233,9 @@ bool exportBridgeBitmaps(SDL_Renderer* r, const std::filesystem::path& directory
         return false;
     };
 
-    SDL_Texture* atlas = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, atlasW, atlasH);
-    if (atlas == nullptr) return atlasFailed(SDL_GetError());
     const TargetState saved(r);
-    if (SDL_SetRenderTarget(r, atlas) != 0) {
-        const std::string reason = SDL_GetError();
-        saved.restore(r);
-        SDL_DestroyTexture(atlas);
-        return atlasFailed(reason);
-    }
+    SDL_Texture* atlas = beginTargetTexture(r, atlasW, atlasH, saved);
+    if (atlas == nullptr) return atlasFailed(SDL_GetError());
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 0);

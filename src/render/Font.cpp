@@ -85,7 +85,11 @@ SDL_Texture* makeGlyphTexture(SDL_Renderer* renderer, unsigned char letter) {
     return texture;
 }
 
+LabelObserver labelObserver = nullptr;
+void* labelObserverContext = nullptr;
+
 void drawBytes(SDL_Renderer* renderer, const char* bytes, std::size_t count, int x, int y, int scale) {
+    if (labelObserver != nullptr) labelObserver(labelObserverContext, std::string_view(bytes, count), x, y);
     Uint8 r = 0, g = 0, b = 0, a = 0;
     SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a);
     for (std::size_t i = 0; i < count; ++i) {
@@ -155,6 +159,11 @@ void drawLabel(SDL_Renderer* renderer, std::string_view label, int x, int y, int
 void drawLabel(SDL_Renderer* renderer, const char* label, int x, int y, int scale) {
     if (label == nullptr) return;
     drawLabel(renderer, std::string_view(label), x, y, scale);
+}
+
+void setLabelObserver(LabelObserver observer, void* context) {
+    labelObserver = observer;
+    labelObserverContext = context;
 }
 
 int labelLength(std::string_view text) {

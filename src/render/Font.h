@@ -29,5 +29,10 @@ void drawRawLabel(SDL_Renderer* renderer, std::string_view label, int x, int y, 
 void drawLabel(SDL_Renderer* renderer, const char* label, int x, int y, int scale);
 void drawLabel(SDL_Renderer* renderer, std::string_view label, int x, int y, int scale);
 
+// Tests read what a screen wrote: while set, the observer receives the bytes of every label as they are drawn
+// (translated), with the label's position. Null stops it.
+using LabelObserver = void (*)(void* context, std::string_view text, int x, int y);
+void setLabelObserver(LabelObserver observer, void* context);
+
 // Width in glyph cells of what drawLabel draws: the byte length of I18n::text(text).
 int labelLength(std::string_view text);

@@ -1,6 +1,7 @@
 #include "render/SpriteAtlas.h"
 
 #include "render/BridgeDrawing.h"
+#include "render/RenderTarget.h"
 #include "render/StagedFile.h"
 #include "render/TilePainter.h"
 #include "render/WaterPipes.h"
@@ -35,23 +36,6 @@ std::set<std::string, std::less<>> reportedAtlasFailures;
 // The path of an atlas being loaded, kept so that retrying a missing atlas every frame allocates nothing.
 std::string atlasPath;
 
-// The renderer's target and clip, put back after painting into a texture.
-struct TargetState {
-    SDL_Texture* target = nullptr;
-    bool clipped = false;
-    SDL_Rect clip{0, 0, 0, 0};
-
-    explicit TargetState(SDL_Renderer* r) {
-        target = SDL_GetRenderTarget(r);
-        clipped = SDL_RenderIsClipEnabled(r) == SDL_TRUE;
-        SDL_RenderGetClipRect(r, &clip);
-    }
-    void restore(SDL_Renderer* r) const {
-        SDL_SetRenderTarget(r, target);
-        SDL_RenderSetClipRect(r, clipped ? &clip : nullptr);
-    }
-};
-
 bool alwaysDirect(TileType type) {
     switch (type) {
     case POWER_SUPPLY:
@@ -80,14 +64,9 @@ void followControlRenderer(SDL_Renderer* renderer) {
 
 // A texture of the tile painted once by the direct painter; null when the renderer cannot make or target one.
 SDL_Texture* paintAppearance(SDL_Renderer* r, const Tile& tile, int size, float time, bool powered) {
-    SDL_Texture* texture = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, size, size);
-    if (texture == nullptr) return nullptr;
     const TargetState saved(r);
-    if (SDL_SetRenderTarget(r, texture) != 0) {
-        saved.restore(r);
-        SDL_DestroyTexture(texture);
-        return nullptr;
-    }
+    SDL_Texture* texture = beginTargetTexture(r, size, size, saved);
+    if (texture == nullptr) return nullptr;
     // Not cleared: the direct painter begins with an opaque fill of the whole cell.
     SDL_RenderSetClipRect(r, nullptr);
     drawTileDirect(r, tile, 0, 0, 0, 0, size, time, powered);
@@ -175,15 +154,9 @@ bool drawAtlas(SDL_Renderer* r, int type, int size, const std::map<TileSpriteKey
     const int atlasW = CONTROL_ATLAS_COLUMNS * size;
     const int atlasH = rows * size;
 
-    SDL_Texture* atlas = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, atlasW, atlasH);
-    if (atlas == nullptr) return failed(SDL_GetError());
     const TargetState saved(r);
-    if (SDL_SetRenderTarget(r, atlas) != 0) {
-        const std::string reason = SDL_GetError();
-        saved.restore(r);
-        SDL_DestroyTexture(atlas);
-        return failed(reason.c_str());
-    }
+    SDL_Texture* atlas = beginTargetTexture(r, atlasW, atlasH, saved);
+    if (atlas == nullptr) return failed(SDL_GetError());
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
     SDL_RenderClear(r);

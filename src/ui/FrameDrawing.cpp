@@ -631,7 +631,12 @@ void drawMapLayers(SDL_Renderer* r, const MapLayerInputs& in, MapLayerScratch& s
     drawCameraLight(r, in);               // 6
     drawEjectorParts(r, in, true, false); // 7
     // Built only while its panel is open: the overview walks the whole grid.
-    const Game::PowerOverview powerView = in.powerOverviewOpen ? game.powerOverview() : Game::PowerOverview{};
+    static const Game::PowerOverview NO_OVERVIEW;
+    const Game::PowerOverview fallback =
+        in.powerOverviewOpen && in.powerView == nullptr ? game.powerOverview() : Game::PowerOverview{};
+    const Game::PowerOverview& powerView = !in.powerOverviewOpen     ? NO_OVERVIEW
+                                           : in.powerView != nullptr ? *in.powerView
+                                                                     : fallback;
     drawPoleAreas(r, in, powerView);           // 8
     drawWaterPipes(r, in);                     // 9
     drawPowerSigns(r, in, span);               // 10

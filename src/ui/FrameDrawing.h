@@ -4,6 +4,7 @@
 // but the renderer's state; the clip rectangle is left on the map view for the layers that follow.
 
 #include "Control.h"
+#include "game/Game.h"
 #include "render/ArmSprites.h"
 #include "render/Minimap.h"
 #include "ui/Tool.h"
@@ -58,6 +59,8 @@ struct MapLayerInputs {
     bool drawingDc = false;
     int movingDcCable = -1;
     const std::vector<ShopIncomePopup>* incomePopups = nullptr;
+    // This frame's power overview while its panel is open; without one the layers build their own.
+    const Game::PowerOverview* powerView = nullptr;
     // This frame's water analysis; without one no pipe flows and no molder has water.
     const WaterFlowView* waterView = nullptr;
 };

@@ -86,6 +86,23 @@ void drawPanelText(SDL_Renderer* renderer, std::string_view source, int x, int y
     });
 }
 
+int drawPanelText(SDL_Renderer* renderer, std::string_view source, int x, int y, int width, bool translate,
+                  int bottom) {
+    const std::string_view text = shownText(source, translate);
+    int drawn = 0;
+    walkPanelLines(text, width, [&](std::size_t start, std::size_t count, int index) {
+        const int row = y + 14 * index;
+        if (row > bottom - GLYPH_H) return;
+        lineText.assign(text.substr(start, count));
+        for (char& c : lineText) {
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        }
+        drawRawLabel(renderer, std::string_view(lineText), x, row, 1);
+        drawn = index + 1;
+    });
+    return y + 14 * drawn;
+}
+
 int panelTextLines(std::string_view source, int width, bool translate) {
     return walkPanelLines(shownText(source, translate), width, [](std::size_t, std::size_t, int) {});
 }

@@ -2,6 +2,7 @@
 
 #include "render/Font.h"
 #include "render/Geometry.h"
+#include "ui/ControlInfoPanel.h"
 #include "ui/MachinePanels.h"
 #include "ui/SidebarLayout.h"
 
@@ -135,12 +136,13 @@ int panelContentBottom(SDL_Rect c, TileType type, bool bridgeOverBelt) {
     case LONG_ARM:
         return armHelpShown(c) ? armHelpBottom(c) : bottomOf(armSignalModeRect(c));
     case DISTRIBUTOR_IN:
-        return bottomOf(distributorCargoRect(c, CARGO_COUNT - 1));
+        // The help below the cargo grid.
+        return helpBottom(c, DISTRIBUTOR_HELP, distributorHelpTop(c));
     case MIXER_MAIN:
         return bottomOf(mixerWeightRect(c, true, 5));
     case EJECTOR:
-        // The open-orders box below the switch.
-        return std::max(bottomOf(ejectorToggleRect(c)), c.y + 162);
+        // The help below the open-orders box.
+        return helpBottom(c, EJECTOR_HELP, c.y + EJECTOR_HELP_DY);
     case INJECTION_MOLDER:
         return bottomOf(injectionToggleRect(c));
     case BRIDGE:

@@ -115,10 +115,11 @@ inline SDL_Rect mixerWeightRect(SDL_Rect c, bool branch, int weight) {
 inline SDL_Rect distributorModeRect(SDL_Rect c) {
     return {c.x + 10, c.y + 75, c.w - 20, 32};
 }
-// Cargo 0 to 12 in two columns; compact panels close up the rows.
+// Cargo 0 to 12 in two columns; compact panels close up the rows so that the three lines of the panel's help
+// still fit below the grid in the lowest window.
 inline SDL_Rect distributorCargoRect(SDL_Rect c, int cargo) {
-    const int pitch = compactPanel(c) ? 40 : 48;
-    return {c.x + 10 + 145 * (cargo % 2), c.y + 125 + pitch * (cargo / 2), 135, compactPanel(c) ? 36 : 40};
+    const int pitch = compactPanel(c) ? 38 : 48;
+    return {c.x + 10 + 145 * (cargo % 2), c.y + 125 + pitch * (cargo / 2), 135, compactPanel(c) ? 34 : 40};
 }
 // Index 0 to 12 in three columns.
 inline SDL_Rect sourceOptionRect(SDL_Rect m, int index) {
@@ -273,4 +274,17 @@ inline bool setDistributorMode(Tile& tile, int mode) {
 inline const char* distributorModeLabel(const Tile& tile) {
     if (tile.distributorSignalControlled) return "SIGNALWAHL: AUS A - EIN B";
     return tile.distributorSmart ? "REGELN AN" : "WECHSEL AUTOMATISCH";
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Machines overview
+
+// Entry `slot` (0 at the top) of the machines overview, and how many slots fit into the content rectangle: an
+// entry is shown only while its top lies more than 37 pixels above the content's bottom.
+inline SDL_Rect machinesOverviewRowRect(SDL_Rect c, int slot) {
+    return {c.x + 6, c.y + 42 + 42 * slot, c.w - 12, 40};
+}
+inline int machinesOverviewSlots(SDL_Rect c) {
+    const int room = c.h - 79; // slot s fits while 42 * s < room
+    return room > 0 ? (room + 41) / 42 : 0;
 }

@@ -25,7 +25,7 @@ bool isMixedCase(std::string_view key) {
 
 TEST_F(LocalizationTest, PhraseTableShape) {
     const auto table = I18n::entries();
-    ASSERT_EQ(table.size(), 394u);
+    ASSERT_EQ(table.size(), 401u);
     std::map<std::string_view, std::string_view> byKey;
     std::map<std::string_view, int> occurrences;
     int identical = 0;
@@ -49,7 +49,7 @@ TEST_F(LocalizationTest, PhraseTableShape) {
             }
         }
     }
-    EXPECT_EQ(byKey.size(), 391u);
+    EXPECT_EQ(byKey.size(), 398u);
     std::set<std::string_view> duplicates;
     for (const auto& [key, count] : occurrences) {
         if (count > 1) {

@@ -3,6 +3,7 @@
 // same pixels as the direct painter; exports into a read-only directory or onto a full disk fail with exit
 // code 1, name the file, log no success and leave no partial file; a damaged index is reported at start.
 
+#include "ProgramSupport.h"
 #include "render/SpriteAtlas.h"
 #include "render/TilePainter.h"
 
@@ -13,143 +14,39 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <linux/fs.h>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
-namespace fs = std::filesystem;
+using namespace program_support;
 
 namespace {
 
-const fs::path PROGRAM = QV_PROGRAM;
 const std::string SUCCESS_LINE = "Control-Grafiken exportiert: 884 Bilder in 26 Atlanten, Brueckenatlas und 16 "
                                  "Wasserrohr-Bilder in assets/controls";
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) result.push_back(line);
-    return result;
-}
-
-// The messages of a log file, without time stamp and priority.
-std::vector<std::string> logMessages(const fs::path& log) {
-    std::vector<std::string> messages;
-    for (const std::string& line : lines(readFile(log))) {
-        const std::size_t colon = line.find(": ", 24);
-        messages.push_back(colon == std::string::npos ? line : line.substr(colon + 2));
-    }
-    return messages;
-}
 
 bool anyStartsWith(const std::vector<std::string>& messages, const std::string& prefix) {
     return std::any_of(messages.begin(), messages.end(),
                        [&prefix](const std::string& m) { return m.rfind(prefix, 0) == 0; });
 }
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "qv-export-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-// The program and its assets copied into `directory`; returns the copied program.
-fs::path copyProgram(const fs::path& directory) {
-    fs::create_directories(directory);
-    const fs::path source = PROGRAM.parent_path();
-    fs::copy_file(PROGRAM, directory / PROGRAM.filename());
-    fs::copy(source / "assets", directory / "assets", fs::copy_options::recursive);
+// The program and its assets copied into `directory` without demo scripts; returns the copied program.
+fs::path copyExporter(const fs::path& directory) {
+    const fs::path program = copyProgram(directory, false);
     fs::remove_all(directory / "assets" / "controls"); // every test starts without atlases
-    return directory / PROGRAM.filename();
+    return program;
 }
-
-struct ProgramRun {
-    int exitCode = -1;
-    bool timedOut = false;
-};
-
-// Runs a command (program and arguments) with stdout and stderr into `output`, at most 60 s.
-class Process {
-public:
-    Process(const std::vector<std::string>& command, const fs::path& output) {
-        std::vector<std::string> argv = command;
-        pid = fork();
-        if (pid == 0) {
-            const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, 1);
-            dup2(fd, 2);
-            std::vector<char*> cargs;
-            for (std::string& arg : argv) cargs.push_back(arg.data());
-            cargs.push_back(nullptr);
-            execve(cargs[0], cargs.data(), environ);
-            _exit(127);
-        }
-    }
-    void signal(int number) const { kill(pid, number); }
-    ProgramRun wait() {
-        ProgramRun run;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                run.timedOut = true;
-                return run;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return run;
-    }
-
-private:
-    pid_t pid = -1;
-};
 
 ProgramRun runExport(const fs::path& program, const fs::path& log) {
-    Process process({program.string(), "--log", log.string(), "--export-control-pngs"}, log.parent_path() / "out");
+    Process process(program, {"--log", log.string(), "--export-control-pngs"}, log.parent_path() / "out");
     return process.wait();
 }
-
-bool hasDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    return display != nullptr && display[0] != '\0';
-}
-
-#define REQUIRE_DISPLAY()                                                                                              \
-    if (!hasDisplay()) GTEST_SKIP() << "needs DISPLAY (run under xvfb-run)"
 
 // Width and height of a PNG file, or {0, 0} when it does not decode completely.
 SDL_Point pngSize(const fs::path& path) {
@@ -280,13 +177,13 @@ struct CurrentDirectory {
 
 TEST(ExportMode, WritesEveryAtlasTheBridgeAtlasAndThePipePicturesAndExitsZero) {
     REQUIRE_DISPLAY();
-    TempDir dir;
-    const fs::path program = copyProgram(dir.path / "game");
+    TempDir dir("qv-export");
+    const fs::path program = copyExporter(dir.path / "game");
     const fs::path log = dir.path / "q.log";
     const ProgramRun run = runExport(program, log);
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << readFile(log);
-    const std::vector<std::string> messages = logMessages(log);
+    const std::vector<std::string> messages = messagesOf(log);
     ASSERT_EQ(messages.size(), 2u) << readFile(log); // the version line and the success line
     EXPECT_EQ(messages[1], SUCCESS_LINE);
     EXPECT_FALSE(fs::exists(dir.path / "game" / "quorvanta.ini")); // export runs write no settings
@@ -358,8 +255,8 @@ class ExportIntoReadOnlyDirectory : public ::testing::TestWithParam<ReadOnlyCase
 
 TEST_P(ExportIntoReadOnlyDirectory, FailsWithOneAndNamesWhatCouldNotBeWritten) {
     REQUIRE_DISPLAY();
-    TempDir dir;
-    const fs::path program = copyProgram(dir.path / "game");
+    TempDir dir("qv-export");
+    const fs::path program = copyExporter(dir.path / "game");
     const fs::path locked = dir.path / "game" / GetParam().readOnly;
     fs::create_directories(locked);
     if (!makeReadOnly(locked)) {
@@ -371,7 +268,7 @@ TEST_P(ExportIntoReadOnlyDirectory, FailsWithOneAndNamesWhatCouldNotBeWritten) {
     makeWritable(locked);
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 1);
-    const std::vector<std::string> messages = logMessages(log);
+    const std::vector<std::string> messages = messagesOf(log);
     EXPECT_TRUE(anyStartsWith(messages, GetParam().expectedMessage)) << readFile(log);
     EXPECT_FALSE(anyStartsWith(messages, "Control-Grafiken exportiert")) << readFile(log);
     EXPECT_TRUE(filesIn(dir.path / "game" / "assets" / "controls").empty());
@@ -398,8 +295,8 @@ class ExportOntoAFullDisk : public ::testing::TestWithParam<FullDiskCase> {};
 TEST_P(ExportOntoAFullDisk, FailsWithOneAndLeavesNoPartialFile) {
     REQUIRE_DISPLAY();
     const FullDiskCase& c = GetParam();
-    TempDir dir;
-    const fs::path program = copyProgram(dir.path / "game");
+    TempDir dir("qv-export");
+    const fs::path program = copyExporter(dir.path / "game");
     const fs::path controls = dir.path / "game" / "assets" / "controls";
     fs::create_directories(controls);
     fs::create_symlink("/dev/full", controls / (std::string(c.fullFile) + ".tmp"));
@@ -407,7 +304,7 @@ TEST_P(ExportOntoAFullDisk, FailsWithOneAndLeavesNoPartialFile) {
     const ProgramRun run = runExport(program, log);
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 1);
-    const std::vector<std::string> messages = logMessages(log);
+    const std::vector<std::string> messages = messagesOf(log);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back().rfind(c.expectedMessage, 0), 0u) << readFile(log);
     EXPECT_NE(messages.back().find("No space left on device"), std::string::npos) << messages.back();
@@ -441,8 +338,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ExportMode, OntoATinyFileSystemFailsWithOneAndKeepsOnlyCompleteFiles) {
     REQUIRE_DISPLAY();
     if (access("/usr/bin/unshare", X_OK) != 0) GTEST_SKIP() << "no unshare";
-    TempDir dir;
-    const fs::path program = copyProgram(dir.path / "game");
+    TempDir dir("qv-export");
+    const fs::path program = copyExporter(dir.path / "game");
     const fs::path controls = dir.path / "game" / "assets" / "controls";
     const fs::path after = dir.path / "after";
     fs::create_directories(controls);
@@ -452,12 +349,12 @@ TEST(ExportMode, OntoATinyFileSystemFailsWithOneAndKeepsOnlyCompleteFiles) {
                                program.string() + "' --log '" + log.string() +
                                "' --export-control-pngs; code=$?; cp -a '" + controls.string() + "/.' '" +
                                after.string() + "/'; exit $code";
-    Process process({"/usr/bin/unshare", "-m", "--propagation", "private", "/bin/sh", "-c", script}, dir.path / "out");
+    Process process("/usr/bin/unshare", {"-m", "--propagation", "private", "/bin/sh", "-c", script}, dir.path / "out");
     const ProgramRun run = process.wait();
     ASSERT_FALSE(run.timedOut);
     if (run.exitCode == 77) GTEST_SKIP() << "cannot mount a tmpfs here: " << readFile(dir.path / "out");
     EXPECT_EQ(run.exitCode, 1) << readFile(log);
-    const std::vector<std::string> messages = logMessages(log);
+    const std::vector<std::string> messages = messagesOf(log);
     ASSERT_FALSE(messages.empty());
     EXPECT_TRUE(messages.back().rfind("Control-Atlas assets/controls/tile_", 0) == 0) << readFile(log);
     EXPECT_NE(messages.back().find("No space left on device"), std::string::npos) << messages.back();
@@ -470,22 +367,19 @@ TEST(ExportMode, OntoATinyFileSystemFailsWithOneAndKeepsOnlyCompleteFiles) {
 
 TEST(ExportMode, ADamagedIndexIsReportedAtStartAndTheGameRuns) {
     REQUIRE_DISPLAY();
-    TempDir dir;
-    const fs::path program = copyProgram(dir.path / "game");
+    TempDir dir("qv-export");
+    const fs::path program = copyExporter(dir.path / "game");
     fs::create_directories(dir.path / "game" / "assets" / "controls");
     writeFile(dir.path / "game" / "assets" / "controls" / "index.txt",
               "QUORVANTA_CONTROL_SPRITES 1\n11 64 0 0 0 0 0 0 tile_11_64.png 0 0 64\n");
     const fs::path log = dir.path / "q.log";
-    Process process({program.string(), "--log", log.string()}, dir.path / "out");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (readFile(log).find("Steuerung: ") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    Process process(program, {"--log", log.string()}, dir.path / "out");
+    waitForText(log, "Steuerung: ", std::chrono::seconds(30));
     std::this_thread::sleep_for(std::chrono::milliseconds(500)); // a few frames
     process.signal(SIGTERM);
     const ProgramRun run = process.wait();
     EXPECT_EQ(run.exitCode, 0) << readFile(log);
-    const std::vector<std::string> messages = logMessages(log);
+    const std::vector<std::string> messages = messagesOf(log);
     EXPECT_TRUE(anyStartsWith(messages,
                               "Control-Grafikindex assets/controls/index.txt wird nicht verwendet (Eintrag 1: "
                               "unvollstaendig, die Datei endet vorher)"))

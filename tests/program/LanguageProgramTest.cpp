@@ -3,6 +3,7 @@
 // language and keeps sound off. The X server is private so that windows of tests running alongside cannot take the
 // clicks.
 
+#include "ProgramSupport.h"
 #include "Settings.h"
 
 #include <gtest/gtest.h>
@@ -11,49 +12,16 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include <vector>
 
-extern char** environ;
-
-namespace fs = std::filesystem;
+using namespace program_support;
 using namespace std::chrono_literals;
 
 namespace {
-
-const fs::path PROGRAM = QV_PROGRAM;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "qv-language-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 // A program found on PATH, or empty.
 fs::path onPath(const std::string& name) {
@@ -66,98 +34,6 @@ fs::path onPath(const std::string& name) {
     }
     return {};
 }
-
-// A child process with the environment given added to ours; output to a file.
-class Process {
-public:
-    Process(const std::vector<std::string>& argv, const fs::path& outputFile,
-            const std::map<std::string, std::string>& env = {}, int keepFd = -1) {
-        std::vector<std::string> environment;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            const std::string text = *entry;
-            if (env.count(text.substr(0, text.find('='))) == 0) environment.push_back(text);
-        }
-        for (const auto& [name, value] : env) environment.push_back(name + "=" + value);
-        std::vector<std::string> args = argv;
-        pid = fork();
-        if (pid == 0) {
-            const int fd = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, 1);
-            dup2(fd, 2);
-            for (int other = 3; other < 256; ++other) {
-                if (other != keepFd) close(other);
-            }
-            std::vector<char*> cargs, cenv;
-            for (std::string& arg : args) cargs.push_back(arg.data());
-            cargs.push_back(nullptr);
-            for (std::string& entry : environment) cenv.push_back(entry.data());
-            cenv.push_back(nullptr);
-            execve(cargs[0], cargs.data(), cenv.data());
-            _exit(127);
-        }
-    }
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-    ~Process() {
-        if (pid > 0 && !done) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-
-    pid_t id() const { return pid; }
-    void terminate() const { kill(pid, SIGTERM); }
-
-    // The exit code; -1 when the process had to be killed after the limit.
-    int wait(std::chrono::seconds limit = 60s) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                done = true;
-                return -1;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        done = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-private:
-    pid_t pid = -1;
-    bool done = false;
-};
-
-// A private X server; its display name once it has said it is ready.
-class XServer {
-public:
-    explicit XServer(const fs::path& xvfb, const fs::path& log) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        process =
-            std::make_unique<Process>(std::vector<std::string>{xvfb.string(), "-displayfd", std::to_string(fds[1]),
-                                                               "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
-                                      log, std::map<std::string, std::string>{}, fds[1]);
-        close(fds[1]);
-        std::string number;
-        char c = 0;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (!number.empty()) display = ":" + number;
-    }
-    ~XServer() {
-        if (process) {
-            process->terminate();
-            process->wait(10s);
-        }
-    }
-    std::string display;
-
-private:
-    std::unique_ptr<Process> process;
-};
 
 // Runs xdotool on the display; its first output line.
 std::string xdotool(const std::string& display, const std::string& args) {
@@ -186,9 +62,8 @@ template <typename Ready> bool eventually(Ready ready) {
 class GameRun {
 public:
     GameRun(const fs::path& program, const std::string& display, const fs::path& directory)
-        : display(display),
-          process({program.string(), "--window-size", "1024x768", "--log", (directory / "q.log").string()},
-                  directory / "out.txt", {{"DISPLAY", display}, {"SDL_AUDIODRIVER", "dummy"}}) {
+        : display(display), process(program, {"--window-size", "1024x768", "--log", (directory / "q.log").string()},
+                                    directory / "out.txt", {{"DISPLAY", display}, {"SDL_AUDIODRIVER", "dummy"}}) {
         eventually([&] {
             window = xdotool(display, "search --onlyvisible --pid " + std::to_string(process.id()));
             return !window.empty();
@@ -205,8 +80,8 @@ public:
         xdotool(display, "key " + name);
         std::this_thread::sleep_for(200ms);
     }
-    int wait() { return process.wait(); }
-    void terminate() const { process.terminate(); }
+    int wait() { return process.wait().exitCode; }
+    void terminate() const { process.signal(SIGTERM); }
 
     std::string display;
     Process process;
@@ -225,21 +100,18 @@ constexpr int QUIT_CONFIRM[2] = {402, 650};
 } // namespace
 
 TEST(LanguageProgram, EnglishChosenWithTheMouseAndSoundSwitchedOffStayAfterARestart) {
-    const fs::path xvfb = onPath("Xvfb");
-    if (xvfb.empty() || onPath("xdotool").empty()) GTEST_SKIP() << "needs Xvfb and xdotool";
-    TempDir dir;
-    XServer server(xvfb, dir.path / "xvfb.txt");
-    ASSERT_FALSE(server.display.empty()) << readFile(dir.path / "xvfb.txt");
+    if (onPath("Xvfb").empty() || onPath("xdotool").empty()) GTEST_SKIP() << "needs Xvfb and xdotool";
+    TempDir dir("qv-language");
+    XServer server;
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
 
     const fs::path game = dir.path / "game";
-    fs::create_directories(game);
-    fs::copy_file(PROGRAM, game / PROGRAM.filename());
-    fs::copy(PROGRAM.parent_path() / "assets", game / "assets", fs::copy_options::recursive);
+    const fs::path program = copyProgram(game, false);
     writeFile(game / "quorvanta.ini", "[settings]\nautosave_minutes=0\nsound_enabled=1\nlanguage=de\n"
                                       "window_width=1024\nwindow_height=768\nfullscreen=0\n");
 
     {
-        GameRun first(game / PROGRAM.filename(), server.display, dir.path);
+        GameRun first(program, server.display, dir.path);
         ASSERT_FALSE(first.window.empty()) << readFile(dir.path / "q.log");
         ASSERT_TRUE(eventually([&] { return first.title().find("Geliefert") != std::string::npos; })) << first.title();
 
@@ -268,7 +140,7 @@ TEST(LanguageProgram, EnglishChosenWithTheMouseAndSoundSwitchedOffStayAfterARest
     EXPECT_FALSE(stored.soundEnabled);
 
     {
-        GameRun second(game / PROGRAM.filename(), server.display, dir.path);
+        GameRun second(program, server.display, dir.path);
         ASSERT_FALSE(second.window.empty()) << readFile(dir.path / "q.log");
         EXPECT_TRUE(eventually([&] { return second.title().find("Delivered") != std::string::npos; }))
             << second.title();

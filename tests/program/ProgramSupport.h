@@ -15,6 +15,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -50,8 +51,8 @@ inline std::vector<std::string> lines(const std::string& text) {
 // A temporary directory, removed with everything in it at the end of the test.
 struct TempDir {
     fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "qv-program-XXXXXX").string();
+    explicit TempDir(const std::string& prefix = "qv-program") {
+        std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
         path = mkdtemp(pattern.data());
     }
     ~TempDir() {
@@ -79,9 +80,11 @@ struct ProgramRun {
 class Process {
 public:
     // Starts the program with the arguments; stdout and stderr go to `outputFile`. Environment
-    // entries with an empty value are removed.
+    // entries with an empty value are removed. A non-zero `addressSpaceLimit` bounds the child's
+    // address space in bytes.
     Process(const fs::path& program, const std::vector<std::string>& args, const fs::path& outputFile,
-            const std::map<std::string, std::string>& env = {}, const fs::path& workdir = {}) {
+            const std::map<std::string, std::string>& env = {}, const fs::path& workdir = {},
+            rlim_t addressSpaceLimit = 0) {
         std::vector<std::string> environment;
         for (char** entry = environ; *entry != nullptr; ++entry) {
             const std::string text = *entry;
@@ -95,6 +98,10 @@ public:
         argv.insert(argv.end(), args.begin(), args.end());
         pid = fork();
         if (pid == 0) {
+            if (addressSpaceLimit != 0) {
+                const rlimit bound{addressSpaceLimit, addressSpaceLimit};
+                if (setrlimit(RLIMIT_AS, &bound) != 0) _exit(126);
+            }
             const int fd = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(fd, 1);
             dup2(fd, 2);
@@ -109,6 +116,17 @@ public:
         }
     }
 
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    // A child not waited for (a test that stopped early) is killed.
+    ~Process() {
+        if (pid > 0 && !done) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    pid_t id() const { return pid; }
     void signal(int number) const { kill(pid, number); }
 
     // Waits for the end; a program still running after the limit is killed and reported.
@@ -120,17 +138,20 @@ public:
             if (std::chrono::steady_clock::now() > deadline) {
                 kill(pid, SIGKILL);
                 waitpid(pid, &status, 0);
+                done = true;
                 run.timedOut = true;
                 return run;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        done = true;
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         return run;
     }
 
 private:
     pid_t pid = -1;
+    bool done = false;
 };
 
 inline ProgramRun runProgram(const fs::path& program, const std::vector<std::string>& args,
@@ -165,15 +186,22 @@ inline bool hasDisplay() {
 inline const std::regex
     LOG_LINE(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3} (UNKNOWN|VERBOSE|DEBUG|INFO|WARN|ERROR|CRITICAL): .*)");
 
-// Every line of a log file is a log line; returns the messages.
-inline std::vector<std::string> logMessages(const fs::path& log) {
+// The messages of a log file, without time stamp and priority.
+inline std::vector<std::string> messagesOf(const fs::path& log) {
     std::vector<std::string> messages;
     for (const std::string& line : lines(readFile(log))) {
-        EXPECT_TRUE(std::regex_match(line, LOG_LINE)) << "not a log line: " << line;
         const std::size_t colon = line.find(": ", 24);
         messages.push_back(colon == std::string::npos ? line : line.substr(colon + 2));
     }
     return messages;
+}
+
+// Every line of a log file is a log line; returns the messages.
+inline std::vector<std::string> logMessages(const fs::path& log) {
+    for (const std::string& line : lines(readFile(log))) {
+        EXPECT_TRUE(std::regex_match(line, LOG_LINE)) << "not a log line: " << line;
+    }
+    return messagesOf(log);
 }
 
 inline bool contains(const std::vector<std::string>& messages, const std::string& message) {

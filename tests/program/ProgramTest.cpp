@@ -325,18 +325,21 @@ TEST(ProgramWindow, WindowIdFileIsRefusedForDemoRunsOnly) {
 }
 
 TEST(ProgramWindow, RecordingStartGateOpensWhenItsFileIsGone) {
-    REQUIRE_DISPLAY();
+    // The default script plays a whole factory: on a screen of its own, so no other window takes the focus.
+    XServer server;
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
     TempDir dir;
     const fs::path program = copyProgram(dir.path / "game");
     const fs::path log = dir.path / "q.log";
     const fs::path gate = dir.path / "gate";
     writeFile(gate, "");
-    Process process(program, {"--log", log.string(), "--testmode"}, dir.path / "out.txt",
-                    {{"QUORVANTA_DEMO_START_GATE", gate.string()}, {"QUORVANTA_DEMO_RECORDING", "1"}});
+    Process process(
+        program, {"--log", log.string(), "--testmode"}, dir.path / "out.txt",
+        {{"QUORVANTA_DEMO_START_GATE", gate.string()}, {"QUORVANTA_DEMO_RECORDING", "1"}, {"DISPLAY", server.display}});
     ASSERT_TRUE(waitForText(log, "Steuerung: ", std::chrono::seconds(30)));
     EXPECT_FALSE(contains(logMessages(log), "Demo-Szene: KOMPAKTE FABRIK"));
     fs::remove(gate);
-    const ProgramRun run = process.wait();
+    const ProgramRun run = process.wait(std::chrono::seconds(150));
     EXPECT_EQ(run.exitCode, 0);
     const std::vector<std::string> messages = logMessages(log);
     EXPECT_TRUE(contains(messages, "Recorder bereit; Drehbuch beginnt."));

@@ -4,6 +4,8 @@
 
 #include "Localization.h"
 #include "PainterFixture.h"
+#include "main/AppState.h"
+#include "main/MainLoop.h"
 #include "render/LogicArtwork.h"
 #include "render/ProcessorPainters.h"
 #include "render/SpriteAtlas.h"
@@ -178,3 +180,27 @@ TEST_F(AllocationFreePainter, NoAllocationAfterWarmUp) {
         EXPECT_EQ(allocations.load(), 0) << "language " << language;
     }
 }
+
+namespace {
+
+// A whole frame with the power overview open: the overview is refreshed in its buffers once and read by the map
+// tags, the pole areas and the panel, so after the first frames nothing is allocated.
+TEST_F(AllocationFreePainter, FrameWithThePowerOverviewOpenAllocatesNothingAfterWarmUp) {
+    Game game;
+    ASSERT_TRUE(game.placeGenerator(5, 5));
+    ASSERT_TRUE(game.placePowerPole(9, 5));
+    ASSERT_TRUE(game.togglePowerLink(5, 5, 9, 5));
+    AppState state(game, nullptr, renderer, 1024, 768, nullptr, false, 1.0);
+    state.toolbarX = state.toolbarY = 10000; // off the tiles
+    state.clampToolbar();
+    state.powerOverviewOpen = true;
+    drawFrame(state);
+    drawFrame(state);
+    allocations = 0;
+    counting = true;
+    drawFrame(state);
+    counting = false;
+    EXPECT_EQ(allocations.load(), 0);
+}
+
+} // namespace

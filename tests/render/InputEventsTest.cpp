@@ -4,6 +4,7 @@
 
 #include "main/InputEvents.h"
 
+#include "PressFixture.h"
 #include "main/AppState.h"
 #include "main/MainLoop.h"
 #include "render/Minimap.h"
@@ -20,61 +21,14 @@
 
 namespace {
 
-class InputEventsTest : public ::testing::Test {
+class InputEventsTest : public PressFixture {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        }
-    }
-    void SetUp() override {
-        SDL_SetModState(KMOD_NONE);
-        state = std::make_unique<AppState>(game, nullptr, nullptr, 1024, 768, nullptr, false, 1.0);
-        // The toolbar waits in the view's lower right corner, off the tiles these tests use.
-        state->toolbarX = state->toolbarY = 10000;
-        state->clampToolbar();
-    }
-    void TearDown() override { SDL_SetModState(KMOD_NONE); }
-
-    void key(SDL_Keycode sym, Uint16 mod = KMOD_NONE, bool repeat = false) {
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
-        event.key.state = SDL_PRESSED;
-        event.key.repeat = repeat ? 1 : 0;
-        event.key.keysym.sym = sym;
-        event.key.keysym.mod = mod;
-        handleEvent(*state, event);
-    }
     void text(const char* typed) {
         SDL_Event event{};
         event.type = SDL_TEXTINPUT;
         std::strncpy(event.text.text, typed, sizeof(event.text.text) - 1);
         handleEvent(*state, event);
     }
-    void button(Uint32 type, int x, int y, Uint8 which) {
-        SDL_Event event{};
-        event.type = type;
-        event.button.button = which;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.x = x;
-        event.button.y = y;
-        handleEvent(*state, event);
-    }
-    void press(int x, int y, Uint8 which = SDL_BUTTON_LEFT) { button(SDL_MOUSEBUTTONDOWN, x, y, which); }
-    void release(int x, int y, Uint8 which = SDL_BUTTON_LEFT) { button(SDL_MOUSEBUTTONUP, x, y, which); }
-    void motion(int x, int y, Uint32 buttons = SDL_BUTTON_LMASK, int xrel = 0, int yrel = 0) {
-        SDL_Event event{};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.state = buttons;
-        event.motion.x = x;
-        event.motion.y = y;
-        event.motion.xrel = xrel;
-        event.motion.yrel = yrel;
-        handleEvent(*state, event);
-    }
-    // Screen centre of a tile at the default zoom with the camera at the origin.
-    static int at(int tile) { return tile * 32 + 16; }
     void wheel(int amount, int mx, int my, bool flipped = false) {
         SDL_MouseWheelEvent event{};
         event.type = SDL_MOUSEWHEEL;
@@ -82,14 +36,6 @@ protected:
         event.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
         handleWheel(*state, event, mx, my);
     }
-    std::string mapText() const {
-        std::string text;
-        game.writeMap(text);
-        return text;
-    }
-
-    Game game;
-    std::unique_ptr<AppState> state;
 };
 
 // ---------------------------------------------------------------------------------------------------------------

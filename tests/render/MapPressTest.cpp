@@ -3,6 +3,7 @@
 
 #include "main/MapPress.h"
 
+#include "PressFixture.h"
 #include "main/AppState.h"
 #include "ui/SidebarLayout.h"
 
@@ -15,33 +16,12 @@
 
 namespace {
 
-class MapPressTest : public ::testing::Test {
+class MapPressTest : public PressFixture {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        }
-    }
-
-    void SetUp() override {
-        SDL_SetModState(KMOD_NONE);
-        state = std::make_unique<AppState>(game, nullptr, nullptr, 1024, 768, nullptr, false, 1.0);
-        // The toolbar waits in the view's lower right corner, off the tiles these tests press.
-        state->toolbarX = state->toolbarY = 10000;
-        state->clampToolbar();
-    }
-    void TearDown() override { SDL_SetModState(KMOD_NONE); }
-
     // A press at a screen point; `which` may carry a demo runner marker.
     void pressAt(int x, int y, uint8_t button = SDL_BUTTON_LEFT, uint32_t which = 0) {
-        SDL_Event event{};
-        event.type = SDL_MOUSEBUTTONDOWN;
-        event.button.button = button;
-        event.button.state = SDL_PRESSED;
+        SDL_Event event = buttonEvent(SDL_MOUSEBUTTONDOWN, x, y, button);
         event.button.which = which;
-        event.button.x = x;
-        event.button.y = y;
         handleMousePress(*state, event);
     }
     // A press on the centre of a map tile (camera at the origin, 32 pixels per tile), or at a row within it.
@@ -49,9 +29,6 @@ protected:
         pressAt(tx * 32 + 16, ty * 32 + row, button, which);
     }
     void withTool(Tool tool) { state->activeTool = tool; }
-
-    Game game;
-    std::unique_ptr<AppState> state;
 };
 
 TEST_F(MapPressTest, BuildToolPlacesThenInspectsAndShiftTurns) {

@@ -2,6 +2,8 @@
 // select, the panel rotates, deletes and opens the shared settings, every option of the settings reaches all
 // selected machines in one undo step, and Esc, undo, map clicks and the close box clear the selection.
 
+#include "PressFixture.h"
+
 #include "main/AppState.h"
 #include "main/MainLoop.h"
 #include "ui/SidebarLayout.h"
@@ -19,60 +21,12 @@
 
 namespace {
 
-std::string mapText(const Game& game) {
-    std::string text;
-    game.writeMap(text);
-    return text;
-}
-
-bool readsBack(const Game& game) {
-    Game copy;
-    return copy.readMap(mapText(game));
-}
-
-class MultiSelectionPressTest : public ::testing::Test {
+class MultiSelectionPressTest : public PressFixture {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        }
+    static bool readsBack(const Game& game) {
+        Game copy;
+        return copy.readMap(mapText(game));
     }
-    void SetUp() override {
-        SDL_SetModState(KMOD_NONE);
-        state = std::make_unique<AppState>(game, nullptr, nullptr, 1024, 768, nullptr, false, 1.0);
-        state->toolbarX = state->toolbarY = 10000;
-        state->clampToolbar();
-    }
-    void TearDown() override { SDL_SetModState(KMOD_NONE); }
-
-    void button(Uint32 type, int x, int y, Uint8 which = SDL_BUTTON_LEFT) {
-        SDL_Event event{};
-        event.type = type;
-        event.button.button = which;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.x = x;
-        event.button.y = y;
-        handleEvent(*state, event);
-    }
-    void motion(int x, int y) {
-        SDL_Event event{};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.state = SDL_BUTTON_LMASK;
-        event.motion.x = x;
-        event.motion.y = y;
-        handleEvent(*state, event);
-    }
-    void key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
-        event.key.state = SDL_PRESSED;
-        event.key.keysym.sym = sym;
-        event.key.keysym.mod = mod;
-        handleEvent(*state, event);
-    }
-    static int at(int tile) { return tile * 32 + 16; }
-
     // Ctrl held from the press to the release, as a player drags.
     void ctrlDrag(int x1, int y1, int x2, int y2) {
         SDL_SetModState(KMOD_LCTRL);
@@ -88,9 +42,6 @@ protected:
         button(SDL_MOUSEBUTTONUP, r.x + r.w / 2, r.y + r.h / 2);
     }
     void clickAction(int index) { click(multiSelectionActionRect(state->content, index)); }
-
-    Game game;
-    std::unique_ptr<AppState> state;
 };
 
 TEST_F(MultiSelectionPressTest, CtrlClickTogglesAndCtrlDragAddsTheFramedMachines) {

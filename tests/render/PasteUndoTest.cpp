@@ -2,6 +2,7 @@
 // pastes once with its own undo record, a refused paste records nothing, Ctrl+Z removes exactly the pasted
 // cells with their bridge deck and wires, and the paste preview's fit follows the game's check.
 
+#include "PressFixture.h"
 #include "SaveState.h"
 #include "main/AppState.h"
 #include "main/MainLoop.h"
@@ -16,52 +17,27 @@
 
 namespace {
 
-class PasteUndoTest : public ::testing::Test {
+class PasteUndoTest : public PressFixture {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        }
-    }
     void SetUp() override {
-        SDL_SetModState(KMOD_NONE);
-        state = std::make_unique<AppState>(game, nullptr, nullptr, 1024, 768, nullptr, false, 1.0);
-        // The toolbar waits in the view's lower right corner, off the tiles these tests press.
-        state->toolbarX = state->toolbarY = 10000;
-        state->clampToolbar();
+        PressFixture::SetUp();
         // The minimap would take presses on the tiles under it.
         state->minimapVisible = false;
     }
-    void TearDown() override { SDL_SetModState(KMOD_NONE); }
 
     // Mouse events on the centre of a map tile (camera at the origin, 32 pixels per tile).
     void mouse(uint32_t type, int tx, int ty) {
-        SDL_Event event{};
-        event.type = type;
         if (type == SDL_MOUSEMOTION) {
-            event.motion.x = tx * 32 + 16;
-            event.motion.y = ty * 32 + 16;
-            event.motion.state = SDL_BUTTON_LMASK;
+            motion(at(tx), at(ty));
         } else {
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.x = tx * 32 + 16;
-            event.button.y = ty * 32 + 16;
+            button(type, at(tx), at(ty));
         }
-        handleEvent(*state, event);
     }
     void click(int tx, int ty) {
         mouse(SDL_MOUSEBUTTONDOWN, tx, ty);
         mouse(SDL_MOUSEBUTTONUP, tx, ty);
     }
-    void ctrlKey(SDL_Keycode sym) {
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
-        event.key.keysym.sym = sym;
-        event.key.keysym.mod = KMOD_LCTRL;
-        handleEvent(*state, event);
-    }
+    void ctrlKey(SDL_Keycode sym) { key(sym, KMOD_LCTRL); }
     // Both tile layers and the wires; the producer counter is left out, since an undone paste keeps its numbers.
     std::string layers() const {
         std::string text;
@@ -81,14 +57,6 @@ protected:
         }
         return text;
     }
-    std::string mapText() const {
-        std::string text;
-        game.writeMap(text);
-        return text;
-    }
-
-    Game game;
-    std::unique_ptr<AppState> state;
 };
 
 TEST_F(PasteUndoTest, EachPasteIsOneUndoStepAndRefusalsRecordNothing) {

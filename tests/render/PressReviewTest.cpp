@@ -2,6 +2,7 @@
 // with and without Shift, producer numbers handed out through the press, the open-panel predicate, and the power
 // network colours of the overview on the map.
 
+#include "PressFixture.h"
 #include "RenderFixture.h"
 
 #include "main/AppState.h"
@@ -20,12 +21,6 @@ namespace {
 
 constexpr int TILE_PX = 32; // pixels per tile at the start zoom
 
-std::string mapText(const Game& game) {
-    std::string text;
-    game.writeMap(text);
-    return text;
-}
-
 // The tools that apply to the control under a plain click instead of opening its panel.
 bool appliesWithoutShift(Tool tool) {
     return tool == Tool::DELETE || tool == Tool::BELT_SPEED || tool == Tool::DIRECTION || tool == Tool::DC_LINE ||
@@ -33,32 +28,12 @@ bool appliesWithoutShift(Tool tool) {
            tool == Tool::SIGNAL_CONTROL_LINE;
 }
 
-class PressReview : public ::testing::Test {
+class PressReview : public PressFixture {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        }
-    }
-    void SetUp() override {
-        SDL_SetModState(KMOD_NONE);
-        state = std::make_unique<AppState>(game, nullptr, nullptr, 1024, 768, nullptr, false, 1.0);
-        // The toolbar waits in the view's lower right corner, off the tiles these tests press.
-        state->toolbarX = state->toolbarY = 10000;
-        state->clampToolbar();
-    }
-    void TearDown() override { SDL_SetModState(KMOD_NONE); }
-
     void pressTile(int tx, int ty, bool shift = false) {
         SDL_SetModState(shift ? KMOD_LSHIFT : KMOD_NONE);
-        SDL_Event event{};
-        event.type = SDL_MOUSEBUTTONDOWN;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = SDL_PRESSED;
-        event.button.x = tx * TILE_PX + TILE_PX / 2;
-        event.button.y = ty * TILE_PX + TILE_PX / 2;
-        handleMousePress(*state, event);
+        handleMousePress(*state,
+                         buttonEvent(SDL_MOUSEBUTTONDOWN, tx * TILE_PX + TILE_PX / 2, ty * TILE_PX + TILE_PX / 2));
         SDL_SetModState(KMOD_NONE);
     }
     // Back to a quiet interface: no panel, no drag, no pending wire end.
@@ -69,9 +44,6 @@ protected:
         state->tunnelInputX = state->tunnelInputY = -1;
         state->finishUndoDrag();
     }
-
-    Game game;
-    std::unique_ptr<AppState> state;
 };
 
 TEST_F(PressReview, ProducersPlacedByPressTakeConsecutiveNumbersKeptWhenTurned) {

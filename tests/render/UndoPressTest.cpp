@@ -1,6 +1,8 @@
 // Undo through synthetic input: each press leaves at most one record, Ctrl+Z restores the map text exactly,
 // a drag is recorded before it is undone, and a switch click keeps its small record.
 
+#include "PressFixture.h"
+
 #include "main/AppState.h"
 #include "main/MainLoop.h"
 #include "main/MapPress.h"
@@ -14,57 +16,11 @@
 
 namespace {
 
-class UndoPressTest : public ::testing::Test {
+class UndoPressTest : public PressFixture {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        }
-    }
-    void SetUp() override {
-        SDL_SetModState(KMOD_NONE);
-        state = std::make_unique<AppState>(game, nullptr, nullptr, 1024, 768, nullptr, false, 1.0);
-        // The toolbar waits in the view's lower right corner, off the tiles these tests press.
-        state->toolbarX = state->toolbarY = 10000;
-        state->clampToolbar();
-    }
-    void TearDown() override { SDL_SetModState(KMOD_NONE); }
-
     // A left press on the centre of a map tile (camera at the origin, 32 pixels per tile).
-    void pressTile(int tx, int ty) {
-        SDL_Event event{};
-        event.type = SDL_MOUSEBUTTONDOWN;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = SDL_PRESSED;
-        event.button.x = tx * 32 + 16;
-        event.button.y = ty * 32 + 16;
-        handleEvent(*state, event);
-    }
-    void releaseTile(int tx, int ty) {
-        SDL_Event event{};
-        event.type = SDL_MOUSEBUTTONUP;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = SDL_RELEASED;
-        event.button.x = tx * 32 + 16;
-        event.button.y = ty * 32 + 16;
-        handleEvent(*state, event);
-    }
-    void ctrlZ() {
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
-        event.key.keysym.sym = SDLK_z;
-        event.key.keysym.mod = KMOD_LCTRL;
-        handleEvent(*state, event);
-    }
-    std::string mapText() const {
-        std::string text;
-        game.writeMap(text);
-        return text;
-    }
-
-    Game game;
-    std::unique_ptr<AppState> state;
+    void pressTile(int tx, int ty) { press(at(tx), at(ty)); }
+    void releaseTile(int tx, int ty) { release(at(tx), at(ty)); }
 };
 
 } // namespace

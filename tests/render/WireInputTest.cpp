@@ -4,6 +4,8 @@
 // committed gesture is one undo record, and Ctrl+Z brings the map text back exactly. The previews read the same
 // dry runs as the release.
 
+#include "PressFixture.h"
+
 #include "main/AppState.h"
 #include "main/InputEvents.h"
 #include "main/MainLoop.h"
@@ -21,42 +23,8 @@
 
 namespace {
 
-class WireInputTest : public ::testing::Test {
+class WireInputTest : public PressFixture {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        }
-    }
-    void SetUp() override {
-        SDL_SetModState(KMOD_NONE);
-        state = std::make_unique<AppState>(game, nullptr, nullptr, 1024, 768, nullptr, false, 1.0);
-        // The toolbar waits in the view's lower right corner, off the tiles these tests use.
-        state->toolbarX = state->toolbarY = 10000;
-        state->clampToolbar();
-    }
-    void TearDown() override { SDL_SetModState(KMOD_NONE); }
-
-    void button(Uint32 type, int x, int y, Uint8 which) {
-        SDL_Event event{};
-        event.type = type;
-        event.button.button = which;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.x = x;
-        event.button.y = y;
-        handleEvent(*state, event);
-    }
-    void press(int x, int y, Uint8 which = SDL_BUTTON_LEFT) { button(SDL_MOUSEBUTTONDOWN, x, y, which); }
-    void release(int x, int y, Uint8 which = SDL_BUTTON_LEFT) { button(SDL_MOUSEBUTTONUP, x, y, which); }
-    void motion(int x, int y, Uint32 buttons = SDL_BUTTON_LMASK) {
-        SDL_Event event{};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.state = buttons;
-        event.motion.x = x;
-        event.motion.y = y;
-        handleEvent(*state, event);
-    }
     // A whole gesture: press, motion to the end, release there.
     void drag(int x0, int y0, int x1, int y1, Uint8 which = SDL_BUTTON_LEFT) {
         press(x0, y0, which);
@@ -64,25 +32,11 @@ protected:
         motion(x1, y1, SDL_BUTTON(which));
         release(x1, y1, which);
     }
-    void key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
-        event.key.state = SDL_PRESSED;
-        event.key.keysym.sym = sym;
-        event.key.keysym.mod = mod;
-        handleEvent(*state, event);
-    }
     void focusLost() {
         SDL_Event event{};
         event.type = SDL_WINDOWEVENT;
         event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
         handleEvent(*state, event);
-    }
-    void ctrlZ() { key(SDLK_z, KMOD_LCTRL); }
-    std::string mapText() const {
-        std::string text;
-        game.writeMap(text);
-        return text;
     }
     void put(int x, int y, TileType type, Dir dir = NONE) {
         Tile tile;
@@ -90,12 +44,7 @@ protected:
         tile.dir = dir;
         game.at(x, y) = tile;
     }
-    // Screen centre of a tile at the default zoom with the camera at the origin.
-    static int at(int tile) { return tile * 32 + 16; }
     std::size_t records() const { return state->undo.states.size(); }
-
-    Game game;
-    std::unique_ptr<AppState> state;
 };
 
 // Two signal wires along rows 5 and 7, from sensors at x = 2 to sinks at x = 9, and an oven at (12, 5).

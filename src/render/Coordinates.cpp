@@ -47,10 +47,11 @@ SDL_Point tileScreenCentre(int x, int y, int cameraX, int cameraY, int size) {
 TileSpan visibleTiles(int cameraX, int cameraY, int size, int viewportW, int viewportH) {
     TileSpan span;
     if (size <= 0) return span;
-    span.firstY = cameraY / size;
+    // A camera left of or above the map still starts at the first tile.
+    span.firstY = std::max(0, cameraY / size);
     span.endY = span.firstY;
     while (span.endY <= GRID_H - 1 && span.endY * size - cameraY < viewportH) ++span.endY;
-    span.firstX = cameraX / size;
+    span.firstX = std::max(0, cameraX / size);
     span.endX = span.firstX;
     while (span.endX <= GRID_W - 1 && span.endX * size - cameraX < viewportW) ++span.endX;
     // An empty span on one axis leaves nothing to draw on the other.

@@ -121,6 +121,9 @@ TEST(Coordinates, TileRectanglesAndVisibleSpan) {
     EXPECT_EQ(std::tie(span.firstX, span.endX, span.firstY, span.endY), std::make_tuple(58, 80, 36, 60));
     span = visibleTiles(0, 0, 24, 2280, 1600); // the whole map fits: stops at the last row and column
     EXPECT_EQ(std::tie(span.firstX, span.endX, span.firstY, span.endY), std::make_tuple(0, 80, 0, 60));
+    // A camera left of and above the map never names a tile off the grid.
+    span = visibleTiles(-100, -70, 32, 704, 768);
+    EXPECT_EQ(std::tie(span.firstX, span.endX, span.firstY, span.endY), std::make_tuple(0, 19, 0, 22));
     span = visibleTiles(0, 0, 32, 0, 768);
     EXPECT_EQ(span.endX - span.firstX, 0);
     EXPECT_EQ(span.endY - span.firstY, 0);

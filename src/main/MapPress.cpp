@@ -388,9 +388,22 @@ void toggleSound(AppState& s) {
     }
 }
 
-// The save button with its quick-save disk, the statistics button and the open global settings panel.
+// The pointer is on a drawn part of the bottom bar or on the open global settings panel.
+bool onBottomBar(const AppState& s, int x, int y) {
+    const int W = s.viewportW;
+    const int H = s.viewportH;
+    return containsPoint(accountStatusRect(W, H), x, y) || containsPoint(globalSettingsButtonRect(W, H), x, y) ||
+           containsPoint(languageButtonRect(W, H), x, y) || containsPoint(saveGameButtonRect(W, H), x, y) ||
+           containsPoint(statisticsButtonRect(W, H), x, y) ||
+           (s.globalSettingsOpen && containsPoint(globalSettingsPanelRect(H), x, y));
+}
+
+// The save button with its quick-save disk, the statistics button and the open global settings panel. A right press
+// on the bar ends here without effect: the tile hidden under the bar is not the player's target, and a Shift+right
+// press would delete it unseen.
 Result bottomBarButtons(AppState& s, PressContext& p) {
-    if (!p.left() || s.mapPanel.active()) return CONTINUE;
+    if (s.mapPanel.active()) return CONTINUE;
+    if (!p.left()) return p.right() && onBottomBar(s, p.x, p.y) ? END : CONTINUE;
     const int W = s.viewportW;
     const int H = s.viewportH;
     if (containsPoint(saveGameButtonRect(W, H), p.x, p.y)) {

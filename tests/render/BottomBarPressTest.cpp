@@ -362,3 +362,39 @@ TEST_F(BottomBarPressTest, SaveButtonOpensTheSaveListAndStatisticsToggles) {
     EXPECT_FALSE(state->statisticsOpen);
     EXPECT_EQ(undoRecords(), 0u);
 }
+
+namespace {
+
+// A right press on the bar never reaches the tile hidden under it: Shift+right would delete that machine unseen and
+// a plain right press would lift it.
+TEST_F(BottomBarPressTest, RightPressesOnTheBarLeaveTheTileBelowAlone) {
+    const struct {
+        const char* name;
+        SDL_Rect rect;
+    } elements[] = {
+        {"account", accountStatusRect(VIEW_W, VIEW_H)},       {"settings", globalSettingsButtonRect(VIEW_W, VIEW_H)},
+        {"language", languageButtonRect(VIEW_W, VIEW_H)},     {"save", saveGameButtonRect(VIEW_W, VIEW_H)},
+        {"statistics", statisticsButtonRect(VIEW_W, VIEW_H)},
+    };
+    for (const auto& e : elements) {
+        const int x = e.rect.x + e.rect.w / 2;
+        const int y = e.rect.y + e.rect.h / 2;
+        const auto [tx, ty] = state->screenTile(x, y);
+        ASSERT_TRUE(game.placeOrRotateOven(tx, ty)) << e.name;
+        SDL_SetModState(KMOD_LSHIFT);
+        pressAt(x, y, SDL_BUTTON_RIGHT);
+        SDL_SetModState(KMOD_NONE);
+        EXPECT_EQ(game.at(tx, ty).type, OVEN) << e.name;
+        pressAt(x, y, SDL_BUTTON_RIGHT);
+        EXPECT_FALSE(state->movingControlActive) << e.name;
+        EXPECT_TRUE(game.deleteControl(tx, ty));
+    }
+    // Beside the bar the same press deletes.
+    ASSERT_TRUE(game.placeOrRotateOven(15, 5));
+    SDL_SetModState(KMOD_LSHIFT);
+    pressAt(15 * 32 + 16, 5 * 32 + 16, SDL_BUTTON_RIGHT);
+    SDL_SetModState(KMOD_NONE);
+    EXPECT_EQ(game.at(15, 5).type, EMPTY);
+}
+
+} // namespace

@@ -455,8 +455,10 @@ public:
     unsigned controlWarnings(int x, int y) const;
     // German status line of the machine at (x, y); empty outside the grid and for cells without a machine.
     std::string machineStatus(int x, int y) const;
+    // The same, written into `out` (reused by callers that show it every frame).
+    void machineStatus(int x, int y, std::string& out) const;
     // Why a resting item does not move; empty while it moves or when no reason applies.
-    std::string blockReason(const Item& item) const;
+    std::string_view blockReason(const Item& item) const;
 
     // ===========================================================================================================
     // Map text (GameMapText.cpp)

@@ -6,7 +6,9 @@
 #include "ArmControl.h"
 #include "SmelterControl.h"
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -117,13 +119,21 @@ unsigned Game::controlWarnings(int x, int y) const {
 }
 
 std::string Game::machineStatus(int x, int y) const {
-    if (!inGrid(x, y)) return {};
+    std::string text;
+    machineStatus(x, y, text);
+    return text;
+}
+
+void Game::machineStatus(int x, int y, std::string& out) const {
+    // Assigned into the caller's buffer, so a status shown every frame allocates nothing once it has grown.
+    const auto say = [&out](std::string_view text) { out.assign(text); };
+    if (!inGrid(x, y)) return say({});
     if (at(x, y).type == MIXER_BRANCH || at(x, y).type == DISTRIBUTOR_BRANCH) {
         // A branch half reports for its main half.
         const Step s = stepOf(sideDir(at(x, y).dir));
         x -= s.dx;
         y -= s.dy;
-        if (!inGrid(x, y)) return {};
+        if (!inGrid(x, y)) return say({});
     }
     const Tile& t = at(x, y);
     const TileType type = t.type;
@@ -131,79 +141,86 @@ std::string Game::machineStatus(int x, int y) const {
     switch (type) {
     case EMPTY:
     case WALL:
-        return {};
+        return say({});
     case COAL_GENERATOR:
-        if (!t.generatorEnabled) return "GENERATOR AUSGESCHALTET";
-        if (t.generatorCoal == 0 && t.generatorBurn <= 0.0f) return "KOHLE FEHLT";
-        if (t.generatorLoadKW <= 0) return "GENERATOR BEREIT - KEINE LAST";
-        return "GENERATOR LIEFERT " + std::to_string(t.generatorLoadKW) + " KW";
+        if (!t.generatorEnabled) return say("GENERATOR AUSGESCHALTET");
+        if (t.generatorCoal == 0 && t.generatorBurn <= 0.0f) return say("KOHLE FEHLT");
+        if (t.generatorLoadKW <= 0) return say("GENERATOR BEREIT - KEINE LAST");
+        {
+            char kw[24];
+            std::snprintf(kw, sizeof kw, "%d", static_cast<int>(t.generatorLoadKW));
+            out.assign("GENERATOR LIEFERT ");
+            out.append(kw);
+            out.append(" KW");
+            return;
+        }
     case POWER_POLE:
-        return hasPower(x, y) ? "STROMMAST VERSORGT" : "STROMMAST - KEIN STROM";
+        return say(hasPower(x, y) ? "STROMMAST VERSORGT" : "STROMMAST - KEIN STROM");
     case SENSOR:
-        return "SENSOR - REGEL AKTIV";
+        return say("SENSOR - REGEL AKTIV");
     case EJECTOR:
-        return t.ejectorEnabled ? "AUSWERFER AKTIV" : "AUSWERFER AUSGESCHALTET";
+        return say(t.ejectorEnabled ? "AUSWERFER AKTIV" : "AUSWERFER AUSGESCHALTET");
     default:
         break;
     }
-    if (isLogicControl(type)) return t.signalState ? "ERGEBNIS EIN" : "ERGEBNIS AUS";
-    if (type == INJECTION_MOLDER && !t.injectionEnabled) return "MASCHINE AUSGESCHALTET";
+    if (isLogicControl(type)) return say(t.signalState ? "ERGEBNIS EIN" : "ERGEBNIS AUS");
+    if (type == INJECTION_MOLDER && !t.injectionEnabled) return say("MASCHINE AUSGESCHALTET");
     if (consumerPowerKW(type) > 0) {
-        if (!t.electricConnected) return "KEIN STROM";
-        if (powerDemand(t) > 0 && !t.electricPowered) return "NETZ UEBERLASTET";
+        if (!t.electricConnected) return say("KEIN STROM");
+        if (powerDemand(t) > 0 && !t.electricPowered) return say("NETZ UEBERLASTET");
     }
-    if (type == INJECTION_MOLDER && t.injectionReady > 9) return "PRODUKTLAGER VOLL";
+    if (type == INJECTION_MOLDER && t.injectionReady > 9) return say("PRODUKTLAGER VOLL");
 
     const unsigned warnings = controlWarnings(x, y);
-    if (warnings & WARNING_FULL) return "LAGER VOLL";
-    if (warnings & WARNING_MISSING_COAL) return "KOHLE FEHLT";
-    if ((type == OVEN && t.ovenReady > 9) || (type == FILLER && t.fillerReady > 9)) return "PRODUKTLAGER VOLL";
-    if (warnings & WARNING_OUTPUT_BLOCKED) return "AUSGANG BLOCKIERT";
-    if (type == SMELTER && !t.smelterWaiting.empty() && !recipeAvailable(t)) return "PRODUKTLAGER VOLL";
+    if (warnings & WARNING_FULL) return say("LAGER VOLL");
+    if (warnings & WARNING_MISSING_COAL) return say("KOHLE FEHLT");
+    if ((type == OVEN && t.ovenReady > 9) || (type == FILLER && t.fillerReady > 9)) return say("PRODUKTLAGER VOLL");
+    if (warnings & WARNING_OUTPUT_BLOCKED) return say("AUSGANG BLOCKIERT");
+    if (type == SMELTER && !t.smelterWaiting.empty() && !recipeAvailable(t)) return say("PRODUKTLAGER VOLL");
     if ((type == OVEN && t.ovenAcceptMask == 0 && t.ovenWaiting.empty()) ||
         (type == SMELTER && t.smelterAcceptMask == 0 && t.smelterWaiting.empty()) ||
         (type == FILLER && !t.fillerAccept && t.fillerWaiting == 0)) {
-        return "ANNAHME AUSGESCHALTET";
+        return say("ANNAHME AUSGESCHALTET");
     }
 
     switch (type) {
     case INJECTION_MOLDER:
-        if (t.injectionGranulate <= 1) return "PLASTIKGRANULAT FEHLT";
-        if (t.injectionWater <= 0) return "WASSER FEHLT";
-        return "PRODUZIERT ZAHNRAEDER";
+        if (t.injectionGranulate <= 1) return say("PLASTIKGRANULAT FEHLT");
+        if (t.injectionWater <= 0) return say("WASSER FEHLT");
+        return say("PRODUZIERT ZAHNRAEDER");
     case OVEN:
-        return t.ovenWaiting.empty() ? "WARTET AUF HOLZ" : "VERARBEITET HOLZ";
+        return say(t.ovenWaiting.empty() ? "WARTET AUF HOLZ" : "VERARBEITET HOLZ");
     case SMELTER:
-        return t.smelterWaiting.empty() ? "WARTET AUF ERZ ODER EISEN" : "SCHMILZT";
+        return say(t.smelterWaiting.empty() ? "WARTET AUF ERZ ODER EISEN" : "SCHMILZT");
     case FILLER:
-        return t.fillerWaiting != 0 ? "FUELLT FLASCHEN" : "WARTET AUF LEERE FLASCHEN";
+        return say(t.fillerWaiting != 0 ? "FUELLT FLASCHEN" : "WARTET AUF LEERE FLASCHEN");
     case SOURCE:
-        return t.sourceActive && sourcesEnabled ? "QUELLE AKTIV" : "QUELLE AUSGESCHALTET";
+        return say(t.sourceActive && sourcesEnabled ? "QUELLE AKTIV" : "QUELLE AUSGESCHALTET");
     case SINK:
-        return t.sinkActive ? "ZIEL NIMMT AN" : "ZIEL AUSGESCHALTET";
+        return say(t.sinkActive ? "ZIEL NIMMT AN" : "ZIEL AUSGESCHALTET");
     default:
         break;
     }
     if (isArmTile(type)) {
-        if (t.armCargoMask == 0 || t.armGrabMask == 0) return "GREIFEN DEAKTIVIERT";
-        if (!hasItem(x, y) && !armSignalReady(x, y)) return "WARTET AUF SIGNAL";
+        if (t.armCargoMask == 0 || t.armGrabMask == 0) return say("GREIFEN DEAKTIVIERT");
+        if (!hasItem(x, y) && !armSignalReady(x, y)) return say("WARTET AUF SIGNAL");
     }
-    if (isBeltTransport(type) && t.beltSpeed == 0) return "BAND GESTOPPT";
+    if (isBeltTransport(type) && t.beltSpeed == 0) return say("BAND GESTOPPT");
 
     for (const Item& item : items) {
         if (item.layer != 0 || item.x != x || item.y != y) continue;
-        if (item.armAnimating && item.armPhase >= 0 && item.armPhase <= 2) return "ARM TRAEGT FRACHT";
-        std::string reason = blockReason(item);
-        return reason.empty() ? "TRANSPORTIERT" : reason;
+        if (item.armAnimating && item.armPhase >= 0 && item.armPhase <= 2) return say("ARM TRAEGT FRACHT");
+        const std::string_view reason = blockReason(item);
+        return say(reason.empty() ? std::string_view("TRANSPORTIERT") : reason);
     }
-    if (warnings & WARNING_ACCEPTANCE_OFF) return "ANNAHME EINGESCHRAENKT";
-    if (isPoweredTransport(type) || isBeltTransport(type)) return "WARTET AUF FRACHT";
-    if (type == WATER_SOURCE) return "WASSERQUELLE BEREIT";
-    if (type == WATER_PIPE) return "WASSERLEITUNG";
-    return "BEREIT";
+    if (warnings & WARNING_ACCEPTANCE_OFF) return say("ANNAHME EINGESCHRAENKT");
+    if (isPoweredTransport(type) || isBeltTransport(type)) return say("WARTET AUF FRACHT");
+    if (type == WATER_SOURCE) return say("WASSERQUELLE BEREIT");
+    if (type == WATER_PIPE) return say("WASSERLEITUNG");
+    return say("BEREIT");
 }
 
-std::string Game::blockReason(const Item& item) const {
+std::string_view Game::blockReason(const Item& item) const {
     if (!item.visualPath.empty()) return {};
     if (!inGrid(item.x, item.y)) return {};
     const Tile& t = itemTile(item);

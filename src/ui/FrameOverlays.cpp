@@ -71,7 +71,7 @@ void drawBlockedCargo(SDL_Renderer* r, const FrameOverlayInputs& in) {
     const Game& game = *in.game;
     const int s = in.tileSize;
     for (const Item& item : game.items) {
-        const std::string reason = game.blockReason(item);
+        const std::string_view reason = game.blockReason(item);
         if (reason.empty()) continue;
         const SDL_Rect marker{
             static_cast<int>(std::lround((item.visualX + 0.5f) * static_cast<float>(s))) - in.cameraX + 2,
@@ -253,10 +253,10 @@ const std::string& statusLineText(const FrameOverlayInputs& in, FrameOverlayScra
     scratch.status.clear();
     if (in.game == nullptr || !statusLineWanted(in)) return scratch.status;
     const auto [tx, ty] = tileUnder(in, in.pointerX, in.pointerY);
-    const std::string text = in.game->machineStatus(tx, ty);
-    if (text.empty()) return scratch.status;
+    in.game->machineStatus(tx, ty, scratch.machine);
+    if (scratch.machine.empty()) return scratch.status;
     if (in.paused) scratch.status = "PAUSE - ";
-    scratch.status += text;
+    scratch.status += scratch.machine;
     return scratch.status;
 }
 

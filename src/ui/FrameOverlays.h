@@ -89,6 +89,7 @@ struct FrameOverlayInputs {
 // Buffers the overlays reuse from frame to frame.
 struct FrameOverlayScratch {
     std::string status;
+    std::string machine; // the status of the machine under the pointer
 };
 
 // Markers and previews, in order: blocked cargo (diagnostics), copy rectangle or paste footprint, dragged wire,

@@ -155,8 +155,7 @@ void drawMachinesOverview(SDL_Renderer* r, SDL_Rect content, const Game& game, i
             const SDL_Rect entry = machinesOverviewRowRect(content, slot);
             drawMenuOption(r, entry, MenuOptionState::Normal);
             drawLabel(r, format(buffer, "%s %d,%d", machinesOverviewName(t.type), x, y), entry.x + 6, entry.y + 5, 1);
-            statusLine.clear();
-            statusLine += game.machineStatus(x, y);
+            game.machineStatus(x, y, statusLine);
             statusLine += " - ";
             appendStock(t, statusLine);
             drawLabel(r, statusLine, entry.x + 6, entry.y + 20, 1);

@@ -11,7 +11,9 @@
 #include "render/SpriteAtlas.h"
 #include "render/TilePainter.h"
 #include "render/TransportPainters.h"
+#include "ui/FrameOverlays.h"
 #include "ui/MachinePanels.h"
+#include "ui/Overviews.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -199,6 +201,40 @@ TEST_F(AllocationFreePainter, FrameWithThePowerOverviewOpenAllocatesNothingAfter
     allocations = 0;
     counting = true;
     drawFrame(state);
+    counting = false;
+    EXPECT_EQ(allocations.load(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The status line beside the pointer and the machines overview show machine status texts every frame; once their
+// buffers have grown, drawing them allocates nothing.
+TEST_F(AllocationFreePainter, StatusTextsAllocateNothingAfterWarmUp) {
+    Game game;
+    ASSERT_TRUE(game.placeOrRotateFiller(4, 4)); // "WARTET AUF LEERE FLASCHEN", longer than a short string
+    ASSERT_TRUE(game.placeGenerator(6, 4));
+    ASSERT_TRUE(game.placeOrRotateOven(8, 4));
+    FrameOverlayInputs in;
+    in.game = &game;
+    in.viewportW = 640;
+    in.viewportH = 480;
+    in.toolbarX = in.toolbarY = 10000;
+    in.pointerX = 4 * 32 + 10;
+    in.pointerY = 4 * 32 + 10;
+    FrameOverlayScratch scratch;
+    const SDL_Rect content{0, 48, 320, 400};
+    const auto draw = [&] {
+        drawStatusLine(renderer, in, scratch);
+        drawMachinesOverview(renderer, content, game, 0);
+    };
+    draw();
+    draw();
+    ASSERT_FALSE(scratch.status.empty());
+    allocations = 0;
+    counting = true;
+    draw();
     counting = false;
     EXPECT_EQ(allocations.load(), 0);
 }

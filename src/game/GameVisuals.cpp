@@ -631,6 +631,18 @@ private:
         }
     }
 
+    // Where item o is drawn, lifted onto a bridge deck.
+    void drawnPosition(std::size_t o, float& ox, float& oy) const {
+        if constexpr (Indexed) {
+            ox = s.drawnX[o];
+            oy = s.liftedY[o];
+        } else {
+            const Item& other = g.items[o];
+            ox = other.visualX;
+            oy = other.visualY - g.bridgeLift(other);
+        }
+    }
+
     template <typename Probe> bool overlaps(std::size_t i, const Probe& probe) {
         const Item& item = g.items[i];
         float cy = 0.0f;
@@ -672,14 +684,7 @@ private:
                         const std::size_t o = static_cast<std::size_t>(j);
                         float ox = 0.0f;
                         float oy = 0.0f;
-                        if constexpr (Indexed) {
-                            ox = s.drawnX[o];
-                            oy = s.liftedY[o];
-                        } else {
-                            const Item& other = g.items[o];
-                            ox = other.visualX;
-                            oy = other.visualY - g.bridgeLift(other);
-                        }
+                        drawnPosition(o, ox, oy);
                         if (!(ox > bx0 && ox < bx1 && oy > by0 && oy < by1)) continue;
                         if (exempt(i, o)) continue;
                         s.nearby.push_back(j);
@@ -714,14 +719,7 @@ private:
             const std::size_t o = static_cast<std::size_t>(j);
             float ox = 0.0f;
             float oy = 0.0f;
-            if constexpr (Indexed) {
-                ox = s.drawnX[o];
-                oy = s.liftedY[o];
-            } else {
-                const Item& other = g.items[o];
-                ox = other.visualX;
-                oy = other.visualY - g.bridgeLift(other);
-            }
+            drawnPosition(o, ox, oy);
             if (Game::overlapArea(px, py, ox, oy) <= TOUCH_OVERLAP) continue;
             if (!blocks(cx, cy, px, py, ox, oy)) continue;
             if constexpr (Indexed) {

@@ -21,28 +21,6 @@ namespace {
 constexpr std::size_t PRODUCER_LABEL_LIMIT = 50;
 
 // ---------------------------------------------------------------------------------------------------------------
-// Elements and commands the game does not have yet. Each answers as if the element were absent or the command
-// refused; it is replaced here when it is built.
-
-// The multi-selection of Ctrl-selected machines.
-bool multiSelectionEmpty(const AppState& s) {
-    return s.multiSelection.empty();
-}
-void clearMultiSelection(AppState& s) {
-    s.multiSelection.clear();
-}
-void toggleMultiSelection(AppState& s, int x, int y) {
-    s.multiSelection.toggle(s.game, x, y);
-}
-void addAreaToMultiSelection(AppState& s, int x1, int y1, int x2, int y2) {
-    s.multiSelection.addArea(s.game, x1, y1, x2, y2);
-}
-// Game::copyArea: the blueprint of the rectangle, empty when it cuts through a machine of several cells.
-Game::Blueprint copyAreaOf(const Game& game, int x1, int y1, int x2, int y2) {
-    return game.copyArea(x1, y1, x2, y2);
-}
-
-// ---------------------------------------------------------------------------------------------------------------
 // Small shared pieces
 
 bool isModifierKey(SDL_Keycode sym) {
@@ -117,8 +95,8 @@ void escapeChain(AppState& s) {
         s.multiSelecting = false;
     } else if (s.multiSettingsOpen) {
         s.multiSettingsOpen = false;
-    } else if (!multiSelectionEmpty(s)) {
-        clearMultiSelection(s);
+    } else if (!s.multiSelection.empty()) {
+        s.multiSelection.clear();
     } else if (s.tunnelInputX >= 0) {
         s.tunnelInputX = s.tunnelInputY = -1;
         s.finishUndoDrag();
@@ -178,7 +156,7 @@ void undoLastEdit(AppState& s) {
     s.finishUndoDrag();
     if (!s.undo.undo(s.game)) return;
     s.closeMenus();
-    clearMultiSelection(s);
+    s.multiSelection.clear();
     s.multiSettingsOpen = false;
     clearFourDragFlags(s);
     s.lastBX = s.lastBY = s.lastDX = s.lastDY = -1;
@@ -194,7 +172,7 @@ void newMap(AppState& s) {
     // The next quick save goes to the autosave file.
     s.mapPanel.activeGamePath.clear();
     s.closeMenus();
-    clearMultiSelection(s);
+    s.multiSelection.clear();
     s.multiSettingsOpen = false;
 }
 
@@ -281,7 +259,7 @@ bool finishSignalDrag(AppState& s, int x, int y) {
         return true;
     }
     if (drag.dc) {
-        toggleMultiSelection(s, drag.x, drag.y);
+        s.multiSelection.toggle(s.game, drag.x, drag.y);
         drag = SignalDrag{};
         return true;
     }
@@ -361,7 +339,7 @@ bool handleKeyRules(AppState& s, const SDL_KeyboardEvent& key) {
         if (sym == SDLK_p && !ctrl && !altHeld(key) && !menuOpen) {
             const bool open = !s.powerOverviewOpen;
             s.closeMenus();
-            clearMultiSelection(s);
+            s.multiSelection.clear();
             s.powerOverviewOpen = open;
             s.powerOverviewScroll = 0;
             return true;
@@ -535,15 +513,15 @@ void handleMouseRelease(AppState& s, const SDL_MouseButtonEvent& button) {
         s.minimapDragging = false;
         if (s.multiSelecting) {
             if (s.multiStartX == s.multiEndX && s.multiStartY == s.multiEndY) {
-                toggleMultiSelection(s, s.multiStartX, s.multiStartY);
+                s.multiSelection.toggle(s.game, s.multiStartX, s.multiStartY);
             } else {
-                addAreaToMultiSelection(s, s.multiStartX, s.multiStartY, s.multiEndX, s.multiEndY);
+                s.multiSelection.addArea(s.game, s.multiStartX, s.multiStartY, s.multiEndX, s.multiEndY);
             }
             s.multiSelecting = false;
             return;
         }
         if (s.blueprintDragging) {
-            s.blueprint = copyAreaOf(s.game, s.blueprintStartX, s.blueprintStartY, s.blueprintEndX, s.blueprintEndY);
+            s.blueprint = s.game.copyArea(s.blueprintStartX, s.blueprintStartY, s.blueprintEndX, s.blueprintEndY);
             s.blueprintSelecting = false;
             s.blueprintDragging = false;
             s.blueprintPasting = !s.blueprint.empty();

@@ -81,8 +81,7 @@ bool pointerInMinimap(const AppState& s, int x, int y) {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Elements the game does not have yet. Each answers as if the element were absent, so a press passes it; the
-// element replaces its function here when it is built.
+// Wires, machines and cargo under the pointer
 
 // The side panel's close box, which takes presses only while it is drawn.
 bool onSidebarCloseBox(const AppState& s, int x, int y) {
@@ -97,10 +96,6 @@ bool signalDragArmed(const AppState& s) {
 bool removeCableUnderPointer(AppState& s, int x, int y, int selectedX, int selectedY) {
     return removeCableAt(s.game, x, y, s.cameraX, s.cameraY, s.tileSize(), selectedX, selectedY) !=
            RemovedCable::NoCable;
-}
-// Deletes the machine on the tile with its wires, partner cells and cargo; true when the map changed.
-bool deleteControlAt(AppState& s, int tx, int ty) {
-    return s.game.deleteControl(tx, ty);
 }
 
 // Picks the visible cargo under the pointer into infoCargo and infoId.
@@ -488,7 +483,7 @@ Result rightButton(AppState& s, PressContext& p) {
         s.deletingLeft = true;
         s.lastDX = tx;
         s.lastDY = ty;
-        s.dragUndoChanged = deleteControlAt(s, tx, ty);
+        s.dragUndoChanged = s.game.deleteControl(tx, ty);
         return END;
     }
     if (p.inPanel) {
@@ -826,7 +821,7 @@ void signalLineClick(AppState& s, PressContext& p, int tx, int ty, bool measure)
     s.powerLineStartX = s.powerLineStartY = -1;
 }
 
-// The active tool on tile (tx, ty). Tools whose commands the game does not have yet do nothing.
+// The active tool on tile (tx, ty).
 void applyTool(AppState& s, PressContext& p, int tx, int ty) {
     Game& game = s.game;
     const Tool tool = s.activeTool;
@@ -976,7 +971,7 @@ void mapLeftClick(AppState& s, PressContext& p) {
         s.deletingLeft = true;
         s.lastDX = tx;
         s.lastDY = ty;
-        s.dragUndoChanged = deleteControlAt(s, tx, ty);
+        s.dragUndoChanged = s.game.deleteControl(tx, ty);
         s.closeMenus();
         return;
     }

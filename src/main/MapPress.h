@@ -1,8 +1,7 @@
 #pragma once
 // A mouse-button press, offered to the screen elements in a fixed order: the first element that
-// takes it ends its handling. The order is a table of named steps so that an element joins in its
-// place without the others changing; the elements the game does not have yet are steps that let
-// every press pass.
+// takes it ends its handling. The order is a table of named steps, each element's step in its
+// place.
 
 #include "editing/UndoHistory.h"
 #include "main/AppState.h"

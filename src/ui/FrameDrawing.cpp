@@ -68,7 +68,7 @@ std::pair<int, int> pointerTile(const MapLayerInputs& in) {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Call points of layers whose painters the game does not have yet. Each draws nothing.
+// Wires
 
 // One measure or control wire: in the lower pass every unselected wire dimmed, in the upper pass the pads of
 // every unselected wire again (a pin on a machine always shows) and the selected machine's wires bright.

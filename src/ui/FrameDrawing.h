@@ -72,8 +72,7 @@ struct MapLayerScratch {
     bool plain = false;
 };
 
-// Draws layers 0 to 24 of the frame. Layers whose painters the game does not have yet (cables,
-// bridge decks) draw nothing.
+// Draws layers 0 to 24 of the frame.
 void drawMapLayers(SDL_Renderer* renderer, const MapLayerInputs& in, MapLayerScratch& scratch);
 
 // The camera body, barrel and lens over a sensor tile whose camera is on, looking along its view.

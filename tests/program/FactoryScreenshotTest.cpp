@@ -5,6 +5,7 @@
 #include "main/AppState.h"
 #include "main/MainLoop.h"
 #include "render/ArmSprites.h"
+#include "render/CargoPictures.h"
 #include "render/Font.h"
 
 #include <SDL.h>
@@ -21,22 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* CARGO_FILES[CARGO_COUNT] = {
-    "log.png",
-    "planks.png",
-    "coal.png",
-    "iron_ore.png",
-    "iron_ingot.png",
-    "steel_ingot.png",
-    "empty_bottle.png",
-    "full_bottle.png",
-    "iron_plate.png",
-    "steel_plate.png",
-    "plastic_granulate.png",
-    "water.png",
-    "plastic_gear.png",
-};
 
 void belts(Game& game, int x0, int x1, int y, Dir dir) {
     for (int x = x0; x <= x1; ++x) {

@@ -3,6 +3,8 @@
 // every sound loads and converts to the mixer's format, the motor loops join without a jump
 // and a second run writes the same bytes.
 
+#include "render/CargoPictures.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -22,22 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const CARGO_FILES[13] = {
-    "log.png",
-    "planks.png",
-    "coal.png",
-    "iron_ore.png",
-    "iron_ingot.png",
-    "steel_ingot.png",
-    "empty_bottle.png",
-    "full_bottle.png",
-    "iron_plate.png",
-    "steel_plate.png",
-    "plastic_granulate.png",
-    "water.png",
-    "plastic_gear.png",
-};
 
 const char* const EVENT_SOUNDS[13] = {
     "grab.wav",          "release.wav",     "mixer.wav",          "distributor.wav",  "oven_input.wav",

@@ -687,7 +687,8 @@ public:
             uint8_t mergePriority = 0;
             int8_t bridgePart = -1;
             int16_t beltSpeed = 0;
-            uint8_t powered = 0; // transportPowered
+            uint8_t powered = 0;  // transportPowered
+            uint8_t feeders = 0;  // ground belts, sources and tunnel exits that face this cell (a merge: 2 or more)
         };
         std::vector<CellInfo> cells;
         bool cellsValid = false;
@@ -696,6 +697,11 @@ public:
         bool holdCells = false;
         // Clear to rebuild the table for every move even within the tick (the reference of the tests).
         bool reuseHeldCells = true;
+        // Items that the step plans, in index order: those that pass the plan's first tests (see gatherItems).
+        std::vector<int> movers;
+        // Set to run the plain step, the reference of the tests: every item planned, selected and searched for
+        // rings, merge feeders counted at each merge, and every fast-forward snap in full from the tiles.
+        bool plainStep = false;
         // Items by the ground cell nearest their drawn position (clamped to the grid); linked lists.
         std::vector<int> visualHead; // per ground cell
         std::vector<int> visualNext; // per item

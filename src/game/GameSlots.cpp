@@ -201,6 +201,7 @@ void Game::TransportScratch::prepare(std::size_t count) {
     triedAlternative.resize(count);
     ringMark.resize(count);
     inRing.resize(count);
+    movers.reserve(count);
     visualNext.resize(count);
     tunnelNext.resize(count);
     visualIndexBuilt = false;

@@ -149,8 +149,7 @@ public:
           count(static_cast<int>(game.items.size())) {}
 
     void buildCells();
-    void refillCredit();
-    void buildOccupancy();
+    void gatherItems(bool refill);
     void plan(int i, bool secondPass);
     void planAll();
     void select();
@@ -200,6 +199,7 @@ private:
     bool mixerReady(int x, int y, Dir approach, CargoType cargo) const;
     bool inputHasItem(int ix, int iy, int askX, int askY, int outX, int outY, Dir flow) const;
     bool tunnelExitOverlapped(int i) const;
+    int feedersOf(int tx, int ty) const;
     bool mergeWait(int i, int tx, int ty) const;
 
     void selectMoves();
@@ -340,7 +340,7 @@ bool TransportStep::tunnelExitOverlapped(int i) const {
     return false;
 }
 
-bool TransportStep::mergeWait(int i, int tx, int ty) const {
+int TransportStep::feedersOf(int tx, int ty) const {
     int feeders = 0;
     for (Dir side : SIDES_NESW) {
         const int nx = tx - vx(side);
@@ -349,6 +349,11 @@ bool TransportStep::mergeWait(int i, int tx, int ty) const {
         const TileType type = typeAt(nx, ny);
         if ((type == BELT || type == SOURCE || type == TUNNEL_OUT) && dirAt(nx, ny) == side) ++feeders;
     }
+    return feeders;
+}
+
+bool TransportStep::mergeWait(int i, int tx, int ty) const {
+    const int feeders = s.plainStep ? feedersOf(tx, ty) : info(tx, ty).feeders;
     if (feeders <= 1) return false;
     s.buildWaypointIndex(g.items);
     const Item& item = g.items[static_cast<std::size_t>(i)];
@@ -384,6 +389,7 @@ void TransportStep::buildCells() {
             c.bridgePart = static_cast<int8_t>(t.bridgePart);
             c.beltSpeed = static_cast<int16_t>(t.beltSpeed);
             c.powered = !isPoweredTransport(t.type) || g.transportPowered(x, y);
+            c.feeders = 0;
             switch (t.type) {
             case ARM:
             case LONG_ARM: {
@@ -406,39 +412,59 @@ void TransportStep::buildCells() {
             }
         }
     }
+    // A cell's feeders are its neighbours of those kinds whose direction points at it: each such cell feeds
+    // exactly the one cell it faces.
+    for (int y = 0; y < GRID_H; ++y) {
+        for (int x = 0; x < GRID_W; ++x) {
+            const TileType type = typeAt(x, y);
+            if (type != BELT && type != SOURCE && type != TUNNEL_OUT) continue;
+            const Dir dir = dirAt(x, y);
+            const int tx = x + vx(dir);
+            const int ty = y + vy(dir);
+            if ((tx != x || ty != y) && inside(tx, ty)) ++s.cells[static_cast<std::size_t>(ty * GRID_W + tx)].feeders;
+        }
+    }
     s.cellsValid = true;
 }
 
-void TransportStep::refillCredit() {
-    for (Item& item : g.items) {
-        const View v = itemView(item);
-        if (!onBeltTile(v.type)) continue;
-        const int cap = v.beltSpeed == 2 ? 4 : v.beltSpeed > 3 ? 9 : 3;
-        item.beltCredit = std::min(cap, item.beltCredit + v.beltSpeed);
-    }
-}
-
-void TransportStep::buildOccupancy() {
+// One pass over the items: the credit refill (first move of a period, before anything reads a credit), the
+// occupancy and the arm reservations (both in index order, so the highest index wins a shared entry), and the
+// movers. An item is left out of the movers only where plan() would return before it sets anything: born before
+// the storage births, being pushed, off a belt in a fast-only move, on a stopped belt or short of credit, or on a
+// tile that keeps its cargo. Such an item keeps no destination and no direction, so it claims nothing, is never
+// selected and ends every chain of the selection and of the ring search: visiting it there changes nothing.
+void TransportStep::gatherItems(bool refill) {
     std::fill(s.occupant.begin(), s.occupant.end(), -1);
     std::fill(s.armReservation.begin(), s.armReservation.end(), -1);
+    s.movers.clear();
     for (int i = 0; i < count; ++i) {
-        const Item& item = g.items[static_cast<std::size_t>(i)];
-        if (item.tunnelSteps > 0 && itemType(item) == TUNNEL_IN) {
-            const Tile& tile = g.itemTile(item);
-            if (std::abs(item.x - tile.tunnelPartnerX) + std::abs(item.y - tile.tunnelPartnerY) >= item.tunnelSteps)
-                continue; // inside the tunnel, no longer on its entrance
+        Item& item = g.items[static_cast<std::size_t>(i)];
+        const View v = itemView(item);
+        const bool onBelt = onBeltTile(v.type);
+        if (refill && onBelt) {
+            const int cap = v.beltSpeed == 2 ? 4 : v.beltSpeed > 3 ? 9 : 3;
+            item.beltCredit = std::min(cap, item.beltCredit + v.beltSpeed);
         }
-        s.occupant[static_cast<std::size_t>(itemSlot(item))] = i;
-    }
-    for (int i = 0; i < count; ++i) {
-        const Item& item = g.items[static_cast<std::size_t>(i)];
-        if (!item.armAnimating) continue;
-        const TileType type = itemType(item);
-        if (!isArmTile(type)) continue;
-        const int reach = armRules(type).reach();
-        const int lx = item.x + reach * vx(item.facing);
-        const int ly = item.y + reach * vy(item.facing);
-        if (inside(lx, ly)) s.armReservation[static_cast<std::size_t>(ly * GRID_W + lx)] = i;
+
+        bool inTunnel = false;
+        if (item.tunnelSteps > 0 && v.type == TUNNEL_IN) {
+            const Tile& tile = g.itemTile(item);
+            // Inside the tunnel, no longer on its entrance.
+            inTunnel =
+                std::abs(item.x - tile.tunnelPartnerX) + std::abs(item.y - tile.tunnelPartnerY) >= item.tunnelSteps;
+        }
+        if (!inTunnel) s.occupant[static_cast<std::size_t>(itemSlot(item))] = i;
+
+        if (item.armAnimating && isArmTile(v.type)) {
+            const int reach = armRules(v.type).reach();
+            const int lx = item.x + reach * vx(item.facing);
+            const int ly = item.y + reach * vy(item.facing);
+            if (inside(lx, ly)) s.armReservation[static_cast<std::size_t>(ly * GRID_W + lx)] = i;
+        }
+
+        const bool mayMove = (birthIndex < 0 || i >= birthIndex) && item.ejectorPhase != 2 && (onBelt || !fastOnly) &&
+                             (!onBelt || (v.beltSpeed != 0 && item.beltCredit > 2)) && isMovableFrom(v.type);
+        if (mayMove || s.plainStep) s.movers.push_back(i);
     }
 }
 
@@ -610,12 +636,12 @@ void TransportStep::planAll() {
     std::fill(s.destination.begin(), s.destination.end(), -1);
     std::fill(s.direction.begin(), s.direction.end(), NONE);
     std::fill(s.ejecting.begin(), s.ejecting.end(), 0);
-    for (int i = 0; i < count; ++i) plan(i, false);
+    for (const int i : s.movers) plan(i, false);
     s.alternateDestination = s.destination;
     s.alternateX = s.targetX;
     s.alternateY = s.targetY;
     s.alternateDirection = s.direction;
-    for (int i = 0; i < count; ++i) plan(i, true);
+    for (const int i : s.movers) plan(i, true);
     // The first plan is the one to try; the inverted distributor plan is the alternative.
     std::swap(s.destination, s.alternateDestination);
     std::swap(s.targetX, s.alternateX);
@@ -630,10 +656,17 @@ void TransportStep::selectMoves() {
     std::fill(s.claimant.begin(), s.claimant.end(), -1);
     std::fill(s.selected.begin(), s.selected.end(), 0);
     std::copy(s.carriedReservations.begin(), s.carriedReservations.end(), s.armReservation.begin());
+    // The rotation starts at index moveStep mod count and wraps; only the movers can claim anything, so they are
+    // visited in that order: from the first at or after the start to the end, then from the beginning.
     const int start = static_cast<int>(g.moveStep % static_cast<std::size_t>(count));
+    const std::vector<int>& movers = s.movers;
+    const std::size_t total = movers.size();
+    const std::size_t first =
+        static_cast<std::size_t>(std::lower_bound(movers.begin(), movers.end(), start) - movers.begin());
     for (int pass = 0; pass < 2; ++pass) {
-        for (int offset = 0; offset < count; ++offset) {
-            const int i = (start + offset) % count;
+        for (std::size_t offset = 0; offset < total; ++offset) {
+            const std::size_t at = first + offset;
+            const int i = movers[at < total ? at : at - total];
             const auto k = static_cast<std::size_t>(i);
             const int dest = s.destination[k];
             const Dir priority = dest >= 0 ? mergePriorityOf(dest) : NONE;
@@ -724,9 +757,9 @@ void TransportStep::select() {
     for (;;) {
         selectMoves();
         std::fill(s.state.begin(), s.state.end(), 0);
-        for (int i = 0; i < count; ++i) canMove(i);
+        for (const int i : s.movers) canMove(i);
         bool changed = false;
-        for (int i = 0; i < count; ++i) {
+        for (const int i : s.movers) {
             const auto k = static_cast<std::size_t>(i);
             if (s.triedAlternative[k] || s.state[k] == 2) continue;
             if (itemType(g.items[k]) != DISTRIBUTOR_IN) continue;
@@ -754,7 +787,7 @@ void TransportStep::markRings() {
         const int dest = s.destination[static_cast<std::size_t>(j)];
         return dest >= 0 ? s.occupant[static_cast<std::size_t>(dest)] : -1;
     };
-    for (int start = 0; start < count; ++start) {
+    for (const int start : s.movers) {
         if (s.ringMark[static_cast<std::size_t>(start)] >= 0) continue;
         int j = start;
         while (j >= 0 && s.ringMark[static_cast<std::size_t>(j)] < 0) {
@@ -978,9 +1011,8 @@ void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
     s.prepare(items.size());
     TransportStep step(*this, fastOnly, storageBirthIndex);
     if (!(s.holdCells && s.reuseHeldCells && s.cellsValid)) step.buildCells();
-    if (paced && !fastOnly) step.refillCredit();
     s.planning = true;
-    step.buildOccupancy();
+    step.gatherItems(paced && !fastOnly);
     step.planAll();
     step.select();
     s.planning = false;

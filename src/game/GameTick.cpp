@@ -195,19 +195,25 @@ void Game::update(float dt, bool fastForward) {
     // tiles' kinds, directions, speeds, bridges or power, so the moves share one packed cell table.
     moveTimer += dt;
     transportScratch.holdCells = true;
+    bool snapped = false;
     while (moveTimer >= stepPeriod) {
         moveTimer -= stepPeriod;
         moveItemsOneTile(false, true, -1);
         moveItemsOneTile(true, true, -1);
         moveItemsOneTile(true, true, -1);
-        if (fastForward) snapCargoVisuals();
+        if (fastForward) {
+            snapCargoVisuals();
+            snapped = true;
+        }
     }
     transportScratch.holdCells = false;
     transportScratch.cellsValid = false;
 
-    // 11. Visuals.
+    // 11. Visuals. The last transport period ended with the same snap and nothing has changed since; a second
+    // one would change nothing: an item the first snapped stands drawn on its own powered cell with no path, and
+    // an item it left alone is left alone again.
     if (fastForward) {
-        snapCargoVisuals();
+        if (!snapped || transportScratch.plainStep) snapCargoVisuals();
         applySensorSignals(0.0f);
         processVisibleEjectors();
     } else {

@@ -19,10 +19,22 @@ std::string mapText(const Game& g) {
     return text;
 }
 
+// Every tenth tick switches half of the generators off for four ticks, the same in both worlds, so that machines
+// lose power while cargo is on its way into them.
+void flickerPower(Game& g, int tick) {
+    const bool on = tick % 10 >= 4;
+    for (int i = 0; i < GRID_CELLS; ++i) {
+        Tile& t = g.tiles[static_cast<std::size_t>(i)];
+        if (t.type == COAL_GENERATOR && (i / 7) % 2 == 0) t.generatorEnabled = on;
+    }
+}
+
 // Runs both worlds tick by tick, the reference with the plain step, and compares their map texts.
 void expectSameRuns(Game fast, Game plain, int ticks, float dt, bool fastForward, const std::string& where) {
     plain.transportScratch.plainStep = true;
     for (int tick = 1; tick <= ticks; ++tick) {
+        flickerPower(fast, tick);
+        flickerPower(plain, tick);
         fast.update(dt, fastForward);
         plain.update(dt, fastForward);
         if (tick % 25 == 0 || tick == ticks) {

@@ -658,8 +658,18 @@ public:
         // Per transport slot (2 * GRID_CELLS).
         std::vector<int> occupant;            // item standing in the slot at the start of the step, -1 none
         std::vector<int> armReservation;      // item an arm is carrying to the ground cell, -1 none
-        std::vector<int> carriedReservations; // armReservation as planning left it
+        std::vector<int> carriedReservations; // armReservation as planning left it (the plain step's copy)
         std::vector<int> claimant;            // item that claimed the slot in this selection attempt
+        // The entries written into those tables, so that clearing them costs what writing did: occupant and
+        // armReservation as the step's planning wrote them (cleared by the next step), claimant and the landing
+        // cells a selection attempt added to armReservation (cleared after each attempt).
+        std::vector<int> occupiedSlots;
+        std::vector<int> reservedCells;
+        std::vector<int> claimedSlots;
+        std::vector<int> landingCells;
+        // The selection's visiting order: the movers with a destination, merge-priority ones first.
+        std::vector<int> claimOrder;
+        std::vector<int> laterOrder;
         // Per item.
         std::vector<int> destination;
         std::vector<int> targetX;
@@ -687,8 +697,8 @@ public:
             uint8_t mergePriority = 0;
             int8_t bridgePart = -1;
             int16_t beltSpeed = 0;
-            uint8_t powered = 0;  // transportPowered
-            uint8_t feeders = 0;  // ground belts, sources and tunnel exits that face this cell (a merge: 2 or more)
+            uint8_t powered = 0; // transportPowered
+            uint8_t feeders = 0; // ground belts, sources and tunnel exits that face this cell (a merge: 2 or more)
         };
         std::vector<CellInfo> cells;
         bool cellsValid = false;

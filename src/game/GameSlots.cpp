@@ -178,6 +178,10 @@ void Game::TransportScratch::prepare(std::size_t count) {
         armReservation.assign(SLOT_COUNT, -1);
         carriedReservations.assign(SLOT_COUNT, -1);
         claimant.assign(SLOT_COUNT, -1);
+        occupiedSlots.clear();
+        reservedCells.clear();
+        claimedSlots.clear();
+        landingCells.clear();
         visualHead.assign(GRID_CELLS, -1);
         waypointHead.assign(GRID_CELLS, -1);
         groundCount.assign(GRID_CELLS, 0);
@@ -202,6 +206,12 @@ void Game::TransportScratch::prepare(std::size_t count) {
     ringMark.resize(count);
     inRing.resize(count);
     movers.reserve(count);
+    occupiedSlots.reserve(count);
+    reservedCells.reserve(count);
+    claimedSlots.reserve(count);
+    landingCells.reserve(count);
+    claimOrder.reserve(2 * count);
+    laterOrder.reserve(count);
     visualNext.resize(count);
     tunnelNext.resize(count);
     visualIndexBuilt = false;

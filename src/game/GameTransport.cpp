@@ -202,6 +202,7 @@ private:
     int feedersOf(int tx, int ty) const;
     bool mergeWait(int i, int tx, int ty) const;
 
+    void undoClaims();
     void selectMoves();
     bool canMove(int i);
     void markRings();
@@ -434,8 +435,15 @@ void TransportStep::buildCells() {
 // tile that keeps its cargo. Such an item keeps no destination and no direction, so it claims nothing, is never
 // selected and ends every chain of the selection and of the ring search: visiting it there changes nothing.
 void TransportStep::gatherItems(bool refill) {
-    std::fill(s.occupant.begin(), s.occupant.end(), -1);
-    std::fill(s.armReservation.begin(), s.armReservation.end(), -1);
+    // Outside the step both tables are -1 except where the last step's items stood and reserved.
+    for (const int slot : s.occupiedSlots) s.occupant[static_cast<std::size_t>(slot)] = -1;
+    for (const int cell : s.reservedCells) s.armReservation[static_cast<std::size_t>(cell)] = -1;
+    s.occupiedSlots.clear();
+    s.reservedCells.clear();
+    if (s.plainStep) {
+        std::fill(s.occupant.begin(), s.occupant.end(), -1);
+        std::fill(s.armReservation.begin(), s.armReservation.end(), -1);
+    }
     s.movers.clear();
     for (int i = 0; i < count; ++i) {
         Item& item = g.items[static_cast<std::size_t>(i)];
@@ -453,13 +461,19 @@ void TransportStep::gatherItems(bool refill) {
             inTunnel =
                 std::abs(item.x - tile.tunnelPartnerX) + std::abs(item.y - tile.tunnelPartnerY) >= item.tunnelSteps;
         }
-        if (!inTunnel) s.occupant[static_cast<std::size_t>(itemSlot(item))] = i;
+        if (!inTunnel) {
+            s.occupant[static_cast<std::size_t>(itemSlot(item))] = i;
+            s.occupiedSlots.push_back(itemSlot(item));
+        }
 
         if (item.armAnimating && isArmTile(v.type)) {
             const int reach = armRules(v.type).reach();
             const int lx = item.x + reach * vx(item.facing);
             const int ly = item.y + reach * vy(item.facing);
-            if (inside(lx, ly)) s.armReservation[static_cast<std::size_t>(ly * GRID_W + lx)] = i;
+            if (inside(lx, ly)) {
+                s.armReservation[static_cast<std::size_t>(ly * GRID_W + lx)] = i;
+                s.reservedCells.push_back(ly * GRID_W + lx);
+            }
         }
 
         const bool mayMove = (birthIndex < 0 || i >= birthIndex) && item.ejectorPhase != 2 && (onBelt || !fastOnly) &&
@@ -652,43 +666,63 @@ void TransportStep::planAll() {
 // ---------------------------------------------------------------------------------------------------------------
 // Selection
 
+// Puts the claims and landing reservations of the last selection attempt back: the claimant table all -1 and
+// armReservation as planning left it. Only the entries an attempt wrote differ, and both lists hold them.
+void TransportStep::undoClaims() {
+    for (const int slot : s.claimedSlots) s.claimant[static_cast<std::size_t>(slot)] = -1;
+    for (const int cell : s.landingCells) s.armReservation[static_cast<std::size_t>(cell)] = -1;
+    s.claimedSlots.clear();
+    s.landingCells.clear();
+}
+
 void TransportStep::selectMoves() {
-    std::fill(s.claimant.begin(), s.claimant.end(), -1);
+    undoClaims();
+    if (s.plainStep) {
+        std::fill(s.claimant.begin(), s.claimant.end(), -1);
+        std::copy(s.carriedReservations.begin(), s.carriedReservations.end(), s.armReservation.begin());
+    }
     std::fill(s.selected.begin(), s.selected.end(), 0);
-    std::copy(s.carriedReservations.begin(), s.carriedReservations.end(), s.armReservation.begin());
-    // The rotation starts at index moveStep mod count and wraps; only the movers can claim anything, so they are
-    // visited in that order: from the first at or after the start to the end, then from the beginning.
+    // The rotation starts at index moveStep mod count and wraps; only the movers with a destination can claim
+    // anything, so they are visited in that order (from the first at or after the start to the end, then from
+    // the beginning), those whose direction is the target's merge priority first.
     const int start = static_cast<int>(g.moveStep % static_cast<std::size_t>(count));
     const std::vector<int>& movers = s.movers;
     const std::size_t total = movers.size();
     const std::size_t first =
         static_cast<std::size_t>(std::lower_bound(movers.begin(), movers.end(), start) - movers.begin());
-    for (int pass = 0; pass < 2; ++pass) {
-        for (std::size_t offset = 0; offset < total; ++offset) {
-            const std::size_t at = first + offset;
-            const int i = movers[at < total ? at : at - total];
-            const auto k = static_cast<std::size_t>(i);
-            const int dest = s.destination[k];
-            const Dir priority = dest >= 0 ? mergePriorityOf(dest) : NONE;
-            const bool preferred = priority != NONE && priority == s.direction[k];
-            if ((pass == 0) != preferred) continue;
-            if (dest < 0 || s.claimant[static_cast<std::size_t>(dest)] >= 0) continue;
-            const int reserved = s.armReservation[static_cast<std::size_t>(dest)];
-            if (reserved >= 0 && reserved != i) continue;
-            const View destTile = slotView(dest);
-            if (isArmTile(destTile.type)) {
-                // The arm's landing cell goes with it, so that no later item is handed to the same cell.
-                const int reach = armRules(destTile.type).reach();
-                const int ox = dest % GRID_W + reach * vx(s.direction[k]);
-                const int oy = (dest / GRID_W) % GRID_H + reach * vy(s.direction[k]);
-                if (!inside(ox, oy)) continue;
-                const auto out = static_cast<std::size_t>(oy * GRID_W + ox);
-                if (s.claimant[out] >= 0 || s.armReservation[out] >= 0) continue;
-                s.armReservation[out] = i;
-            }
-            s.claimant[static_cast<std::size_t>(dest)] = i;
-            s.selected[k] = 1;
+    s.claimOrder.clear();
+    s.laterOrder.clear();
+    for (std::size_t offset = 0; offset < total; ++offset) {
+        const std::size_t at = first + offset;
+        const int i = movers[at < total ? at : at - total];
+        const auto k = static_cast<std::size_t>(i);
+        const int dest = s.destination[k];
+        if (dest < 0) continue;
+        const Dir priority = mergePriorityOf(dest);
+        (priority != NONE && priority == s.direction[k] ? s.claimOrder : s.laterOrder).push_back(i);
+    }
+    s.claimOrder.insert(s.claimOrder.end(), s.laterOrder.begin(), s.laterOrder.end());
+    for (const int i : s.claimOrder) {
+        const auto k = static_cast<std::size_t>(i);
+        const int dest = s.destination[k];
+        if (s.claimant[static_cast<std::size_t>(dest)] >= 0) continue;
+        const int reserved = s.armReservation[static_cast<std::size_t>(dest)];
+        if (reserved >= 0 && reserved != i) continue;
+        const View destTile = slotView(dest);
+        if (isArmTile(destTile.type)) {
+            // The arm's landing cell goes with it, so that no later item is handed to the same cell.
+            const int reach = armRules(destTile.type).reach();
+            const int ox = dest % GRID_W + reach * vx(s.direction[k]);
+            const int oy = (dest / GRID_W) % GRID_H + reach * vy(s.direction[k]);
+            if (!inside(ox, oy)) continue;
+            const auto out = static_cast<std::size_t>(oy * GRID_W + ox);
+            if (s.claimant[out] >= 0 || s.armReservation[out] >= 0) continue;
+            s.armReservation[out] = i;
+            s.landingCells.push_back(static_cast<int>(out));
         }
+        s.claimant[static_cast<std::size_t>(dest)] = i;
+        s.claimedSlots.push_back(dest);
+        s.selected[k] = 1;
     }
 }
 
@@ -752,7 +786,7 @@ bool TransportStep::canMove(int i) {
 }
 
 void TransportStep::select() {
-    std::copy(s.armReservation.begin(), s.armReservation.end(), s.carriedReservations.begin());
+    if (s.plainStep) std::copy(s.armReservation.begin(), s.armReservation.end(), s.carriedReservations.begin());
     std::fill(s.triedAlternative.begin(), s.triedAlternative.end(), 0);
     for (;;) {
         selectMoves();
@@ -762,9 +796,9 @@ void TransportStep::select() {
         for (const int i : s.movers) {
             const auto k = static_cast<std::size_t>(i);
             if (s.triedAlternative[k] || s.state[k] == 2) continue;
-            if (itemType(g.items[k]) != DISTRIBUTOR_IN) continue;
             const int alternative = s.alternateDestination[k];
             if (alternative < 0 || alternative == s.destination[k]) continue;
+            if (itemType(g.items[k]) != DISTRIBUTOR_IN) continue;
             s.destination[k] = alternative;
             s.targetX[k] = s.alternateX[k];
             s.targetY[k] = s.alternateY[k];
@@ -774,6 +808,7 @@ void TransportStep::select() {
         }
         if (!changed) break;
     }
+    undoClaims();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

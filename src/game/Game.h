@@ -709,6 +709,7 @@ public:
         bool reuseHeldCells = true;
         // Items that the step plans, in index order: those that pass the plan's first tests (see gatherItems).
         std::vector<int> movers;
+        std::vector<int> distributorMovers; // the movers standing on a DISTRIBUTOR_IN
         // Set to run the plain step, the reference of the tests: every item planned, selected and searched for
         // rings, merge feeders counted at each merge, and every fast-forward snap in full from the tiles.
         bool plainStep = false;

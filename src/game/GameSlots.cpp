@@ -206,6 +206,7 @@ void Game::TransportScratch::prepare(std::size_t count) {
     ringMark.resize(count);
     inRing.resize(count);
     movers.reserve(count);
+    distributorMovers.reserve(count);
     occupiedSlots.reserve(count);
     reservedCells.reserve(count);
     claimedSlots.reserve(count);

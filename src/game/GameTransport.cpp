@@ -199,6 +199,7 @@ private:
     bool mixerReady(int x, int y, Dir approach, CargoType cargo) const;
     bool inputHasItem(int ix, int iy, int askX, int askY, int outX, int outY, Dir flow) const;
     bool tunnelExitOverlapped(int i) const;
+    bool landingClear(int x, int y, const Item* carried) const;
     int feedersOf(int tx, int ty) const;
     bool mergeWait(int i, int tx, int ty) const;
 
@@ -264,7 +265,7 @@ bool TransportStep::armReady(int x, int y, Dir approach, const Item& item) const
     const int oy = y + reach * dy;
     if (!inside(ox, oy) || occupantAt(ox, oy) >= 0) return false;
     if (s.armReservation[static_cast<std::size_t>(oy * GRID_W + ox)] >= 0) return false;
-    if (!g.armLandingClear(ox, oy, &item)) return false;
+    if (!landingClear(ox, oy, &item)) return false;
     return acceptsItem(ox, oy, approach, item.cargo);
 }
 
@@ -351,6 +352,36 @@ int TransportStep::feedersOf(int tx, int ty) const {
         if ((type == BELT || type == SOURCE || type == TUNNEL_OUT) && dirAt(nx, ny) == side) ++feeders;
     }
     return feeders;
+}
+
+// Game::armLandingClear for an in-grid cell, over the planning's indexes: an item drawn less than a tile from the
+// cell is drawn nearest one of the 3 x 3 cells around it, and an item with a waypoint on the cell is listed under
+// it in the waypoint index. The items do not change while the step plans, so the indexes list them as they are.
+bool TransportStep::landingClear(int x, int y, const Item* carried) const {
+    if (s.plainStep) return g.armLandingClear(x, y, carried);
+    const bool underDeck = info(x, y).bridgePart == 1;
+    const auto exempt = [&](const Item& item) {
+        return &item == carried || (underDeck && (item.layer == 1 || g.onBridgeDeck(item)));
+    };
+    s.buildWaypointIndex(g.items);
+    for (int e = s.waypointHead[static_cast<std::size_t>(y * GRID_W + x)]; e >= 0;
+         e = s.waypointNext[static_cast<std::size_t>(e)]) {
+        if (!exempt(g.items[static_cast<std::size_t>(s.waypointItem[static_cast<std::size_t>(e)])])) return false;
+    }
+    s.buildVisualIndex(g.items);
+    const float fx = static_cast<float>(x);
+    const float fy = static_cast<float>(y);
+    for (int cy = std::max(0, y - 1); cy <= std::min(GRID_H - 1, y + 1); ++cy) {
+        for (int cx = std::max(0, x - 1); cx <= std::min(GRID_W - 1, x + 1); ++cx) {
+            for (int j = s.visualHead[static_cast<std::size_t>(cy * GRID_W + cx)]; j >= 0;
+                 j = s.visualNext[static_cast<std::size_t>(j)]) {
+                const Item& item = g.items[static_cast<std::size_t>(j)];
+                if (exempt(item)) continue;
+                if (std::fabs(item.visualX - fx) < 1.0f && std::fabs(item.visualY - fy) < 1.0f) return false;
+            }
+        }
+    }
+    return true;
 }
 
 bool TransportStep::mergeWait(int i, int tx, int ty) const {
@@ -445,6 +476,7 @@ void TransportStep::gatherItems(bool refill) {
         std::fill(s.armReservation.begin(), s.armReservation.end(), -1);
     }
     s.movers.clear();
+    s.distributorMovers.clear();
     for (int i = 0; i < count; ++i) {
         Item& item = g.items[static_cast<std::size_t>(i)];
         const View v = itemView(item);
@@ -478,7 +510,10 @@ void TransportStep::gatherItems(bool refill) {
 
         const bool mayMove = (birthIndex < 0 || i >= birthIndex) && item.ejectorPhase != 2 && (onBelt || !fastOnly) &&
                              (!onBelt || (v.beltSpeed != 0 && item.beltCredit > 2)) && isMovableFrom(v.type);
-        if (mayMove || s.plainStep) s.movers.push_back(i);
+        if (mayMove || s.plainStep) {
+            s.movers.push_back(i);
+            if (v.type == DISTRIBUTOR_IN) s.distributorMovers.push_back(i);
+        }
     }
 }
 
@@ -517,7 +552,7 @@ void TransportStep::plan(int i, bool secondPass) {
         if (item.armAnimating) {
             const int lx = x + step * vx(movement);
             const int ly = y + step * vy(movement);
-            if (!inside(lx, ly) || !g.armLandingClear(lx, ly, &item)) return;
+            if (!inside(lx, ly) || !landingClear(lx, ly, &item)) return;
         }
     }
 
@@ -655,7 +690,7 @@ void TransportStep::planAll() {
     s.alternateX = s.targetX;
     s.alternateY = s.targetY;
     s.alternateDirection = s.direction;
-    for (const int i : s.movers) plan(i, true);
+    for (const int i : s.distributorMovers) plan(i, true); // the second pass plans only distributor items
     // The first plan is the one to try; the inverted distributor plan is the alternative.
     std::swap(s.destination, s.alternateDestination);
     std::swap(s.targetX, s.alternateX);

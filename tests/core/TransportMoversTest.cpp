@@ -212,3 +212,46 @@ TEST(TransportMovers, DenseFactoryMovesAsWithThePlainStep) {
 }
 
 } // namespace
+
+// An arm that has swung over puts its cargo down only on a landing cell that no other cargo is drawn near or
+// has a waypoint on; the indexed test must see a waypoint of cargo drawn far away as the plain one does.
+TEST(TransportMovers, ArmLandingSeesWaypointsOfFarCargo) {
+    struct Case {
+        const char* name;
+        bool waypointOnLanding;
+        bool landed;
+    };
+    const Case cases[] = {{"free landing cell", false, true}, {"waypoint of far cargo on it", true, false}};
+    for (const Case& c : cases) {
+        Game g;
+        ASSERT_TRUE(g.placeOrRotateArm(10, 10));
+        Tile& arm = g.at(10, 10);
+        arm.dir = E;
+        arm.armCargoMask = ALL_CARGO_MASK;
+        arm.electricPowered = true;
+        for (int x = 11; x <= 16; ++x) {
+            g.at(x, 10).type = BELT;
+            g.at(x, 10).dir = E;
+            g.at(x, 10).beltSpeed = 0; // the far cargo stays where it is
+        }
+        Item held{10, 10, E, LOG};
+        held.armAnimating = true;
+        held.armPhase = 3;
+        held.visualX = 10.0f;
+        held.visualY = 10.0f;
+        g.items.push_back(held);
+        Item far{15, 10, E, LOG};
+        far.visualX = 15.0f;
+        far.visualY = 10.0f;
+        if (c.waypointOnLanding) far.visualPath.push_back({11, 10, Game::ITEM_SPEED, E, false});
+        far.visualPath.push_back({15, 10, Game::ITEM_SPEED, E, false});
+        g.items.push_back(far);
+
+        Game plain = g;
+        plain.transportScratch.plainStep = true;
+        g.moveItemsOneTile(false, true, -1);
+        plain.moveItemsOneTile(false, true, -1);
+        EXPECT_EQ(mapText(g), mapText(plain)) << c.name;
+        EXPECT_EQ(g.items[0].x == 11, c.landed) << c.name;
+    }
+}

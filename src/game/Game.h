@@ -688,6 +688,10 @@ public:
         // Per ground cell: which machines an item standing there might be handed to (arm, distributor or mixer
         // beside it) or examined by (an ejector serving it). Only a hint: the full rules still decide.
         std::vector<uint8_t> nearMachines;
+        static constexpr uint8_t NEAR_ARM = 1;
+        static constexpr uint8_t NEAR_DISTRIBUTOR = 2;
+        static constexpr uint8_t NEAR_MIXER = 4;
+        static constexpr uint8_t NEAR_EJECTOR = 8; // an ejector faces the cell
         // Per ground cell, the tile fields the step reads most, packed so that a step over a full map stays in
         // the cache; rebuilt at the start of every move unless held (the moves change none of them).
         struct CellInfo {
@@ -705,6 +709,10 @@ public:
         // Set by the tick around its transport steps, which change none of the fields the table packs: the table
         // (and nearMachines) is then built by the first move and kept for the others. False between ticks.
         bool holdCells = false;
+        // Set when the tick's transport steps build the table, cleared at the end of the tick. Nothing in a tick
+        // turns, places or removes a tile, so until then the table's kinds and directions and nearMachines
+        // describe the ground tiles, also for the passes after the transport steps.
+        bool layoutCurrent = false;
         // Clear to rebuild the table for every move even within the tick (the reference of the tests).
         bool reuseHeldCells = true;
         // Items that the step plans, in index order: those that pass the plan's first tests (see gatherItems).

@@ -101,6 +101,10 @@ void Game::processVisibleEjectors() {
         if (std::sqrt(dx * dx + dy * dy) > 1e-4f) continue;
         const int cell = item.y * GRID_W + item.x;
         if (item.ejectorCheckedTile == cell) continue;
+        // With the tick's layout table, a cell no ejector faces needs no look at its neighbours.
+        if (s.layoutCurrent && !s.plainStep && inGrid(item.x, item.y) &&
+            (s.nearMachines[static_cast<std::size_t>(cell)] & TransportScratch::NEAR_EJECTOR) == 0)
+            continue;
         const int owner = activeEjectorAt(item.x, item.y);
         if (owner < 0) continue;
         Tile& ejector = tiles[static_cast<std::size_t>(owner)];

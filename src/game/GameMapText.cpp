@@ -872,7 +872,15 @@ void Game::limitRecordedIds() {
     // machine kinds that own them, and the items. Only past the limit is the world counted in full.
     std::size_t held = 0;
     for (const Item& item : items) held += (item.id.source != 0 ? 1u : 0u) + item.ingredients.size();
-    for (const Tile& tile : tiles) {
+    // Within a tick whose transport steps built the packed cells, their kinds pick the tiles to look at.
+    const TransportScratch& layout = transportScratch;
+    const bool packed = layout.layoutCurrent && !layout.plainStep;
+    for (std::size_t cell = 0; cell < tiles.size(); ++cell) {
+        if (packed) {
+            const auto type = static_cast<TileType>(layout.cells[cell].type);
+            if (type != SINK && type != OVEN && type != SMELTER && type != FILLER && type != STORAGE) continue;
+        }
+        const Tile& tile = tiles[cell];
         switch (tile.type) {
         case SINK:
             held += tile.deliveredIds.size();

@@ -205,14 +205,6 @@ void Game::TransportScratch::prepare(std::size_t count) {
     triedAlternative.resize(count);
     ringMark.resize(count);
     inRing.resize(count);
-    movers.reserve(count);
-    distributorMovers.reserve(count);
-    occupiedSlots.reserve(count);
-    reservedCells.reserve(count);
-    claimedSlots.reserve(count);
-    landingCells.reserve(count);
-    claimOrder.reserve(2 * count);
-    laterOrder.reserve(count);
     visualNext.resize(count);
     tunnelNext.resize(count);
     visualIndexBuilt = false;

@@ -40,6 +40,7 @@ void Game::update(float dt, bool fastForward) {
     if (!(dt >= 0.0f) || !std::isfinite(dt)) dt = 0.0f;
     TickScratch& scratch = tickScratch;
     const float stepPeriod = 1.0f / ITEM_SPEED;
+    transportScratch.layoutCurrent = false; // the tiles may have been edited since the last tick
 
     // 1. Signal pass and the ejectors that can act on it.
     applySensorSignals(dt);
@@ -267,6 +268,7 @@ void Game::update(float dt, bool fastForward) {
 
     // Sink records stay within what the map reader accepts, so the world remains saveable.
     limitRecordedIds();
+    transportScratch.layoutCurrent = false;
 
     // 17. Window title, composed into the same buffer each time.
     if (titleDirty) {

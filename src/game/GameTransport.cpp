@@ -16,10 +16,10 @@ namespace {
 
 constexpr float TWO_PI_F = 6.2831855f;
 // Bits of TransportScratch::nearMachines.
-constexpr uint8_t NEAR_ARM = 1;
-constexpr uint8_t NEAR_DISTRIBUTOR = 2;
-constexpr uint8_t NEAR_MIXER = 4;
-constexpr uint8_t NEAR_EJECTOR = 8;
+constexpr uint8_t NEAR_ARM = Game::TransportScratch::NEAR_ARM;
+constexpr uint8_t NEAR_DISTRIBUTOR = Game::TransportScratch::NEAR_DISTRIBUTOR;
+constexpr uint8_t NEAR_MIXER = Game::TransportScratch::NEAR_MIXER;
+constexpr uint8_t NEAR_EJECTOR = Game::TransportScratch::NEAR_EJECTOR;
 constexpr Dir SIDES_EWNS[4] = {E, W, N, S};
 constexpr Dir SIDES_NESW[4] = {N, E, S, W};
 
@@ -457,6 +457,7 @@ void TransportStep::buildCells() {
         }
     }
     s.cellsValid = true;
+    if (s.holdCells) s.layoutCurrent = true;
 }
 
 // One pass over the items: the credit refill (first move of a period, before anything reads a credit), the

@@ -255,3 +255,27 @@ TEST(TransportMovers, ArmLandingSeesWaypointsOfFarCargo) {
         EXPECT_EQ(g.items[0].x == 11, c.landed) << c.name;
     }
 }
+
+// The end of the tick counts the recorded identities over the tiles the packed kinds name; the world must cross
+// the limit and be trimmed exactly as when every tile is looked at.
+TEST(TransportMovers, RecordLimitInTheTickAsWithThePlainCount) {
+    Game g = randomWorld(5);
+    ASSERT_TRUE(g.addSink(60, 50));
+    std::vector<CargoId>& record = g.at(60, 50).deliveredIds;
+    const std::size_t others = g.recordedIdCount();
+    for (uint64_t serial = 1; others + record.size() < Game::MAX_RECORDED_IDS - 3; ++serial) {
+        CargoId id;
+        id.source = 7;
+        id.serial = serial;
+        record.push_back(id);
+    }
+    Game plain = g;
+    plain.transportScratch.plainStep = true;
+    for (int tick = 0; tick < 12; ++tick) {
+        g.update(0.5882353f, true);
+        plain.update(0.5882353f, true);
+    }
+    EXPECT_LT(g.at(60, 50).deliveredIds.size(), Game::MAX_RECORDED_IDS - 1000); // the limit was passed
+    EXPECT_EQ(g.recordedIdCount(), plain.recordedIdCount());
+    EXPECT_TRUE(mapText(g) == mapText(plain));
+}

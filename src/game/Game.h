@@ -683,7 +683,9 @@ public:
         std::vector<uint8_t> selected;
         std::vector<uint8_t> state; // 0 unexamined, 1 in examination, 2 can move, 3 cannot
         std::vector<uint8_t> triedAlternative;
-        std::vector<int> ringMark; // closed-ring search: walk that reached the item, -1 not yet
+        std::vector<int> startSlot;     // the item's transport slot when the step began
+        std::vector<uint8_t> startType; // the type of that slot's tile
+        std::vector<int> ringMark;      // closed-ring search: walk that reached the item, -1 not yet
         std::vector<uint8_t> inRing;
         // Per ground cell: which machines an item standing there might be handed to (arm, distributor or mixer
         // beside it) or examined by (an ejector serving it). Only a hint: the full rules still decide.

@@ -203,6 +203,8 @@ void Game::TransportScratch::prepare(std::size_t count) {
     selected.resize(count);
     state.resize(count);
     triedAlternative.resize(count);
+    startSlot.resize(count);
+    startType.resize(count);
     ringMark.resize(count);
     inRing.resize(count);
     visualNext.resize(count);

@@ -480,7 +480,10 @@ void TransportStep::gatherItems(bool refill) {
     s.distributorMovers.clear();
     for (int i = 0; i < count; ++i) {
         Item& item = g.items[static_cast<std::size_t>(i)];
-        const View v = itemView(item);
+        const int slot = itemSlot(item);
+        const View v = slotView(slot);
+        s.startSlot[static_cast<std::size_t>(i)] = slot;
+        s.startType[static_cast<std::size_t>(i)] = static_cast<uint8_t>(v.type);
         const bool onBelt = onBeltTile(v.type);
         if (refill && onBelt) {
             const int cap = v.beltSpeed == 2 ? 4 : v.beltSpeed > 3 ? 9 : 3;
@@ -495,8 +498,8 @@ void TransportStep::gatherItems(bool refill) {
                 std::abs(item.x - tile.tunnelPartnerX) + std::abs(item.y - tile.tunnelPartnerY) >= item.tunnelSteps;
         }
         if (!inTunnel) {
-            s.occupant[static_cast<std::size_t>(itemSlot(item))] = i;
-            s.occupiedSlots.push_back(itemSlot(item));
+            s.occupant[static_cast<std::size_t>(slot)] = i;
+            s.occupiedSlots.push_back(slot);
         }
 
         if (item.armAnimating && isArmTile(v.type)) {
@@ -795,14 +798,16 @@ bool TransportStep::canMove(int i) {
             if (waiting >= 0 && waiting != i) ok = canMove(waiting);
         }
     } else {
-        const Item& item = g.items[k];
-        const View from = itemView(item);
-        if (from.type == DISTRIBUTOR_IN && std::abs(cx - item.x) + std::abs(cy - item.y) == 2) {
-            const int bx = item.x + vx(sideDir(from.dir));
-            const int by = item.y + vy(sideDir(from.dir));
-            if (inside(bx, by)) {
-                const int inBranch = occupantAt(bx, by);
-                if (inBranch >= 0 && !canMove(inBranch)) ok = false;
+        if (static_cast<TileType>(s.startType[k]) == DISTRIBUTOR_IN) {
+            const Item& item = g.items[k];
+            const Dir fromDir = itemView(item).dir;
+            if (std::abs(cx - item.x) + std::abs(cy - item.y) == 2) {
+                const int bx = item.x + vx(sideDir(fromDir));
+                const int by = item.y + vy(sideDir(fromDir));
+                if (inside(bx, by)) {
+                    const int inBranch = occupantAt(bx, by);
+                    if (inBranch >= 0 && !canMove(inBranch)) ok = false;
+                }
             }
         }
         if (ok) {
@@ -813,7 +818,7 @@ bool TransportStep::canMove(int i) {
                 ok = false;
             } else {
                 // No two items swap places.
-                ok = s.destination[static_cast<std::size_t>(occupant)] != itemSlot(item) && canMove(occupant);
+                ok = s.destination[static_cast<std::size_t>(occupant)] != s.startSlot[k] && canMove(occupant);
             }
         }
     }
@@ -834,7 +839,7 @@ void TransportStep::select() {
             if (s.triedAlternative[k] || s.state[k] == 2) continue;
             const int alternative = s.alternateDestination[k];
             if (alternative < 0 || alternative == s.destination[k]) continue;
-            if (itemType(g.items[k]) != DISTRIBUTOR_IN) continue;
+            if (static_cast<TileType>(s.startType[k]) != DISTRIBUTOR_IN) continue;
             s.destination[k] = alternative;
             s.targetX[k] = s.alternateX[k];
             s.targetY[k] = s.alternateY[k];

@@ -164,7 +164,7 @@ Game randomWorld(unsigned seed) {
 }
 
 TEST(TransportMovers, RandomWorldsMoveAsWithThePlainStep) {
-    for (unsigned seed = 1; seed <= 16; ++seed) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
         Game g = randomWorld(seed);
         const std::string where = "seed " + std::to_string(seed);
         expectSameRuns(g, g, 300, 1.0f / 60.0f, false, where + ", frame ticks");

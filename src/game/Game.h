@@ -777,7 +777,7 @@ public:
         };
         std::vector<Candidate> candidates;
         // Indexed visual slice: packed bridge cells and per-item records of the drawn state, refreshed as items
-        // move, and the cells each failed try read, for skipping retries that cannot succeed.
+        // move, and the items that block each waiting item, for skipping retries that cannot succeed.
         enum ItemFlag : uint8_t {
             ALWAYS_EXEMPT = 1,
             HORIZONTAL = 2,
@@ -786,11 +786,19 @@ public:
             HAS_PATH = 16,
             RESERVES = 32, // some hidden waypoint of its path makes a reservation
         };
-        struct CellRange {
-            int x0 = 0;
-            int y0 = 0;
-            int x1 = -1;
-            int y1 = -1;
+        // A reservation near some probe of one slide attempt, with the cell it is filed under.
+        struct ReservationCandidate {
+            float x = 0.0f;
+            float y = 0.0f;
+            int cellX = 0;
+            int cellY = 0;
+            std::size_t owner = 0;
+        };
+        // One entry of a list of waiting items to wake when something they wait for changes.
+        struct Waiter {
+            int item = 0;
+            uint32_t sleep = 0; // the item's sleep count when it was filed; a later wake makes the entry stale
+            int next = -1;
         };
         std::vector<uint8_t> bridgeCells;   // per ground cell: bridge part and direction, packed
         std::vector<float> drawnX;          // per item: visualX
@@ -800,14 +808,15 @@ public:
         std::vector<uint8_t> itemFlags;     // per item: ItemFlag bits
         std::vector<int8_t> routeTailCount; // per item: route cells after its waypoints, -1 not yet found
         std::vector<int> routeTail;         // per item: up to two route cells (x, y)
-        std::vector<int> cellStamp;         // per ground cell: move count of its last change
-        std::vector<int> triedAt;           // per item: move count when its last try failed, 0 for none
-        std::vector<CellRange> triedCells;  // per item: the cells that try read
-        std::vector<int> activeItems;       // items with time and waypoints left, ascending
-        // The previous pass's reservations and their cell table.
-        std::vector<HiddenReservation> lastReservations;
-        std::vector<int> lastReservationStart;
-        std::vector<int> lastReservationOrder;
+        std::vector<uint8_t> routeBoxState; // per item: 0 not yet found, 1 routeBox holds, 2 no usable box
+        std::vector<float> routeBox;        // per item: x0, y0, x1, y1 around every point of its route
+        std::vector<uint64_t> awake;        // bit per item: to be tried in the coming passes
+        std::vector<uint32_t> sleepCount;   // per item: times it was put to sleep or woken in the slice
+        std::vector<int> waiterHead;        // per item: first waiter to wake when it moves, -1 none
+        std::vector<Waiter> waiters;        // the waiter lists of one slice
+        std::vector<int> reservers;         // items that may make reservations in the slice, ascending
+        std::vector<ReservationCandidate> reservationCandidates;
+        std::vector<HiddenReservation> lastReservations; // the previous pass's reservations
         Item probe{0, 0, NONE, LOG};
         Item storageProbe{0, 0, NONE, LOG};
 

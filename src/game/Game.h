@@ -769,10 +769,12 @@ public:
         std::vector<int> prevInCell; // per item
         std::vector<int> itemCell;   // per item: the bucket it is linked into
         std::vector<int> nearby;     // items near one slide attempt
-        // Items near any probe of one slide attempt, with their drawn position (lifted), in walk order.
+        // Items near any probe of one slide attempt, with their drawn position (lifted) and the overlap of the
+        // item's current cargo square with theirs, in walk order.
         struct Candidate {
             float x = 0.0f;
             float y = 0.0f;
+            float before = 0.0f;
             int item = 0;
         };
         std::vector<Candidate> candidates;

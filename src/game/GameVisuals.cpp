@@ -441,10 +441,15 @@ private:
         const Item& other = g.items[j];
         const float ox = s.drawnX[j];
         const float oy = s.drawnY[j];
-        float box[4] = {std::min(probeRouteBox[0], probe.x), std::min(probeRouteBox[1], probe.y),
-                        std::max(probeRouteBox[2], probe.x), std::max(probeRouteBox[3], probe.y)};
-        const bool probeBoxUsable = probeBoxUsableForTry && insideRouteRange(probe.x) && insideRouteRange(probe.y);
-        if (!(probeBoxUsable && missesBox(box, ox, oy)) &&
+        if (!probeBoxKnown) {
+            probeBoxKnown = true;
+            probeBoxUsable = probeBoxUsableForTry && insideRouteRange(probe.x) && insideRouteRange(probe.y);
+            probeBox[0] = std::min(probeRouteBox[0], probe.x);
+            probeBox[1] = std::min(probeRouteBox[1], probe.y);
+            probeBox[2] = std::max(probeRouteBox[2], probe.x);
+            probeBox[3] = std::max(probeRouteBox[3], probe.y);
+        }
+        if (!(probeBoxUsable && missesBox(probeBox, ox, oy)) &&
             routeDistance(probe.next, probe.end, probe.x, probe.y, i, ox, oy) >= FOLLOW_DISTANCE) {
             return true;
         }
@@ -854,39 +859,49 @@ private:
         const float bx1 = std::max(cx, px) + 1.0f;
         const float by0 = std::min(cy, py) - 1.0f;
         const float by1 = std::max(cy, py) + 1.0f;
-        const int cellX0 = clampX(nearestCell(bx0));
-        const int cellX1 = clampX(nearestCell(bx1));
-        const int cellY0 = clampY(nearestCell(by0));
-        const int cellY1 = clampY(nearestCell(by1 + DECK_LIFT));
-        const bool fromCandidates = gathered && cellX0 >= gatherX0 && cellX1 <= gatherX1 && cellY0 >= gatherY0 &&
-                                    cellY1 <= gatherY1;
+        // The cells of a probe's walk grow with its box (nearestCell and the clamps are monotone), so a box
+        // within the one the try's cells were found from needs no cells of its own.
+        const bool fromCandidates =
+            gathered && ((bx0 >= gatherBox[0] && by0 >= gatherBox[1] && bx1 <= gatherBox[2] && by1 <= gatherBox[3]) ||
+                         (clampX(nearestCell(bx0)) >= gatherX0 && clampX(nearestCell(bx1)) <= gatherX1 &&
+                          clampY(nearestCell(by0)) >= gatherY0 && clampY(nearestCell(by1 + DECK_LIFT)) <= gatherY1));
         if (fromCandidates) {
             if (!s.reservations.empty()) {
-                int rx0 = 0;
-                int ry0 = 0;
-                int rx1 = 0;
-                int ry1 = 0;
-                reservationCells(px, py, rx0, ry0, rx1, ry1);
-                if (rx0 >= reservationX0 && rx1 <= reservationX1 && ry0 >= reservationY0 && ry1 <= reservationY1) {
-                    // The try's reservations come from cells covering this probe's: keep those of its cells.
-                    for (const Scratch::ReservationCandidate& r : s.reservationCandidates) {
-                        if (r.cellX < rx0 || r.cellX > rx1 || r.cellY < ry0 || r.cellY > ry1) continue;
-                        if (reservationBlocks(i, cx, cy, px, py, {r.owner, r.x, r.y})) return RESERVATION_HIT;
+                // Likewise the reservation cells, which grow with the probe's position (the try's come from the
+                // cells of positions (x0, y0) and (x1, y1), whose boxes' corners gatherBox holds).
+                if (px - 1.0f >= gatherBox[0] && py - 1.0f >= gatherBox[1] && px + 1.0f <= gatherBox[2] &&
+                    py + 1.0f <= gatherBox[3]) {
+                    if (!s.reservationCandidates.empty()) {
+                        int rx0 = 0;
+                        int ry0 = 0;
+                        int rx1 = 0;
+                        int ry1 = 0;
+                        reservationCells(px, py, rx0, ry0, rx1, ry1);
+                        for (const Scratch::ReservationCandidate& r : s.reservationCandidates) {
+                            if (r.cellX < rx0 || r.cellX > rx1 || r.cellY < ry0 || r.cellY > ry1) continue;
+                            if (reservationBlocks(i, cx, cy, px, py, {r.owner, r.x, r.y})) return RESERVATION_HIT;
+                        }
                     }
                 } else if (reservationBlocks(i, cx, cy, px, py)) {
                     return RESERVATION_HIT;
                 }
             }
             // The try's candidates came from a walk over cells covering this probe's: the box test picks the
-            // same items as the walk would.
+            // same items as the walk would. The steps are those of blocks(), with the overlap before the move
+            // taken from the candidate.
+            probeBoxKnown = false;
             for (const Scratch::Candidate& c : s.candidates) {
                 if (!(c.x > bx0 && c.x < bx1 && c.y > by0 && c.y < by1)) continue;
-                if (Game::overlapArea(px, py, c.x, c.y) <= TOUCH_OVERLAP) continue;
-                if (!blocks(cx, cy, px, py, c.x, c.y)) continue;
+                const float after = Game::overlapArea(px, py, c.x, c.y);
+                if (after <= TOUCH_OVERLAP) continue;
+                if (c.before - OVERLAP_MARGIN > after) continue;
+                const float dot = (px - cx) * (cx - c.x) + (py - cy) * (cy - c.y);
+                if (!(dot <= 0.0f || after > c.before + OVERLAP_MARGIN)) continue;
                 if (!probeFollows(i, probe, static_cast<std::size_t>(c.item))) return c.item;
             }
             return NO_HIT;
         }
+        probeBoxKnown = false;
         walkNearby(i, bx0, by0, bx1, by1);
         if (reservationBlocks(i, cx, cy, px, py)) return RESERVATION_HIT;
         for (int j : s.nearby) {
@@ -932,10 +947,14 @@ private:
         if (!(std::fabs(x0) < 1.0e5f && std::fabs(x1) < 1.0e5f && std::fabs(y0) < 1.0e5f && std::fabs(y1) < 1.0e5f)) {
             return; // odd positions: every probe walks its own cells
         }
-        gatherX0 = clampX(nearestCell(x0 - 1.0f));
-        gatherX1 = clampX(nearestCell(x1 + 1.0f));
-        gatherY0 = clampY(nearestCell(y0 - 1.0f));
-        gatherY1 = clampY(nearestCell(y1 + 1.0f + DECK_LIFT));
+        gatherBox[0] = x0 - 1.0f;
+        gatherBox[1] = y0 - 1.0f;
+        gatherBox[2] = x1 + 1.0f;
+        gatherBox[3] = y1 + 1.0f;
+        gatherX0 = clampX(nearestCell(gatherBox[0]));
+        gatherX1 = clampX(nearestCell(gatherBox[2]));
+        gatherY0 = clampY(nearestCell(gatherBox[1]));
+        gatherY1 = clampY(nearestCell(gatherBox[3] + DECK_LIFT));
         s.candidates.clear();
         bool bridge = false;
         for (int ty = gatherY0; ty <= gatherY1; ++ty) {
@@ -945,7 +964,8 @@ private:
                 for (int j = s.cellHead[cell]; j >= 0; j = s.nextInCell[j]) {
                     const std::size_t o = static_cast<std::size_t>(j);
                     if (exempt(i, o)) continue;
-                    s.candidates.push_back({s.drawnX[o], s.liftedY[o], j});
+                    s.candidates.push_back(
+                        {s.drawnX[o], s.liftedY[o], Game::overlapArea(item.visualX, cy, s.drawnX[o], s.liftedY[o]), j});
                 }
             }
         }
@@ -963,10 +983,6 @@ private:
             int ry1b = 0;
             reservationCells(x0, y0, rx0, ry0, rx1, ry1);
             reservationCells(x1, y1, rx0b, ry0b, rx1b, ry1b);
-            reservationX0 = rx0;
-            reservationY0 = ry0;
-            reservationX1 = rx1b;
-            reservationY1 = ry1b;
             for (int ty = ry0; ty <= ry1b; ++ty) {
                 for (int tx = rx0; tx <= rx1b; ++tx) {
                     const int cell = ty * GRID_W + tx;
@@ -1106,10 +1122,10 @@ private:
     int gatherY0 = 0;
     int gatherX1 = -1;
     int gatherY1 = -1;
-    int reservationX0 = 0;
-    int reservationY0 = 0;
-    int reservationX1 = -1;
-    int reservationY1 = -1;
+    float gatherBox[4] = {}; // x0, y0, x1, y1 the cells were found from
+    bool probeBoxKnown = false; // probeBox holds the running probe's route box
+    bool probeBoxUsable = false;
+    float probeBox[4] = {};
     bool tryNearBridge = true;
     bool probeBoxUsableForTry = false;
     float probeRouteBox[4] = {};

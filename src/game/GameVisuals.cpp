@@ -389,8 +389,7 @@ private:
     }
 
     // Widens box (x0, y0, x1, y1) by the waypoints and the route cells of item j after its waypoints.
-    void widenByRoute(std::size_t j, const Item::VisualWaypoint* next, const Item::VisualWaypoint* end,
-                      float* box) {
+    void widenByRoute(std::size_t j, const Item::VisualWaypoint* next, const Item::VisualWaypoint* end, float* box) {
         for (; next != end; ++next) {
             box[0] = std::min(box[0], static_cast<float>(next->x));
             box[1] = std::min(box[1], static_cast<float>(next->y));
@@ -453,9 +452,8 @@ private:
             routeDistance(probe.next, probe.end, probe.x, probe.y, i, ox, oy) >= FOLLOW_DISTANCE) {
             return true;
         }
-        return !routeMisses(j, probe.x, probe.y) &&
-               routeDistance(other.visualPath.begin(), other.visualPath.end(), ox, oy, j, probe.x, probe.y) >=
-                   FOLLOW_DISTANCE;
+        return !routeMisses(j, probe.x, probe.y) && routeDistance(other.visualPath.begin(), other.visualPath.end(), ox,
+                                                                  oy, j, probe.x, probe.y) >= FOLLOW_DISTANCE;
     }
 
     // The end of the waypoints a plain probe of the item would copy.
@@ -824,8 +822,7 @@ private:
     // A reservation of another item blocks the move from c to p (when c does not already overlap it).
     static bool reservationBlocks(std::size_t i, float cx, float cy, float px, float py,
                                   const Scratch::HiddenReservation& r) {
-        return r.owner != i && Game::overlapArea(cx, cy, r.x, r.y) <= TOUCH_OVERLAP &&
-               blocks(cx, cy, px, py, r.x, r.y);
+        return r.owner != i && Game::overlapArea(cx, cy, r.x, r.y) <= TOUCH_OVERLAP && blocks(cx, cy, px, py, r.x, r.y);
     }
 
     bool reservationBlocks(std::size_t i, float cx, float cy, float px, float py) const {
@@ -1122,7 +1119,7 @@ private:
     int gatherY0 = 0;
     int gatherX1 = -1;
     int gatherY1 = -1;
-    float gatherBox[4] = {}; // x0, y0, x1, y1 the cells were found from
+    float gatherBox[4] = {};    // x0, y0, x1, y1 the cells were found from
     bool probeBoxKnown = false; // probeBox holds the running probe's route box
     bool probeBoxUsable = false;
     float probeBox[4] = {};

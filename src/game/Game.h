@@ -400,6 +400,9 @@ public:
     void advanceArms(float dt);
     // Lets every ready arm snatch at most one item passing on a belt at its pick-up cell.
     void grabPassingCargo();
+    // The direction cargo is carried on from the tile in the arms' aiming search: a belt's with speed above 0, else
+    // NONE.
+    static Dir movingBeltStep(const Tile& tile);
     // Calls visit(cell) for the cells of every ARM and LONG_ARM, row-major, or for every cell of the map when the
     // tick holds no list of them.
     template <typename Visit> void forEachArmCell(Visit visit) const {
@@ -828,11 +831,15 @@ public:
         // indexItemsByDrawnCell plus waypointCount.
         void indexLanding(const std::vector<Item>& items);
         std::vector<int> waypointCount; // per ground cell: waypoints of indexed items that end there
-        // The same waypoints as linked lists of item indices per ground cell (an item once per such waypoint), for
-        // the cells under a bridge middle, where deck cargo does not count.
-        std::vector<int> waypointHead; // per ground cell, -1 none
-        std::vector<int> waypointItem; // per entry
-        std::vector<int> waypointNext; // per entry, -1 last
+        // The waypoints of the items indexLanding indexed as linked lists of item indices per ground cell (an item
+        // once per such waypoint), for the cells under a bridge middle, where deck cargo does not count. Built on the
+        // first query that needs them after indexLanding, from the paths as they are then.
+        void buildWaypointLists(const std::vector<Item>& items);
+        bool waypointListsBuilt = false;
+        std::size_t landingIndexed = 0; // items indexLanding indexed
+        std::vector<int> waypointHead;  // per ground cell, -1 none
+        std::vector<int> waypointItem;  // per entry
+        std::vector<int> waypointNext;  // per entry, -1 last
 
         MotionScratch() = default;
         MotionScratch(const MotionScratch&) {}
@@ -894,6 +901,7 @@ public:
         std::vector<int> ejectors;  // EJECTOR
         std::vector<int> producers; // OVEN, SMELTER, FILLER, INJECTION_MOLDER, STORAGE
         std::vector<int> tickScan;  // what the tick's tile scan acts on, see GameTick.cpp
+        std::vector<Dir> beltStep;  // per ground cell: Game::movingBeltStep of its tile
         bool logicOrdered = false;  // the logic order of this tick is in signalScratch
         bool logicOrderOk = false;  // and whether the wires were valid
 

@@ -28,6 +28,14 @@ int nearestCellClamped(float v, int size) {
     return std::clamp(static_cast<int>(std::floor(v + 0.5f)), 0, size - 1);
 }
 
+// std::lround for |v| < 1e6 without the library call: the whole part and the fraction are exact in a float of that
+// size, so this rounds halves away from zero exactly as lround does (checked for every such float).
+int roundHalfAway(float v) {
+    const int whole = static_cast<int>(v);
+    const float fraction = v - static_cast<float>(whole);
+    return whole + (fraction >= 0.5f ? 1 : fraction <= -0.5f ? -1 : 0);
+}
+
 float angleDifference(float target, float current) {
     return std::remainder(target - current, ARM_TWO_PI);
 }
@@ -71,14 +79,25 @@ void Game::MotionScratch::indexItemsByDrawnCell(const std::vector<Item>& list) {
 void Game::MotionScratch::indexLanding(const std::vector<Item>& list) {
     indexItemsByDrawnCell(list);
     waypointCount.assign(GRID_CELLS, 0);
+    for (const Item& item : list) {
+        for (const Item::VisualWaypoint& w : item.visualPath) {
+            if (w.x >= 0 && w.x < GRID_W && w.y >= 0 && w.y < GRID_H) ++waypointCount[w.y * GRID_W + w.x];
+        }
+    }
+    waypointListsBuilt = false;
+    landingIndexed = list.size();
+}
+
+void Game::MotionScratch::buildWaypointLists(const std::vector<Item>& list) {
+    waypointListsBuilt = true;
+    const std::size_t indexed = std::min(landingIndexed, list.size());
     waypointHead.assign(GRID_CELLS, -1);
     waypointItem.clear();
     waypointNext.clear();
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    for (std::size_t i = 0; i < indexed; ++i) {
         for (const Item::VisualWaypoint& w : list[i].visualPath) {
             if (w.x < 0 || w.x >= GRID_W || w.y < 0 || w.y >= GRID_H) continue;
             const int cell = w.y * GRID_W + w.x;
-            ++waypointCount[static_cast<std::size_t>(cell)];
             waypointItem.push_back(static_cast<int>(i));
             waypointNext.push_back(waypointHead[static_cast<std::size_t>(cell)]);
             waypointHead[static_cast<std::size_t>(cell)] = static_cast<int>(waypointItem.size()) - 1;
@@ -87,7 +106,7 @@ void Game::MotionScratch::indexLanding(const std::vector<Item>& list) {
 }
 
 bool Game::armLandingClearIndexed(int x, int y, const Item* carried, std::size_t indexed) const {
-    const MotionScratch& s = motionScratch;
+    MotionScratch& s = motionScratch;
     // A query without a usable index (none built, or items removed since) asks item by item.
     if (!inGrid(x, y) || s.waypointCount.size() != static_cast<std::size_t>(GRID_CELLS) ||
         s.bucketStart.size() != static_cast<std::size_t>(GRID_CELLS) + 1 || indexed > items.size()) {
@@ -107,7 +126,8 @@ bool Game::armLandingClearIndexed(int x, int y, const Item* carried, std::size_t
     }
     if (waypoints > 0 && !underDeck) return false;
     if (waypoints > 0) {
-        // Which of the items with a waypoint here still have it (an arm may have taken one since) and count.
+        // The lists describe the paths as they are when first needed, which is how the counts have been kept.
+        if (!s.waypointListsBuilt) s.buildWaypointLists(items);
         for (int e = s.waypointHead[cell]; e >= 0; e = s.waypointNext[static_cast<std::size_t>(e)]) {
             const Item& item = items[static_cast<std::size_t>(s.waypointItem[static_cast<std::size_t>(e)])];
             if (&item == carried || exempt(item)) continue;
@@ -189,13 +209,14 @@ void Game::advanceArms(float dt) {
                 }
             }
         }
+        const bool packedSteps = heldCells.usable();
         for (const Item& item : items) {
             if (item.armAnimating || item.layer == 1) continue;
             if (!(std::fabs(item.visualX) < 1.0e6f) || !(std::fabs(item.visualY) < 1.0e6f)) continue;
             // Whether the item rides on a deck is asked only once one of its path cells is a pick-up cell.
             int eligible = -1;
-            int px = static_cast<int>(std::lround(item.visualX));
-            int py = static_cast<int>(std::lround(item.visualY));
+            int px = roundHalfAway(item.visualX);
+            int py = roundHalfAway(item.visualY);
             // Added as ahead + lag on x + lag on y, in this order: near the map's corner the lags carry bits
             // that a sum of the two first would round away, and the order decides ties.
             const float lagX = std::fabs(static_cast<float>(item.x) - item.visualX);
@@ -231,9 +252,10 @@ void Game::advanceArms(float dt) {
                         }
                     }
                 }
-                const Tile& here = at(px, py);
-                if (here.type != BELT || here.beltSpeed == 0 || here.dir == NONE) break;
-                const DirVec d = dirVec(here.dir);
+                const Dir step = packedSteps ? heldCells.beltStep[static_cast<std::size_t>(py * GRID_W + px)]
+                                             : movingBeltStep(at(px, py));
+                if (step == NONE) break;
+                const DirVec d = dirVec(step);
                 px += static_cast<int>(d.x);
                 py += static_cast<int>(d.y);
             }
@@ -280,6 +302,10 @@ void Game::advanceArms(float dt) {
             item.visualY = static_cast<float>(item.y) + std::sin(tile.armAngle) * static_cast<float>(reach);
         }
     }
+}
+
+Dir Game::movingBeltStep(const Tile& tile) {
+    return tile.type == BELT && tile.beltSpeed != 0 ? tile.dir : NONE;
 }
 
 void Game::grabPassingCargo() {

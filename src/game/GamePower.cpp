@@ -335,6 +335,7 @@ void addFuelledGenerator(Game::NetworkScratch& s, const Tile& tile, int i) {
 
 // The lists a walk with signals collects for the rest of the tick (see Game::HeldCells).
 void collectHeldCell(Game::HeldCells& held, const Tile& tile, int i) {
+    held.beltStep[static_cast<std::size_t>(i)] = Game::movingBeltStep(tile);
     switch (tile.type) {
     case ARM:
     case LONG_ARM:
@@ -391,6 +392,7 @@ template <bool SIGNALS> void powerPass(Game& game) {
         held.ejectors.clear();
         held.producers.clear();
         held.tickScan.clear();
+        held.beltStep.resize(GRID_CELLS);
         held.logicOrdered = false;
     }
 

@@ -902,8 +902,13 @@ public:
         std::vector<int> producers; // OVEN, SMELTER, FILLER, INJECTION_MOLDER, STORAGE
         std::vector<int> tickScan;  // what the tick's tile scan acts on, see GameTick.cpp
         std::vector<Dir> beltStep;  // per ground cell: Game::movingBeltStep of its tile
-        bool logicOrdered = false;  // the logic order of this tick is in signalScratch
-        bool logicOrderOk = false;  // and whether the wires were valid
+        // Per consumer cell: where its entry in networks starts (a count, then the sorted roots of the networks
+        // whose poles cover it), as the first distribution of the tick found them.
+        std::vector<int> networkStart;
+        std::vector<int> networks;
+        bool networksKept = false;
+        bool logicOrdered = false; // the logic order of this tick is in signalScratch
+        bool logicOrderOk = false; // and whether the wires were valid
 
         bool usable() const { return hold && valid && reuse; }
 

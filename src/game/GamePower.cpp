@@ -394,6 +394,7 @@ template <bool SIGNALS> void powerPass(Game& game) {
         held.tickScan.clear();
         held.beltStep.resize(GRID_CELLS);
         held.logicOrdered = false;
+        held.networksKept = false;
     }
 
     // Arms carrying cargo come first: the item lies logically on the arm's cell.
@@ -507,6 +508,14 @@ template <bool SIGNALS> void powerPass(Game& game) {
             }
         }
 
+        // The networks covering each consumer depend on the poles and cables alone: within a tick the first
+        // distribution keeps them for the later ones.
+        const bool cachedNetworks = held.usable() && held.networksKept;
+        const bool keepNetworks = held.usable() && !held.networksKept;
+        if (keepNetworks) {
+            held.networkStart.resize(GRID_CELLS);
+            held.networks.clear();
+        }
         for (int c : s.ordered) {
             Tile& tile = tiles[static_cast<std::size_t>(c)];
             const int demand = Game::powerDemand(tile);
@@ -514,11 +523,20 @@ template <bool SIGNALS> void powerPass(Game& game) {
             int count = 0;
             if (tile.type == POWER_SUPPLY) {
                 networks[count++] = findRoot(s.parent, c);
+            } else if (cachedNetworks) {
+                const int start = held.networkStart[static_cast<std::size_t>(c)];
+                count = held.networks[static_cast<std::size_t>(start)];
+                std::copy_n(held.networks.begin() + start + 1, count, networks.begin());
             } else {
                 count = collectCoveringPolesFromBits(s.poleBits, tile, c % GRID_W, c / GRID_W, networks);
                 for (int k = 0; k < count; ++k) networks[k] = findRoot(s.parent, networks[k]);
                 std::sort(networks.begin(), networks.begin() + count);
                 count = static_cast<int>(std::unique(networks.begin(), networks.begin() + count) - networks.begin());
+                if (keepNetworks) {
+                    held.networkStart[static_cast<std::size_t>(c)] = static_cast<int>(held.networks.size());
+                    held.networks.push_back(count);
+                    held.networks.insert(held.networks.end(), networks.begin(), networks.begin() + count);
+                }
             }
             for (int k = 0; k < count; ++k) {
                 const int net = networks[k];
@@ -540,6 +558,8 @@ template <bool SIGNALS> void powerPass(Game& game) {
                 half.electricNetwork = tile.electricNetwork;
             }
         }
+
+        if (keepNetworks) held.networksKept = true;
 
         // Networks are independent, so sharing each one's load over its generators in row-major order gives the
         // same result as walking the networks by id.

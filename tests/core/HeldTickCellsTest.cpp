@@ -10,6 +10,7 @@
 #include <array>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,6 +27,27 @@ constexpr Dir SIDES[4] = {N, E, S, W};
 void edit(Game& g, unsigned seed) {
     std::mt19937 rng(seed);
     const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    // A cable and a wire taken away change the networks and the logic order a kept list would still show.
+    if (!g.powerConnections.empty()) {
+        const PowerConnection c =
+            g.powerConnections[static_cast<std::size_t>(pick(static_cast<int>(g.powerConnections.size())))];
+        g.togglePowerLink(c.ax, c.ay, c.bx, c.by);
+    }
+    if (!g.signalConnections.empty()) {
+        const PowerConnection c =
+            g.signalConnections[static_cast<std::size_t>(pick(static_cast<int>(g.signalConnections.size())))];
+        g.toggleSignalLink(c.ax, c.ay, c.bx, c.by, c.input, c.output);
+    }
+    // So does a logic control deleted with its wires.
+    std::vector<int> logic;
+    for (int i = 0; i < GRID_CELLS; ++i) {
+        const TileType type = g.tiles[static_cast<std::size_t>(i)].type;
+        if (type >= LOGIC_AND && type <= LOGIC_RS && type != POWER_SUPPLY) logic.push_back(i);
+    }
+    if (!logic.empty() && pick(2) == 0) {
+        const int cell = logic[static_cast<std::size_t>(pick(static_cast<int>(logic.size())))];
+        g.deleteControl(cell % GRID_W, cell / GRID_W);
+    }
     for (int k = 0; k < 3; ++k) {
         const int x = 1 + pick(24);
         const int y = 1 + pick(16);

@@ -9,6 +9,7 @@
 #include "render/LogicArtwork.h"
 #include "render/Minimap.h"
 #include "render/ProcessorPainters.h"
+#include "render/ScaledPictures.h"
 #include "render/SpriteAtlas.h"
 #include "render/TilePainter.h"
 #include "render/TransportPainters.h"
@@ -397,13 +398,20 @@ void drawPowerLineStart(SDL_Renderer* r, const MapLayerInputs& in) {
     SDL_RenderDrawRect(r, &outline);
 }
 
-void copyCargo(SDL_Renderer* r, const MapLayerInputs& in, const Item& item, const SDL_Rect& dest, double angle) {
+void copyCargo(SDL_Renderer* r, const MapLayerInputs& in, const Item& item, const SDL_Rect& dest, double angle,
+               bool plain) {
     if (in.cargoTextures == nullptr) return;
     SDL_Texture* texture = (*in.cargoTextures)[static_cast<std::size_t>(item.cargo)];
-    if (texture != nullptr) SDL_RenderCopyEx(r, texture, nullptr, &dest, angle, nullptr, SDL_FLIP_NONE);
+    if (texture == nullptr) return;
+    if (plain) {
+        SDL_RenderCopyEx(r, texture, nullptr, &dest, angle, nullptr, SDL_FLIP_NONE);
+    } else {
+        copyPicture(r, texture, dest, angle, nullptr);
+    }
 }
 
-void drawBridgesAndCargo(SDL_Renderer* r, const MapLayerInputs& in, const TileSpan& span, const SDL_Rect& mapClip) {
+void drawBridgesAndCargo(SDL_Renderer* r, const MapLayerInputs& in, const TileSpan& span, const SDL_Rect& mapClip,
+                         bool plain) {
     const Game& game = *in.game;
     for (int pass = 0; pass <= 1; ++pass) {
         SDL_RenderSetClipRect(r, &mapClip);
@@ -427,7 +435,7 @@ void drawBridgesAndCargo(SDL_Renderer* r, const MapLayerInputs& in, const TileSp
                 continue;
             }
             SDL_RenderSetClipRect(r, &clip);
-            copyCargo(r, in, item, dest, angle);
+            copyCargo(r, in, item, dest, angle, plain);
         }
     }
     SDL_RenderSetClipRect(r, &mapClip);
@@ -453,7 +461,7 @@ void drawArms(SDL_Renderer* r, const MapLayerInputs& in, MapLayerScratch& scratc
     }
 }
 
-void drawCargoInArms(SDL_Renderer* r, const MapLayerInputs& in, const SDL_Rect& mapClip) {
+void drawCargoInArms(SDL_Renderer* r, const MapLayerInputs& in, const SDL_Rect& mapClip, bool plain) {
     const Game& game = *in.game;
     for (const Item& item : game.items) {
         if (!item.armAnimating) continue;
@@ -461,7 +469,7 @@ void drawCargoInArms(SDL_Renderer* r, const MapLayerInputs& in, const SDL_Rect& 
         SDL_Rect clip;
         double angle = 0.0;
         if (cargoScreenGeometry(game, item, in.cameraX, in.cameraY, in.tileSize, mapClip, dest, clip, angle)) {
-            copyCargo(r, in, item, dest, angle);
+            copyCargo(r, in, item, dest, angle, plain);
         }
     }
 }
@@ -637,23 +645,23 @@ void drawMapLayers(SDL_Renderer* r, const MapLayerInputs& in, MapLayerScratch& s
     const Game::PowerOverview& powerView = !in.powerOverviewOpen     ? NO_OVERVIEW
                                            : in.powerView != nullptr ? *in.powerView
                                                                      : fallback;
-    drawPoleAreas(r, in, powerView);           // 8
-    drawWaterPipes(r, in);                     // 9
-    drawPowerSigns(r, in, span);               // 10
-    drawSelectionRectangle(r, in);             // 11
-    drawPendingTunnel(r, in);                  // 12
-    drawPowerNetworkTags(r, in, powerView);    // 13
-    drawPowerLineStart(r, in);                 // 14
-    drawBridgesAndCargo(r, in, span, mapClip); // 15
-    drawEjectorParts(r, in, false, true);      // 16
-    drawArms(r, in, scratch);                  // 17
-    drawCargoInArms(r, in, mapClip);           // 18
-    drawPowerCables(r, in, scratch.plain);     // 19
-    drawPortHover(r, in);                      // 20
-    drawSignalNetwork(r, in, true);            // 21
-    drawSignalWireBeingLaid(r, in);            // 22
-    drawCargoInfoOutline(r, in, mapClip);      // 23
-    SDL_RenderSetClipRect(r, &mapClip);        // 24
+    drawPoleAreas(r, in, powerView);                          // 8
+    drawWaterPipes(r, in);                                    // 9
+    drawPowerSigns(r, in, span);                              // 10
+    drawSelectionRectangle(r, in);                            // 11
+    drawPendingTunnel(r, in);                                 // 12
+    drawPowerNetworkTags(r, in, powerView);                   // 13
+    drawPowerLineStart(r, in);                                // 14
+    drawBridgesAndCargo(r, in, span, mapClip, scratch.plain); // 15
+    drawEjectorParts(r, in, false, true);                     // 16
+    drawArms(r, in, scratch);                                 // 17
+    drawCargoInArms(r, in, mapClip, scratch.plain);           // 18
+    drawPowerCables(r, in, scratch.plain);                    // 19
+    drawPortHover(r, in);                                     // 20
+    drawSignalNetwork(r, in, true);                           // 21
+    drawSignalWireBeingLaid(r, in);                           // 22
+    drawCargoInfoOutline(r, in, mapClip);                     // 23
+    SDL_RenderSetClipRect(r, &mapClip);                       // 24
     if (in.incomePopups != nullptr) {
         drawShopIncomePopups(r, *in.incomePopups, in.cameraX, in.cameraY, in.tileSize, in.viewportW, in.viewportH);
     }

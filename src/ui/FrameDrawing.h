@@ -68,7 +68,8 @@ struct MapLayerInputs {
 // Buffers the layers reuse from frame to frame.
 struct MapLayerScratch {
     std::vector<uint8_t> carryingArms; // per ground tile: an arm there holds an item
-    // Draws every wire and arm whole, culling nothing off the view: the reference the tests compare the frame with.
+    // Draws every wire and arm whole, culling nothing off the view, and every cargo picture by the plain SDL call:
+    // the reference the tests compare the frame with.
     bool plain = false;
 };
 

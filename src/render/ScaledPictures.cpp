@@ -1,0 +1,176 @@
+#include "render/ScaledPictures.h"
+
+#include "render/DrawnArea.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct ScaledCopy {
+    int w = 0;
+    int h = 0;
+    SDL_Texture* texture = nullptr; // null: the picture has translucent pixels at this size, so it is never used
+};
+
+// The scaled copies of one picture. A picture finds its record through its texture's user data, which holds the
+// record's index and the cache generation: a texture made later at a freed picture's address starts with none,
+// and a record dropped by destroyScaledPictures is never looked up again.
+struct PictureRecord {
+    SDL_Texture* picture = nullptr;
+    std::vector<ScaledCopy> copies;
+};
+
+std::vector<PictureRecord> records;
+SDL_Renderer* recordsRenderer = nullptr;
+bool recordsSoftware = false;
+std::uintptr_t generation = 1;
+
+constexpr int INDEX_BITS = 24;
+
+void* recordTag(std::size_t index) {
+    return reinterpret_cast<void*>((generation << INDEX_BITS) | (index + 1));
+}
+
+void followRenderer(SDL_Renderer* r) {
+    if (r == recordsRenderer) return;
+    destroyScaledPictures();
+    recordsRenderer = r;
+    SDL_RendererInfo info{};
+    recordsSoftware =
+        SDL_GetRendererInfo(r, &info) == 0 && info.name != nullptr && std::strcmp(info.name, "software") == 0;
+}
+
+PictureRecord* recordOf(SDL_Texture* picture) {
+    const auto tag = reinterpret_cast<std::uintptr_t>(SDL_GetTextureUserData(picture));
+    const std::uintptr_t index = tag & ((std::uintptr_t{1} << INDEX_BITS) - 1);
+    if (tag >> INDEX_BITS == generation && index >= 1 && index <= records.size() &&
+        records[index - 1].picture == picture) {
+        return &records[index - 1];
+    }
+    if (records.size() + 1 >= (std::size_t{1} << INDEX_BITS)) return nullptr;
+    records.push_back({picture, {}});
+    SDL_SetTextureUserData(picture, recordTag(records.size() - 1));
+    return &records.back();
+}
+
+// The picture scaled to w x h by the sampling of SDL's scaled blended blit: the whole picture, unblended and
+// unmodulated, copied into a target texture of that size from its corner (nothing clips it), in another pixel
+// format than the picture's so that SDL takes its general scaled blit, whose sampling all its scaled blits share.
+// Null when it cannot be made, or when a pixel of it is neither transparent nor opaque (see copyPicture).
+SDL_Texture* scaledCopy(SDL_Renderer* r, SDL_Texture* picture, int w, int h) {
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    SDL_QueryTexture(picture, &format, nullptr, nullptr, nullptr);
+    const Uint32 copyFormat = format == SDL_PIXELFORMAT_ARGB8888 ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888;
+    SDL_Texture* copy = SDL_CreateTexture(r, copyFormat, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (copy == nullptr) return nullptr;
+    SDL_Texture* target = SDL_GetRenderTarget(r);
+    const bool clipped = SDL_RenderIsClipEnabled(r) == SDL_TRUE;
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(r, &clip);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(r, &viewport);
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    Uint8 red = 255, green = 255, blue = 255, alpha = 255;
+    SDL_GetTextureBlendMode(picture, &blend);
+    SDL_GetTextureColorMod(picture, &red, &green, &blue);
+    SDL_GetTextureAlphaMod(picture, &alpha);
+
+    bool binaryAlpha = false;
+    if (SDL_SetRenderTarget(r, copy) == 0) {
+        SDL_RenderSetClipRect(r, nullptr);
+        SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(picture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(picture, 255);
+        const SDL_Rect whole{0, 0, w, h};
+        if (SDL_RenderCopy(r, picture, nullptr, &whole) == 0) {
+            std::vector<Uint32> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+            if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0) {
+                binaryAlpha = std::all_of(pixels.begin(), pixels.end(), [](Uint32 p) {
+                    const Uint32 a = p >> 24;
+                    return a == 0 || a == 255;
+                });
+            }
+        }
+        // The queued copy keeps the modes it was given; the picture gets its own back at once.
+        SDL_SetTextureBlendMode(picture, blend);
+        SDL_SetTextureColorMod(picture, red, green, blue);
+        SDL_SetTextureAlphaMod(picture, alpha);
+        SDL_SetRenderTarget(r, target);
+        SDL_RenderSetViewport(r, &viewport);
+        SDL_RenderSetClipRect(r, clipped ? &clip : nullptr);
+    }
+    if (!binaryAlpha) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    return copy;
+}
+
+SDL_Texture* scaledPicture(SDL_Renderer* r, SDL_Texture* picture, int w, int h) {
+    PictureRecord* record = recordOf(picture);
+    if (record == nullptr) return nullptr;
+    for (const ScaledCopy& copy : record->copies) {
+        if (copy.w == w && copy.h == h) return copy.texture;
+    }
+    // Remembered also when null, so that a translucent picture is looked at once per size.
+    SDL_Texture* texture = scaledCopy(r, picture, w, h);
+    record->copies.push_back({w, h, texture});
+    return texture;
+}
+
+} // namespace
+
+void copyPicture(SDL_Renderer* r, SDL_Texture* picture, const SDL_Rect& dest, double angle, const SDL_Point* center) {
+    if (r == nullptr || picture == nullptr) return;
+    followRenderer(r);
+    // Unturned, SDL copies as SDL_RenderCopy does: a picture at another size takes the general scaled blended blit,
+    // sampled from the clipped rectangles. When the whole of dest can be drawn nothing is clipped, so that blit
+    // samples the pixels of the scaled copy. Each pixel of it is either transparent or opaque, so a straight
+    // blended copy of it, with whichever blit SDL picks for that, leaves the transparent pixels as they are and
+    // replaces the rest exactly as the general blit does. Colour or alpha modulation, a turn, another blend mode
+    // or another renderer take the plain call.
+    SDL_Texture* copy = nullptr;
+    if (recordsSoftware && angle == 0.0) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(picture, nullptr, nullptr, &w, &h);
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        Uint8 red = 0, green = 0, blue = 0, alpha = 0;
+        SDL_GetTextureBlendMode(picture, &blend);
+        SDL_GetTextureColorMod(picture, &red, &green, &blue);
+        SDL_GetTextureAlphaMod(picture, &alpha);
+        SDL_Rect area{};
+        if ((dest.w != w || dest.h != h) && blend == SDL_BLENDMODE_BLEND && (red & green & blue & alpha) == 255 &&
+            drawnArea(r, area) && insideArea(area, dest)) {
+            copy = scaledPicture(r, picture, dest.w, dest.h);
+        }
+    }
+    if (copy != nullptr) {
+        SDL_RenderCopy(r, copy, nullptr, &dest);
+    } else {
+        SDL_RenderCopyEx(r, picture, nullptr, &dest, angle, center, SDL_FLIP_NONE);
+    }
+}
+
+int scaledPictureCount() {
+    int count = 0;
+    for (const PictureRecord& record : records) {
+        for (const ScaledCopy& copy : record.copies) count += copy.texture != nullptr ? 1 : 0;
+    }
+    return count;
+}
+
+void destroyScaledPictures() {
+    for (PictureRecord& record : records) {
+        for (const ScaledCopy& copy : record.copies) {
+            if (copy.texture != nullptr) SDL_DestroyTexture(copy.texture);
+        }
+    }
+    records.clear();
+    recordsRenderer = nullptr;
+    recordsSoftware = false;
+    ++generation;
+}

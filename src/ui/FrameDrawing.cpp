@@ -73,8 +73,8 @@ std::pair<int, int> pointerTile(const MapLayerInputs& in) {
 
 // One measure or control wire: in the lower pass every unselected wire dimmed, in the upper pass the pads of
 // every unselected wire again (a pin on a machine always shows) and the selected machine's wires bright.
-void drawSignalLink(SDL_Renderer* r, const MapLayerInputs& in, bool foreground, const PowerConnection& link,
-                    SDL_Color color, bool sensorSelected) {
+void drawSignalLink(SDL_Renderer* r, PixelCanvas* canvas, const MapLayerInputs& in, bool foreground,
+                    const PowerConnection& link, SDL_Color color, bool sensorSelected) {
     if (!foreground && sensorSelected) return;
     const Game& game = *in.game;
     const int s = in.tileSize;
@@ -84,17 +84,32 @@ void drawSignalLink(SDL_Renderer* r, const MapLayerInputs& in, bool foreground, 
         return static_cast<Uint8>(sensorSelected ? c + (255 - c) / 2 : c * 3 / 4);
     };
     const SDL_Color shown{shade(color.r), shade(color.g), shade(color.b), color.a};
-    drawSignalCable(r, points[0].x, points[0].y, points[1].x, points[1].y, shown, s, &path,
-                    foreground && !sensorSelected);
+    if (canvas != nullptr) {
+        drawSignalCable(*canvas, points[0].x, points[0].y, points[1].x, points[1].y, shown, s, &path,
+                        foreground && !sensorSelected);
+    } else {
+        drawSignalCable(r, points[0].x, points[0].y, points[1].x, points[1].y, shown, s, &path,
+                        foreground && !sensorSelected);
+    }
 }
 
-void drawSignalNetwork(SDL_Renderer* r, const MapLayerInputs& in, bool foreground) {
+// The wires of one layer go through the scratch canvas unless the frame is drawn the plain way.
+PixelCanvas* startCanvas(SDL_Renderer* r, MapLayerScratch& scratch) {
+    return !scratch.plain && scratch.canvas.begin(r) ? &scratch.canvas : nullptr;
+}
+
+void finishCanvas(SDL_Renderer* r, PixelCanvas* canvas) {
+    if (canvas != nullptr) canvas->flush(r);
+}
+
+void drawSignalNetwork(SDL_Renderer* r, const MapLayerInputs& in, bool foreground, MapLayerScratch& scratch) {
     const Game& game = *in.game;
+    PixelCanvas* canvas = startCanvas(r, scratch);
     const auto selected = [&in](const PowerConnection& link) {
         return in.controlInfoOpen && signalLinkSelected(link, in.selectedControlX, in.selectedControlY);
     };
     for (const PowerConnection& link : game.signalMeasureConnections) {
-        drawSignalLink(r, in, foreground, link, {255, 211, 63, 255}, selected(link));
+        drawSignalLink(r, canvas, in, foreground, link, {255, 211, 63, 255}, selected(link));
     }
     for (const PowerConnection& link : game.signalConnections) {
         if (!game.inGrid(link.ax, link.ay) || !game.inGrid(link.bx, link.by)) continue;
@@ -112,13 +127,15 @@ void drawSignalNetwork(SDL_Renderer* r, const MapLayerInputs& in, bool foregroun
         } else {
             active = cameraSignalActive || (!(cameraSource && pushedTarget) && Game::signalTargetEnabled(target));
         }
-        drawSignalLink(r, in, foreground, link, active ? SDL_Color{83, 226, 101, 255} : SDL_Color{39, 104, 54, 255},
-                       selected(link));
+        drawSignalLink(r, canvas, in, foreground, link,
+                       active ? SDL_Color{83, 226, 101, 255} : SDL_Color{39, 104, 54, 255}, selected(link));
     }
+    finishCanvas(r, canvas);
 }
 
-void drawDcCables(SDL_Renderer* r, const MapLayerInputs& in) {
+void drawDcCables(SDL_Renderer* r, const MapLayerInputs& in, MapLayerScratch& scratch) {
     const Game& game = *in.game;
+    PixelCanvas* canvas = startCanvas(r, scratch);
     const int s = in.tileSize;
     int visibleDcNetwork = -1;
     if (in.controlInfoOpen && in.selectedControlType == POWER_SUPPLY &&
@@ -135,11 +152,16 @@ void drawDcCables(SDL_Renderer* r, const MapLayerInputs& in) {
         const bool powered = node.dcCapacity >= 1 && node.dcCapacity >= node.dcDemand;
         const auto points = signalCableEndpoints(game, link, in.cameraX, in.cameraY, s);
         const CableRoute path = dcCableTracePath(points[0].x, points[0].y, points[1].x, points[1].y, s);
-        if (path.size() > 1) {
+        if (path.size() <= 1) continue;
+        if (canvas != nullptr) {
+            drawSignalCable(*canvas, path.front().x, path.front().y, path.back().x, path.back().y,
+                            dcCableColor(powered, emphasized), s, &path, false);
+        } else {
             drawSignalCable(r, path.front().x, path.front().y, path.back().x, path.back().y,
                             dcCableColor(powered, emphasized), s, &path, false);
         }
     }
+    finishCanvas(r, canvas);
 }
 
 void drawDcWireBeingLaid(SDL_Renderer* r, const MapLayerInputs& in) {
@@ -201,13 +223,19 @@ void drawPowerCableBeingLaid(SDL_Renderer* r, const MapLayerInputs& in) {
 void drawBridgeDeck(SDL_Renderer* r, SDL_Rect rect, const Tile& tile, float time) {
     drawBridge(r, rect, tile.bridgeDir, tile.bridgePart, time);
 }
-void drawPowerCables(SDL_Renderer* r, const MapLayerInputs& in, bool plain) {
+void drawPowerCables(SDL_Renderer* r, const MapLayerInputs& in, MapLayerScratch& scratch) {
     const Game& game = *in.game;
+    PixelCanvas* canvas = startCanvas(r, scratch);
     for (const PowerConnection& link : game.powerLinks()) {
         const SDL_Point a = powerCableEndpoint(game, link.ax, link.ay, in.cameraX, in.cameraY, in.tileSize);
         const SDL_Point b = powerCableEndpoint(game, link.bx, link.by, in.cameraX, in.cameraY, in.tileSize);
-        drawPowerCable(r, a.x, a.y, b.x, b.y, !plain);
+        if (canvas != nullptr) {
+            drawPowerCable(*canvas, a.x, a.y, b.x, b.y);
+        } else {
+            drawPowerCable(r, a.x, a.y, b.x, b.y, !scratch.plain);
+        }
     }
+    finishCanvas(r, canvas);
 }
 void drawSignalWireBeingLaid(SDL_Renderer* r, const MapLayerInputs& in) {
     const bool measure = in.activeTool == Tool::SIGNAL_MEASURE_LINE;
@@ -631,13 +659,13 @@ void drawMapLayers(SDL_Renderer* r, const MapLayerInputs& in, MapLayerScratch& s
     SDL_RenderSetClipRect(r, &mapClip);
     const TileSpan span = visibleTiles(in.cameraX, in.cameraY, in.tileSize, in.viewportW, in.viewportH);
 
-    drawFloor(r, in, span);               // 1
-    drawSignalNetwork(r, in, false);      // 2
-    drawDcCables(r, in);                  // 3
-    drawDcWireBeingLaid(r, in);           // 4
-    drawMachines(r, in, span);            // 5
-    drawCameraLight(r, in);               // 6
-    drawEjectorParts(r, in, true, false); // 7
+    drawFloor(r, in, span);                   // 1
+    drawSignalNetwork(r, in, false, scratch); // 2
+    drawDcCables(r, in, scratch);             // 3
+    drawDcWireBeingLaid(r, in);               // 4
+    drawMachines(r, in, span);                // 5
+    drawCameraLight(r, in);                   // 6
+    drawEjectorParts(r, in, true, false);     // 7
     // Built only while its panel is open: the overview walks the whole grid.
     static const Game::PowerOverview NO_OVERVIEW;
     const Game::PowerOverview fallback =
@@ -656,9 +684,9 @@ void drawMapLayers(SDL_Renderer* r, const MapLayerInputs& in, MapLayerScratch& s
     drawEjectorParts(r, in, false, true);                     // 16
     drawArms(r, in, scratch);                                 // 17
     drawCargoInArms(r, in, mapClip, scratch.plain);           // 18
-    drawPowerCables(r, in, scratch.plain);                    // 19
+    drawPowerCables(r, in, scratch);                          // 19
     drawPortHover(r, in);                                     // 20
-    drawSignalNetwork(r, in, true);                           // 21
+    drawSignalNetwork(r, in, true, scratch);                  // 21
     drawSignalWireBeingLaid(r, in);                           // 22
     drawCargoInfoOutline(r, in, mapClip);                     // 23
     SDL_RenderSetClipRect(r, &mapClip);                       // 24

@@ -1,0 +1,151 @@
+#include "render/PixelCanvas.h"
+
+#include "render/DrawnArea.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+bool PixelCanvas::begin(SDL_Renderer* r) {
+    started = false;
+    renderer = r;
+    if (r == nullptr || !::drawnArea(r, area)) return false;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(r, &blend);
+    // An opaque colour blended replaces the pixel exactly as it does unblended.
+    if (blend != SDL_BLENDMODE_NONE && blend != SDL_BLENDMODE_BLEND) return false;
+    blended = blend == SDL_BLENDMODE_BLEND;
+    const std::size_t cells =
+        static_cast<std::size_t>(std::max(0, area.w)) * static_cast<std::size_t>(std::max(0, area.h));
+    if (owner.size() < cells) owner.resize(cells, 0);
+    touched.clear();
+    colors.clear();
+    current = 0;
+    started = true;
+    return true;
+}
+
+void PixelCanvas::setColor(Uint8 red, Uint8 green, Uint8 blue) {
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        if (colors[i].r == red && colors[i].g == green && colors[i].b == blue) {
+            current = static_cast<std::uint16_t>(i + 1);
+            return;
+        }
+    }
+    if (colors.size() == 0xffff) {
+        // Out of colour numbers (the wires use a handful): draw what is gathered and go on afresh.
+        SDL_Renderer* r = renderer;
+        flush(r);
+        begin(r);
+    }
+    colors.push_back({red, green, blue, 255});
+    current = static_cast<std::uint16_t>(colors.size());
+}
+
+void PixelCanvas::span(int x0, int y0, int x1, int y1) {
+    if (current == 0) return;
+    x0 = std::max(x0, area.x);
+    y0 = std::max(y0, area.y);
+    x1 = std::min(x1, area.x + area.w - 1);
+    y1 = std::min(y1, area.y + area.h - 1);
+    for (int y = y0; y <= y1; ++y) {
+        int cell = (y - area.y) * area.w + (x0 - area.x);
+        for (int x = x0; x <= x1; ++x, ++cell) {
+            std::uint16_t& at = owner[static_cast<std::size_t>(cell)];
+            if (at == 0) touched.push_back(cell);
+            at = current;
+        }
+    }
+}
+
+void PixelCanvas::line(int x1, int y1, int x2, int y2) {
+    // Blended, SDL draws a line without its end and then the end point unless it is the start point: a line of one
+    // point draws nothing.
+    if (blended && x1 == x2 && y1 == y2) return;
+    // As SDL's software renderer: a line is cut to the clip rectangle, then walked (the cut changes the walk).
+    if (x1 == x2) {
+        span(x1, std::min(y1, y2), x1, std::max(y1, y2));
+        return;
+    }
+    if (y1 == y2) {
+        span(std::min(x1, x2), y1, std::max(x1, x2), y1);
+        return;
+    }
+    if (SDL_IntersectRectAndLine(&area, &x1, &y1, &x2, &y2) != SDL_TRUE) return;
+    const int dx = std::abs(x2 - x1);
+    const int dy = std::abs(y2 - y1);
+    int count = 0, d = 0, step1 = 0, step2 = 0;
+    int xStep1 = 0, xStep2 = 1, yStep1 = 0, yStep2 = 1;
+    if (dx >= dy) {
+        count = dx + 1;
+        d = 2 * dy - dx;
+        step1 = dy * 2;
+        step2 = (dy - dx) * 2;
+        xStep1 = 1;
+    } else {
+        count = dy + 1;
+        d = 2 * dx - dy;
+        step1 = dx * 2;
+        step2 = (dx - dy) * 2;
+        yStep1 = 1;
+    }
+    if (x1 > x2) {
+        xStep1 = -xStep1;
+        xStep2 = -xStep2;
+    }
+    if (y1 > y2) {
+        yStep1 = -yStep1;
+        yStep2 = -yStep2;
+    }
+    int x = x1, y = y1;
+    for (int i = 0; i < count; ++i) {
+        point(x, y);
+        if (d < 0) {
+            d += step1;
+            x += xStep1;
+            y += yStep1;
+        } else {
+            d += step2;
+            x += xStep2;
+            y += yStep2;
+        }
+    }
+}
+
+void PixelCanvas::fillRect(const SDL_Rect& rect) {
+    span(rect.x, rect.y, rect.x + rect.w - 1, rect.y + rect.h - 1);
+}
+
+void PixelCanvas::drawRect(const SDL_Rect& rect) {
+    // SDL outlines a rectangle as the closed line through its corner pixels: its border pixels.
+    if (rect.w <= 0 || rect.h <= 0 || (blended && rect.w == 1 && rect.h == 1)) return;
+    const int right = rect.x + rect.w - 1;
+    const int bottom = rect.y + rect.h - 1;
+    span(rect.x, rect.y, right, rect.y);
+    span(rect.x, bottom, right, bottom);
+    span(rect.x, rect.y, rect.x, bottom);
+    span(right, rect.y, right, bottom);
+}
+
+void PixelCanvas::flush(SDL_Renderer* r) {
+    if (!started) return;
+    started = false;
+    if (points.size() < colors.size()) points.resize(colors.size());
+    for (std::size_t i = 0; i < colors.size(); ++i) points[i].clear();
+    for (const int cell : touched) {
+        std::uint16_t& at = owner[static_cast<std::size_t>(cell)];
+        const float x = static_cast<float>(area.x + cell % area.w);
+        const float y = static_cast<float>(area.y + cell / area.w);
+        points[static_cast<std::size_t>(at - 1)].push_back({x, y});
+        at = 0;
+    }
+    touched.clear();
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        if (points[i].empty()) continue;
+        SDL_SetRenderDrawColor(r, colors[i].r, colors[i].g, colors[i].b, 255);
+        SDL_RenderDrawPointsF(r, points[i].data(), static_cast<int>(points[i].size()));
+    }
+    if (current != 0) {
+        const SDL_Color& last = colors[static_cast<std::size_t>(current - 1)];
+        SDL_SetRenderDrawColor(r, last.r, last.g, last.b, 255);
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 
 namespace {
 
@@ -25,6 +26,9 @@ struct CanvasPen {
     void point(int x, int y) { c.point(x, y); }
     void fillRect(const SDL_Rect& rect) { c.fillRect(rect); }
     void drawRect(const SDL_Rect& rect) { c.drawRect(rect); }
+    void boxLine(int x1, int y1, int x2, int y2, int left, int top, int right, int bottom) {
+        c.boxLine(x1, y1, x2, y2, left, top, right, bottom);
+    }
 };
 
 template <class Pen> void fillSquare(Pen& pen, int x, int y, int side, Uint8 red, Uint8 green, Uint8 blue) {
@@ -43,6 +47,11 @@ template <class Pen> void thickSegment(Pen& pen, SDL_Point p, SDL_Point q, int r
     const bool steep = std::abs(q.x - p.x) < std::abs(q.y - p.y);
     const int sx = steep ? 1 : 0;
     const int sy = steep ? 0 : 1;
+    if constexpr (std::is_same_v<Pen, CanvasPen>) {
+        // The same lines: the offsets -radius..radius each way and those moved by one across.
+        pen.boxLine(p.x, p.y, q.x, q.y, -radius, -radius, radius + sx, radius + sy);
+        return;
+    }
     for (int ox = -radius; ox <= radius; ++ox) {
         for (int oy = -radius; oy <= radius; ++oy) {
             pen.line(p.x + ox, p.y + oy, q.x + ox, q.y + oy);
@@ -82,9 +91,13 @@ template <class Pen> void paintPowerCable(Pen& pen, int ax, int ay, int bx, int 
                 continue;
             }
             pen.setColor(12, 16, 18);
-            for (int ox = -1; ox <= 1; ++ox) {
-                for (int oy = -1; oy <= 1; ++oy) {
-                    pen.line(previous.x + ox, previous.y + oy, p.x + ox, p.y + oy);
+            if constexpr (std::is_same_v<Pen, CanvasPen>) {
+                pen.boxLine(previous.x, previous.y, p.x, p.y, -1, -1, 1, 1);
+            } else {
+                for (int ox = -1; ox <= 1; ++ox) {
+                    for (int oy = -1; oy <= 1; ++oy) {
+                        pen.line(previous.x + ox, previous.y + oy, p.x + ox, p.y + oy);
+                    }
                 }
             }
             pen.setColor(165, 112, 48);

@@ -5,6 +5,52 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace {
+
+// SDL's Bresenham walk from (x1, y1) to (x2, y2), both ends included, calling plot for each pixel in order.
+template <class Plot> void walk(int x1, int y1, int x2, int y2, Plot plot) {
+    const int dx = std::abs(x2 - x1);
+    const int dy = std::abs(y2 - y1);
+    int count = 0, d = 0, step1 = 0, step2 = 0;
+    int xStep1 = 0, xStep2 = 1, yStep1 = 0, yStep2 = 1;
+    if (dx >= dy) {
+        count = dx + 1;
+        d = 2 * dy - dx;
+        step1 = dy * 2;
+        step2 = (dy - dx) * 2;
+        xStep1 = 1;
+    } else {
+        count = dy + 1;
+        d = 2 * dx - dy;
+        step1 = dx * 2;
+        step2 = (dx - dy) * 2;
+        yStep1 = 1;
+    }
+    if (x1 > x2) {
+        xStep1 = -xStep1;
+        xStep2 = -xStep2;
+    }
+    if (y1 > y2) {
+        yStep1 = -yStep1;
+        yStep2 = -yStep2;
+    }
+    int x = x1, y = y1;
+    for (int i = 0; i < count; ++i) {
+        plot(x, y);
+        if (d < 0) {
+            d += step1;
+            x += xStep1;
+            y += yStep1;
+        } else {
+            d += step2;
+            x += xStep2;
+            y += yStep2;
+        }
+    }
+}
+
+} // namespace
+
 bool PixelCanvas::begin(SDL_Renderer* r) {
     started = false;
     renderer = r;
@@ -71,42 +117,50 @@ void PixelCanvas::line(int x1, int y1, int x2, int y2) {
         return;
     }
     if (SDL_IntersectRectAndLine(&area, &x1, &y1, &x2, &y2) != SDL_TRUE) return;
-    const int dx = std::abs(x2 - x1);
-    const int dy = std::abs(y2 - y1);
-    int count = 0, d = 0, step1 = 0, step2 = 0;
-    int xStep1 = 0, xStep2 = 1, yStep1 = 0, yStep2 = 1;
-    if (dx >= dy) {
-        count = dx + 1;
-        d = 2 * dy - dx;
-        step1 = dy * 2;
-        step2 = (dy - dx) * 2;
-        xStep1 = 1;
-    } else {
-        count = dy + 1;
-        d = 2 * dx - dy;
-        step1 = dx * 2;
-        step2 = (dx - dy) * 2;
-        yStep1 = 1;
+    walk(x1, y1, x2, y2, [this](int x, int y) { point(x, y); });
+}
+
+void PixelCanvas::boxLine(int x1, int y1, int x2, int y2, int left, int top, int right, int bottom) {
+    // Uncut, every offset line is the walk of the first one moved, as the walk depends only on the difference of
+    // its ends. Along the main direction the walk takes one pixel per step, so the moved walks cover, in each
+    // column (row), the pixels between the least and the greatest offset over the walk's pixels within the
+    // offsets of that column (row): one run, as consecutive pixels differ by at most one across.
+    const bool uncut = std::min(x1, x2) + left >= area.x && std::max(x1, x2) + right < area.x + area.w &&
+                       std::min(y1, y2) + top >= area.y && std::max(y1, y2) + bottom < area.y + area.h;
+    if (!uncut || (blended && x1 == x2 && y1 == y2)) {
+        for (int ox = left; ox <= right; ++ox) {
+            for (int oy = top; oy <= bottom; ++oy) line(x1 + ox, y1 + oy, x2 + ox, y2 + oy);
+        }
+        return;
     }
-    if (x1 > x2) {
-        xStep1 = -xStep1;
-        xStep2 = -xStep2;
-    }
-    if (y1 > y2) {
-        yStep1 = -yStep1;
-        yStep2 = -yStep2;
-    }
-    int x = x1, y = y1;
-    for (int i = 0; i < count; ++i) {
-        point(x, y);
-        if (d < 0) {
-            d += step1;
-            x += xStep1;
-            y += yStep1;
+    const bool flat = std::abs(x2 - x1) >= std::abs(y2 - y1);
+    across.clear();
+    walk(x1, y1, x2, y2, [this, flat](int x, int y) { across.push_back(flat ? y : x); });
+    const int n = static_cast<int>(across.size());
+    const int along0 = flat ? x1 : y1;
+    const int step = (flat ? x2 - x1 : y2 - y1) >= 0 ? 1 : -1;
+    const int low = flat ? left : top; // offsets along the main direction
+    const int high = flat ? right : bottom;
+    const int acrossLow = flat ? top : left;
+    const int acrossHigh = flat ? bottom : right;
+    // Walk pixel i lies at along0 + i * step along the main direction; offset o moves it there by o.
+    const int alongEnd = along0 + (n - 1) * step;
+    for (int column = std::min(along0, alongEnd) + low; column <= std::max(along0, alongEnd) + high; ++column) {
+        int least = 0, greatest = 0;
+        bool any = false;
+        for (int o = low; o <= high; ++o) {
+            const int i = (column - o - along0) * step;
+            if (i < 0 || i >= n) continue;
+            const int a = across[static_cast<std::size_t>(i)];
+            least = any ? std::min(least, a) : a;
+            greatest = any ? std::max(greatest, a) : a;
+            any = true;
+        }
+        if (!any) continue;
+        if (flat) {
+            span(column, least + acrossLow, column, greatest + acrossHigh);
         } else {
-            d += step2;
-            x += xStep2;
-            y += yStep2;
+            span(least + acrossLow, column, greatest + acrossHigh, column);
         }
     }
 }

@@ -30,6 +30,8 @@ public:
         at = current;
     }
     void line(int x1, int y1, int x2, int y2);
+    // The lines from (x1 + ox, y1 + oy) to (x2 + ox, y2 + oy) for every offset from (left, top) to (right, bottom).
+    void boxLine(int x1, int y1, int x2, int y2, int left, int top, int right, int bottom);
     void fillRect(const SDL_Rect& rect);
     void drawRect(const SDL_Rect& rect);
     // Draws the gathered pixels and leaves the renderer's draw colour at the colour set last, as the separate
@@ -47,6 +49,7 @@ private:
     std::vector<std::uint16_t> owner; // per area pixel: 1 + the colour drawn there last, 0 for none
     std::vector<int> touched;         // area pixels drawn, each once
     std::vector<SDL_Color> colors;
+    std::vector<int> across;                     // boxLine: the walk's pixels across its main direction
     std::vector<std::vector<SDL_FPoint>> points; // per colour, reused
     std::uint16_t current = 0;                   // 1 + the current colour
     bool started = false;

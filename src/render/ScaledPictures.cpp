@@ -3,6 +3,7 @@
 #include "render/DrawnArea.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -77,6 +78,8 @@ SDL_Texture* scaledCopy(SDL_Renderer* r, SDL_Texture* picture, int w, int h) {
     SDL_GetTextureBlendMode(picture, &blend);
     SDL_GetTextureColorMod(picture, &red, &green, &blue);
     SDL_GetTextureAlphaMod(picture, &alpha);
+    SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(picture, &scaleMode);
 
     bool binaryAlpha = false;
     if (SDL_SetRenderTarget(r, copy) == 0) {
@@ -107,6 +110,8 @@ SDL_Texture* scaledCopy(SDL_Renderer* r, SDL_Texture* picture, int w, int h) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    // A turned copy smooths as the picture would.
+    SDL_SetTextureScaleMode(copy, scaleMode);
     return copy;
 }
 
@@ -127,31 +132,50 @@ SDL_Texture* scaledPicture(SDL_Renderer* r, SDL_Texture* picture, int w, int h) 
 void copyPicture(SDL_Renderer* r, SDL_Texture* picture, const SDL_Rect& dest, double angle, const SDL_Point* center) {
     if (r == nullptr || picture == nullptr) return;
     followRenderer(r);
-    // Unturned, SDL copies as SDL_RenderCopy does: a picture at another size takes the general scaled blended blit,
-    // sampled from the clipped rectangles. When the whole of dest can be drawn nothing is clipped, so that blit
-    // samples the pixels of the scaled copy. Each pixel of it is either transparent or opaque, so a straight
-    // blended copy of it, with whichever blit SDL picks for that, leaves the transparent pixels as they are and
-    // replaces the rest exactly as the general blit does. Colour or alpha modulation, a turn, another blend mode
-    // or another renderer take the plain call.
     SDL_Texture* copy = nullptr;
-    if (recordsSoftware && angle == 0.0) {
+    SDL_Rect area{};
+    if (recordsSoftware && dest.w > 0 && dest.h > 0 && drawnArea(r, area)) {
         int w = 0, h = 0;
-        SDL_QueryTexture(picture, nullptr, nullptr, &w, &h);
+        Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+        SDL_QueryTexture(picture, &format, nullptr, &w, &h);
         SDL_BlendMode blend = SDL_BLENDMODE_NONE;
         Uint8 red = 0, green = 0, blue = 0, alpha = 0;
         SDL_GetTextureBlendMode(picture, &blend);
         SDL_GetTextureColorMod(picture, &red, &green, &blue);
         SDL_GetTextureAlphaMod(picture, &alpha);
-        SDL_Rect area{};
-        if ((dest.w != w || dest.h != h) && blend == SDL_BLENDMODE_BLEND && (red & green & blue & alpha) == 255 &&
-            drawnArea(r, area) && insideArea(area, dest)) {
-            copy = scaledPicture(r, picture, dest.w, dest.h);
+        const bool plainBlend = blend == SDL_BLENDMODE_BLEND && (red & green & blue & alpha) == 255;
+        if (angle != 0.0 && plainBlend) {
+            // The turned picture stays within its farthest corner's distance from the pivot: wholly outside what
+            // can be drawn it changes no pixel.
+            const int px = center != nullptr ? center->x : dest.w / 2;
+            const int py = center != nullptr ? center->y : dest.h / 2;
+            const int reach =
+                static_cast<int>(std::ceil(std::hypot(std::max(px, dest.w - px), std::max(py, dest.h - py)))) + 2;
+            const int x = dest.x + px;
+            const int y = dest.y + py;
+            if (outsideArea(area, x - reach, y - reach, x + reach, y + reach)) return;
+        }
+        if (dest.w != w || dest.h != h) {
+            if (angle == 0.0) {
+                // Unturned, SDL copies as SDL_RenderCopy does: a picture at another size takes the general scaled
+                // blended blit, sampled from the clipped rectangles. When the whole of dest can be drawn nothing is
+                // clipped, so that blit samples the pixels of the scaled copy. Each of them is transparent or
+                // opaque, so a straight blended copy of it, with whichever blit SDL picks for that, leaves the
+                // transparent pixels as they are and puts the opaque ones exactly as the general blit does.
+                if (plainBlend && insideArea(area, dest)) copy = scaledPicture(r, picture, dest.w, dest.h);
+            } else if (plainBlend && format != SDL_PIXELFORMAT_ARGB8888) {
+                // Turned, SDL first scales the whole picture into an ARGB8888 surface of dest's size with that
+                // sampling, then turns that. A picture already of dest's size in that format is turned as it is.
+                copy = scaledPicture(r, picture, dest.w, dest.h);
+            }
         }
     }
-    if (copy != nullptr) {
+    if (copy == nullptr) {
+        SDL_RenderCopyEx(r, picture, nullptr, &dest, angle, center, SDL_FLIP_NONE);
+    } else if (angle == 0.0) {
         SDL_RenderCopy(r, copy, nullptr, &dest);
     } else {
-        SDL_RenderCopyEx(r, picture, nullptr, &dest, angle, center, SDL_FLIP_NONE);
+        SDL_RenderCopyEx(r, copy, nullptr, &dest, angle, center, SDL_FLIP_NONE);
     }
 }
 

@@ -1,6 +1,7 @@
 // The canvas against the SDL calls it stands for: seeded random points, lines (steep, flat, axis-parallel, single
-// pixels, reaching far past the viewport), filled and outlined rectangles in overlapping colours, with and without
-// a clip rectangle and a viewport, in both blend modes it accepts: the same pixels and the same draw colour left.
+// pixels, reaching far past the viewport) alone and as boxes of moved lines, filled and outlined rectangles in
+// overlapping colours, with and without a clip rectangle and a viewport, in both blend modes it accepts: the same
+// pixels and the same draw colour left.
 
 #include "RenderFixture.h"
 
@@ -17,7 +18,7 @@ protected:
 };
 
 struct Shape {
-    int kind; // 0 point, 1 line, 2 filled rectangle, 3 outline
+    int kind; // 0 point, 1 line, 2 filled rectangle, 3 outline, 4 box of lines
     int x1, y1, x2, y2;
     Uint8 r, g, b;
 };
@@ -31,11 +32,11 @@ TEST_F(PixelCanvasTest, DrawsThePixelsOfTheSeparateCalls) {
         std::vector<Shape> shapes;
         const int count = between(1, 60);
         for (int i = 0; i < count; ++i) {
-            const int kind = between(0, 3);
+            const int kind = between(0, 4);
             // Mostly near the target, some far outside it.
             const int reach = between(0, 4) == 0 ? 400 : 40;
             Shape shape{kind, between(-reach, 120 + reach), between(-reach, 90 + reach), 0, 0, 0, 0, 0};
-            if (kind == 1) {
+            if (kind == 1 || kind == 4) {
                 const int form = between(0, 4);
                 shape.x2 = form == 0 ? shape.x1 : shape.x1 + between(-reach, reach);
                 shape.y2 = form == 1 ? shape.y1 : shape.y1 + between(-reach, reach);
@@ -83,6 +84,10 @@ TEST_F(PixelCanvasTest, DrawsThePixelsOfTheSeparateCalls) {
             if (s.kind == 1) SDL_RenderDrawLine(renderer, s.x1, s.y1, s.x2, s.y2);
             if (s.kind == 2) SDL_RenderFillRect(renderer, &rect);
             if (s.kind == 3) SDL_RenderDrawRect(renderer, &rect);
+            for (int ox = -1; s.kind == 4 && ox <= 2; ++ox) {
+                for (int oy = -1; oy <= 1; ++oy)
+                    SDL_RenderDrawLine(renderer, s.x1 + ox, s.y1 + oy, s.x2 + ox, s.y2 + oy);
+            }
         }
         const std::vector<Rgba> expected = finish();
 
@@ -96,6 +101,7 @@ TEST_F(PixelCanvasTest, DrawsThePixelsOfTheSeparateCalls) {
             if (s.kind == 1) canvas.line(s.x1, s.y1, s.x2, s.y2);
             if (s.kind == 2) canvas.fillRect(rect);
             if (s.kind == 3) canvas.drawRect(rect);
+            if (s.kind == 4) canvas.boxLine(s.x1, s.y1, s.x2, s.y2, -1, -1, 2, 1);
         }
         canvas.flush(renderer);
         ASSERT_EQ(finish(), expected);

@@ -133,6 +133,11 @@ void PixelCanvas::boxLine(int x1, int y1, int x2, int y2, int left, int top, int
         }
         return;
     }
+    if (x1 == x2 || y1 == y2) {
+        // Moved copies of an upright or level line fill a rectangle.
+        span(std::min(x1, x2) + left, std::min(y1, y2) + top, std::max(x1, x2) + right, std::max(y1, y2) + bottom);
+        return;
+    }
     const bool flat = std::abs(x2 - x1) >= std::abs(y2 - y1);
     across.clear();
     walk(x1, y1, x2, y2, [this, flat](int x, int y) { across.push_back(flat ? y : x); });

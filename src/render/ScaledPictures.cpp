@@ -13,7 +13,9 @@ namespace {
 struct ScaledCopy {
     int w = 0;
     int h = 0;
-    SDL_Texture* texture = nullptr; // null: the picture has translucent pixels at this size, so it is never used
+    // Null at the picture's own size (the picture itself is copied), and where a scaled pixel is translucent.
+    SDL_Texture* texture = nullptr;
+    SDL_Rect box{0, 0, 0, 0}; // the pixels that are not transparent, at this size
 };
 
 // The scaled copies of one picture. A picture finds its record through its texture's user data, which holds the
@@ -57,16 +59,18 @@ PictureRecord* recordOf(SDL_Texture* picture) {
     return &records.back();
 }
 
-// The picture scaled to w x h by the sampling of SDL's scaled blended blit: the whole picture, unblended and
+// The picture at w x h, scaled by the sampling of SDL's scaled blended blit: the whole picture, unblended and
 // unmodulated, copied into a target texture of that size from its corner (nothing clips it), in another pixel
 // format than the picture's so that SDL takes its general scaled blit, whose sampling all its scaled blits share.
-// Null when it cannot be made, or when a pixel of it is neither transparent nor opaque (see copyPicture).
-SDL_Texture* scaledCopy(SDL_Renderer* r, SDL_Texture* picture, int w, int h) {
+// Kept only at another size than the picture's own and when each pixel is transparent or opaque (see copyPicture).
+ScaledCopy makeCopy(SDL_Renderer* r, SDL_Texture* picture, int w, int h) {
+    ScaledCopy made{w, h, nullptr, {0, 0, 0, 0}};
     Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
-    SDL_QueryTexture(picture, &format, nullptr, nullptr, nullptr);
+    int ownW = 0, ownH = 0;
+    SDL_QueryTexture(picture, &format, nullptr, &ownW, &ownH);
     const Uint32 copyFormat = format == SDL_PIXELFORMAT_ARGB8888 ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888;
     SDL_Texture* copy = SDL_CreateTexture(r, copyFormat, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (copy == nullptr) return nullptr;
+    if (copy == nullptr) return made;
     SDL_Texture* target = SDL_GetRenderTarget(r);
     const bool clipped = SDL_RenderIsClipEnabled(r) == SDL_TRUE;
     SDL_Rect clip{};
@@ -91,10 +95,20 @@ SDL_Texture* scaledCopy(SDL_Renderer* r, SDL_Texture* picture, int w, int h) {
         if (SDL_RenderCopy(r, picture, nullptr, &whole) == 0) {
             std::vector<Uint32> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
             if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0) {
-                binaryAlpha = std::all_of(pixels.begin(), pixels.end(), [](Uint32 p) {
-                    const Uint32 a = p >> 24;
-                    return a == 0 || a == 255;
-                });
+                binaryAlpha = true;
+                int left = w, top = h, right = -1, bottom = -1;
+                for (int y = 0; y < h; ++y) {
+                    for (int x = 0; x < w; ++x) {
+                        const Uint32 a = pixels[static_cast<std::size_t>(y * w + x)] >> 24;
+                        binaryAlpha = binaryAlpha && (a == 0 || a == 255);
+                        if (a == 0) continue;
+                        left = std::min(left, x);
+                        top = std::min(top, y);
+                        right = std::max(right, x);
+                        bottom = std::max(bottom, y);
+                    }
+                }
+                if (right >= 0) made.box = {left, top, right - left + 1, bottom - top + 1};
             }
         }
         // The queued copy keeps the modes it was given; the picture gets its own back at once.
@@ -105,26 +119,33 @@ SDL_Texture* scaledCopy(SDL_Renderer* r, SDL_Texture* picture, int w, int h) {
         SDL_RenderSetViewport(r, &viewport);
         SDL_RenderSetClipRect(r, clipped ? &clip : nullptr);
     }
-    if (!binaryAlpha) {
+    if (!binaryAlpha || (w == ownW && h == ownH)) {
         SDL_DestroyTexture(copy);
-        return nullptr;
+        return made;
     }
     SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
     // A turned copy smooths as the picture would.
     SDL_SetTextureScaleMode(copy, scaleMode);
-    return copy;
+    made.texture = copy;
+    return made;
 }
 
-SDL_Texture* scaledPicture(SDL_Renderer* r, SDL_Texture* picture, int w, int h) {
+const ScaledCopy* scaledPicture(SDL_Renderer* r, SDL_Texture* picture, int w, int h) {
     PictureRecord* record = recordOf(picture);
     if (record == nullptr) return nullptr;
     for (const ScaledCopy& copy : record->copies) {
-        if (copy.w == w && copy.h == h) return copy.texture;
+        if (copy.w == w && copy.h == h) return &copy;
     }
-    // Remembered also when null, so that a translucent picture is looked at once per size.
-    SDL_Texture* texture = scaledCopy(r, picture, w, h);
-    record->copies.push_back({w, h, texture});
-    return texture;
+    // Remembered also without a texture, so that each size is looked at once.
+    record->copies.push_back(makeCopy(r, picture, w, h));
+    return &record->copies.back();
+}
+
+// Copies the part of `source` in `box` (of a picture drawn whole at dest) to where it lies in dest.
+void copyBox(SDL_Renderer* r, SDL_Texture* source, const SDL_Rect& box, const SDL_Rect& dest) {
+    if (box.w <= 0 || box.h <= 0) return;
+    const SDL_Rect to{dest.x + box.x, dest.y + box.y, box.w, box.h};
+    SDL_RenderCopy(r, source, &box, &to);
 }
 
 } // namespace
@@ -132,7 +153,6 @@ SDL_Texture* scaledPicture(SDL_Renderer* r, SDL_Texture* picture, int w, int h) 
 void copyPicture(SDL_Renderer* r, SDL_Texture* picture, const SDL_Rect& dest, double angle, const SDL_Point* center) {
     if (r == nullptr || picture == nullptr) return;
     followRenderer(r);
-    SDL_Texture* copy = nullptr;
     SDL_Rect area{};
     if (recordsSoftware && dest.w > 0 && dest.h > 0 && drawnArea(r, area)) {
         int w = 0, h = 0;
@@ -155,28 +175,37 @@ void copyPicture(SDL_Renderer* r, SDL_Texture* picture, const SDL_Rect& dest, do
             const int y = dest.y + py;
             if (outsideArea(area, x - reach, y - reach, x + reach, y + reach)) return;
         }
-        if (dest.w != w || dest.h != h) {
-            if (angle == 0.0) {
-                // Unturned, SDL copies as SDL_RenderCopy does: a picture at another size takes the general scaled
-                // blended blit, sampled from the clipped rectangles. When the whole of dest can be drawn nothing is
-                // clipped, so that blit samples the pixels of the scaled copy. Each of them is transparent or
-                // opaque, so a straight blended copy of it, with whichever blit SDL picks for that, leaves the
-                // transparent pixels as they are and puts the opaque ones exactly as the general blit does.
-                if (plainBlend && insideArea(area, dest)) copy = scaledPicture(r, picture, dest.w, dest.h);
-            } else if (plainBlend && format != SDL_PIXELFORMAT_ARGB8888) {
-                // Turned, SDL first scales the whole picture into an ARGB8888 surface of dest's size with that
-                // sampling, then turns that. A picture already of dest's size in that format is turned as it is.
-                copy = scaledPicture(r, picture, dest.w, dest.h);
+        if (angle == 0.0 && blend == SDL_BLENDMODE_BLEND) {
+            // A transparent pixel blended changes nothing, with any modulation and any blit: a copy at the
+            // picture's own size (SDL copies it straight) may leave out all but its box of visible pixels.
+            if (dest.w == w && dest.h == h) {
+                if (const ScaledCopy* own = scaledPicture(r, picture, w, h)) {
+                    copyBox(r, picture, own->box, dest);
+                    return;
+                }
+            } else if (plainBlend && insideArea(area, dest)) {
+                // At another size SDL takes the general scaled blended blit, sampled from the clipped rectangles.
+                // When the whole of dest can be drawn nothing is clipped, so that blit samples the pixels of the
+                // scaled copy. Each of them is transparent or opaque, so a straight blended copy of it, with
+                // whichever blit SDL picks for that, leaves the transparent pixels as they are and puts the opaque
+                // ones exactly as the general blit does.
+                const ScaledCopy* scaled = scaledPicture(r, picture, dest.w, dest.h);
+                if (scaled != nullptr && scaled->texture != nullptr) {
+                    copyBox(r, scaled->texture, scaled->box, dest);
+                    return;
+                }
+            }
+        } else if (angle != 0.0 && plainBlend && format != SDL_PIXELFORMAT_ARGB8888 && (dest.w != w || dest.h != h)) {
+            // Turned, SDL first scales the whole picture into an ARGB8888 surface of dest's size with that
+            // sampling, then turns that. A picture already of dest's size in that format is turned as it is.
+            const ScaledCopy* scaled = scaledPicture(r, picture, dest.w, dest.h);
+            if (scaled != nullptr && scaled->texture != nullptr) {
+                SDL_RenderCopyEx(r, scaled->texture, nullptr, &dest, angle, center, SDL_FLIP_NONE);
+                return;
             }
         }
     }
-    if (copy == nullptr) {
-        SDL_RenderCopyEx(r, picture, nullptr, &dest, angle, center, SDL_FLIP_NONE);
-    } else if (angle == 0.0) {
-        SDL_RenderCopy(r, copy, nullptr, &dest);
-    } else {
-        SDL_RenderCopyEx(r, copy, nullptr, &dest, angle, center, SDL_FLIP_NONE);
-    }
+    SDL_RenderCopyEx(r, picture, nullptr, &dest, angle, center, SDL_FLIP_NONE);
 }
 
 int scaledPictureCount() {

@@ -54,7 +54,8 @@ template <class Plot> void walk(int x1, int y1, int x2, int y2, Plot plot) {
 bool PixelCanvas::begin(SDL_Renderer* r) {
     started = false;
     renderer = r;
-    if (r == nullptr || !::drawnArea(r, area)) return false;
+    // Pixels are kept as 16-bit row and column.
+    if (r == nullptr || !::drawnArea(r, area) || area.w > 0xffff || area.h > 0xffff) return false;
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     SDL_GetRenderDrawBlendMode(r, &blend);
     // An opaque colour blended replaces the pixel exactly as it does unblended.
@@ -93,12 +94,14 @@ void PixelCanvas::span(int x0, int y0, int x1, int y1) {
     y0 = std::max(y0, area.y);
     x1 = std::min(x1, area.x + area.w - 1);
     y1 = std::min(y1, area.y + area.h - 1);
+    if (x0 > x1 || y0 > y1) return;
     for (int y = y0; y <= y1; ++y) {
-        int cell = (y - area.y) * area.w + (x0 - area.x);
-        for (int x = x0; x <= x1; ++x, ++cell) {
-            std::uint16_t& at = owner[static_cast<std::size_t>(cell)];
-            if (at == 0) touched.push_back(cell);
-            at = current;
+        const std::uint32_t row = static_cast<std::uint32_t>(y - area.y);
+        std::uint32_t column = static_cast<std::uint32_t>(x0 - area.x);
+        std::uint16_t* at = &owner[row * static_cast<std::uint32_t>(area.w) + column];
+        for (int x = x0; x <= x1; ++x, ++column, ++at) {
+            if (*at == 0) touched.push_back(row << 16 | column);
+            *at = current;
         }
     }
 }
@@ -190,11 +193,12 @@ void PixelCanvas::flush(SDL_Renderer* r) {
     started = false;
     if (points.size() < colors.size()) points.resize(colors.size());
     for (std::size_t i = 0; i < colors.size(); ++i) points[i].clear();
-    for (const int cell : touched) {
-        std::uint16_t& at = owner[static_cast<std::size_t>(cell)];
-        const float x = static_cast<float>(area.x + cell % area.w);
-        const float y = static_cast<float>(area.y + cell / area.w);
-        points[static_cast<std::size_t>(at - 1)].push_back({x, y});
+    for (const std::uint32_t cell : touched) {
+        const std::uint32_t row = cell >> 16;
+        const std::uint32_t column = cell & 0xffff;
+        std::uint16_t& at = owner[row * static_cast<std::uint32_t>(area.w) + column];
+        points[static_cast<std::size_t>(at - 1)].push_back({static_cast<float>(area.x + static_cast<int>(column)),
+                                                            static_cast<float>(area.y + static_cast<int>(row))});
         at = 0;
     }
     touched.clear();

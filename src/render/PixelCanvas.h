@@ -24,9 +24,8 @@ public:
         const unsigned column = static_cast<unsigned>(x - area.x);
         const unsigned row = static_cast<unsigned>(y - area.y);
         if (column >= static_cast<unsigned>(area.w) || row >= static_cast<unsigned>(area.h) || current == 0) return;
-        const int cell = static_cast<int>(row) * area.w + static_cast<int>(column);
-        std::uint16_t& at = owner[static_cast<std::size_t>(cell)];
-        if (at == 0) touched.push_back(cell);
+        std::uint16_t& at = owner[row * static_cast<unsigned>(area.w) + column];
+        if (at == 0) touched.push_back(row << 16 | column);
         at = current;
     }
     void line(int x1, int y1, int x2, int y2);
@@ -44,10 +43,10 @@ private:
     void span(int x0, int y0, int x1, int y1); // the box of pixels, both corners included, cut to the area
 
     SDL_Renderer* renderer = nullptr;
-    SDL_Rect area{0, 0, 0, 0};        // what can be drawn, in drawing coordinates
-    bool blended = false;             // the draw blend mode is blend, not none
-    std::vector<std::uint16_t> owner; // per area pixel: 1 + the colour drawn there last, 0 for none
-    std::vector<int> touched;         // area pixels drawn, each once
+    SDL_Rect area{0, 0, 0, 0};          // what can be drawn, in drawing coordinates
+    bool blended = false;               // the draw blend mode is blend, not none
+    std::vector<std::uint16_t> owner;   // per area pixel: 1 + the colour drawn there last, 0 for none
+    std::vector<std::uint32_t> touched; // area pixels drawn, each once: row << 16 | column
     std::vector<SDL_Color> colors;
     std::vector<int> across;                     // boxLine: the walk's pixels across its main direction
     std::vector<std::vector<SDL_FPoint>> points; // per colour, reused

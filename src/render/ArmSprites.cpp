@@ -85,6 +85,11 @@ void drawRotatingArm(SDL_Renderer* renderer, const ArmSprites& sprites, int cx, 
     SDL_Texture* base = tile.dir == E ? sprites.baseHorizontal : sprites.baseVertical;
     if (base != nullptr) {
         const SDL_Rect dest{cx - size / 2, cy - size / 2, size, size};
-        SDL_RenderCopy(renderer, base, nullptr, &dest);
+        // Unturned, SDL_RenderCopyEx copies as SDL_RenderCopy does.
+        if (cull) {
+            copyPicture(renderer, base, dest, 0.0, nullptr);
+        } else {
+            SDL_RenderCopy(renderer, base, nullptr, &dest);
+        }
     }
 }

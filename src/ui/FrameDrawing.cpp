@@ -439,8 +439,11 @@ void copyCargo(SDL_Renderer* r, const MapLayerInputs& in, const Item& item, cons
 }
 
 void drawBridgesAndCargo(SDL_Renderer* r, const MapLayerInputs& in, const TileSpan& span, const SDL_Rect& mapClip,
-                         bool plain) {
+                         MapLayerScratch& scratch) {
     const Game& game = *in.game;
+    const bool plain = scratch.plain;
+    // Which items draw above the decks is asked once: the ground pass keeps the others for the deck pass.
+    scratch.aboveBridge.clear();
     for (int pass = 0; pass <= 1; ++pass) {
         SDL_RenderSetClipRect(r, &mapClip);
         if (pass == 1) {
@@ -454,8 +457,13 @@ void drawBridgesAndCargo(SDL_Renderer* r, const MapLayerInputs& in, const TileSp
             }
         }
         // Ground cargo goes under the decks, cargo on or entering a deck above them.
-        for (const Item& item : game.items) {
-            if (item.armAnimating || game.drawsAboveBridge(item) != (pass == 1)) continue;
+        const std::size_t count = pass == 0 ? game.items.size() : scratch.aboveBridge.size();
+        for (std::size_t k = 0; k < count; ++k) {
+            const Item& item = game.items[pass == 0 ? k : scratch.aboveBridge[k]];
+            if (pass == 0 && (item.armAnimating || game.drawsAboveBridge(item))) {
+                if (!item.armAnimating) scratch.aboveBridge.push_back(k);
+                continue;
+            }
             SDL_Rect dest;
             SDL_Rect clip;
             double angle = 0.0;
@@ -673,23 +681,23 @@ void drawMapLayers(SDL_Renderer* r, const MapLayerInputs& in, MapLayerScratch& s
     const Game::PowerOverview& powerView = !in.powerOverviewOpen     ? NO_OVERVIEW
                                            : in.powerView != nullptr ? *in.powerView
                                                                      : fallback;
-    drawPoleAreas(r, in, powerView);                          // 8
-    drawWaterPipes(r, in);                                    // 9
-    drawPowerSigns(r, in, span);                              // 10
-    drawSelectionRectangle(r, in);                            // 11
-    drawPendingTunnel(r, in);                                 // 12
-    drawPowerNetworkTags(r, in, powerView);                   // 13
-    drawPowerLineStart(r, in);                                // 14
-    drawBridgesAndCargo(r, in, span, mapClip, scratch.plain); // 15
-    drawEjectorParts(r, in, false, true);                     // 16
-    drawArms(r, in, scratch);                                 // 17
-    drawCargoInArms(r, in, mapClip, scratch.plain);           // 18
-    drawPowerCables(r, in, scratch);                          // 19
-    drawPortHover(r, in);                                     // 20
-    drawSignalNetwork(r, in, true, scratch);                  // 21
-    drawSignalWireBeingLaid(r, in);                           // 22
-    drawCargoInfoOutline(r, in, mapClip);                     // 23
-    SDL_RenderSetClipRect(r, &mapClip);                       // 24
+    drawPoleAreas(r, in, powerView);                    // 8
+    drawWaterPipes(r, in);                              // 9
+    drawPowerSigns(r, in, span);                        // 10
+    drawSelectionRectangle(r, in);                      // 11
+    drawPendingTunnel(r, in);                           // 12
+    drawPowerNetworkTags(r, in, powerView);             // 13
+    drawPowerLineStart(r, in);                          // 14
+    drawBridgesAndCargo(r, in, span, mapClip, scratch); // 15
+    drawEjectorParts(r, in, false, true);               // 16
+    drawArms(r, in, scratch);                           // 17
+    drawCargoInArms(r, in, mapClip, scratch.plain);     // 18
+    drawPowerCables(r, in, scratch);                    // 19
+    drawPortHover(r, in);                               // 20
+    drawSignalNetwork(r, in, true, scratch);            // 21
+    drawSignalWireBeingLaid(r, in);                     // 22
+    drawCargoInfoOutline(r, in, mapClip);               // 23
+    SDL_RenderSetClipRect(r, &mapClip);                 // 24
     if (in.incomePopups != nullptr) {
         drawShopIncomePopups(r, *in.incomePopups, in.cameraX, in.cameraY, in.tileSize, in.viewportW, in.viewportH);
     }

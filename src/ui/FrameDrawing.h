@@ -68,8 +68,9 @@ struct MapLayerInputs {
 
 // Buffers the layers reuse from frame to frame.
 struct MapLayerScratch {
-    std::vector<uint8_t> carryingArms; // per ground tile: an arm there holds an item
-    PixelCanvas canvas;                // the wires of one layer, drawn a colour at a time
+    std::vector<uint8_t> carryingArms;    // per ground tile: an arm there holds an item
+    std::vector<std::size_t> aboveBridge; // the items drawn over the bridge decks, in item order
+    PixelCanvas canvas;                   // the wires of one layer, drawn a colour at a time
     // Draws every wire and arm whole, culling nothing off the view, every wire line by line and every cargo
     // picture by the plain SDL call: the reference the tests compare the frame with.
     bool plain = false;

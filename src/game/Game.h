@@ -269,6 +269,8 @@ public:
     // Advances the whole factory by dt simulated seconds. fastForward snaps the drawn cargo to its cells after
     // every transport step (used while skipping time).
     void update(float dt, bool fastForward);
+    // Whether the tick's tile scan acts on the tile: the kinds it works on, and any tile whose camera flash runs.
+    static bool isTickScanCell(const Tile& tile);
 
     // ===========================================================================================================
     // Machine outputs and source spawning (GameOutputs.cpp)
@@ -398,6 +400,18 @@ public:
     void advanceArms(float dt);
     // Lets every ready arm snatch at most one item passing on a belt at its pick-up cell.
     void grabPassingCargo();
+    // The direction cargo is carried on from the tile in the arms' aiming search: a belt's with speed above 0, else
+    // NONE.
+    static Dir movingBeltStep(const Tile& tile);
+    // Calls visit(cell) for the cells of every ARM and LONG_ARM, row-major, or for every cell of the map when the
+    // tick holds no list of them.
+    template <typename Visit> void forEachArmCell(Visit visit) const {
+        if (heldCells.usable()) {
+            for (const int cell : heldCells.arms) visit(cell);
+        } else {
+            for (int cell = 0; cell < GRID_CELLS; ++cell) visit(cell);
+        }
+    }
 
     // ===========================================================================================================
     // Ejectors (GameEjectors.cpp)
@@ -769,15 +783,17 @@ public:
         std::vector<int> prevInCell; // per item
         std::vector<int> itemCell;   // per item: the bucket it is linked into
         std::vector<int> nearby;     // items near one slide attempt
-        // Items near any probe of one slide attempt, with their drawn position (lifted), in walk order.
+        // Items near any probe of one slide attempt, with their drawn position (lifted) and the overlap of the
+        // item's current cargo square with theirs, in walk order.
         struct Candidate {
             float x = 0.0f;
             float y = 0.0f;
+            float before = 0.0f;
             int item = 0;
         };
         std::vector<Candidate> candidates;
         // Indexed visual slice: packed bridge cells and per-item records of the drawn state, refreshed as items
-        // move, and the cells each failed try read, for skipping retries that cannot succeed.
+        // move, and the items that block each waiting item, for skipping retries that cannot succeed.
         enum ItemFlag : uint8_t {
             ALWAYS_EXEMPT = 1,
             HORIZONTAL = 2,
@@ -786,11 +802,19 @@ public:
             HAS_PATH = 16,
             RESERVES = 32, // some hidden waypoint of its path makes a reservation
         };
-        struct CellRange {
-            int x0 = 0;
-            int y0 = 0;
-            int x1 = -1;
-            int y1 = -1;
+        // A reservation near some probe of one slide attempt, with the cell it is filed under.
+        struct ReservationCandidate {
+            float x = 0.0f;
+            float y = 0.0f;
+            int cellX = 0;
+            int cellY = 0;
+            std::size_t owner = 0;
+        };
+        // One entry of a list of waiting items to wake when something they wait for changes.
+        struct Waiter {
+            int item = 0;
+            uint32_t sleep = 0; // the item's sleep count when it was filed; a later wake makes the entry stale
+            int next = -1;
         };
         std::vector<uint8_t> bridgeCells;   // per ground cell: bridge part and direction, packed
         std::vector<float> drawnX;          // per item: visualX
@@ -800,14 +824,15 @@ public:
         std::vector<uint8_t> itemFlags;     // per item: ItemFlag bits
         std::vector<int8_t> routeTailCount; // per item: route cells after its waypoints, -1 not yet found
         std::vector<int> routeTail;         // per item: up to two route cells (x, y)
-        std::vector<int> cellStamp;         // per ground cell: move count of its last change
-        std::vector<int> triedAt;           // per item: move count when its last try failed, 0 for none
-        std::vector<CellRange> triedCells;  // per item: the cells that try read
-        std::vector<int> activeItems;       // items with time and waypoints left, ascending
-        // The previous pass's reservations and their cell table.
-        std::vector<HiddenReservation> lastReservations;
-        std::vector<int> lastReservationStart;
-        std::vector<int> lastReservationOrder;
+        std::vector<uint8_t> routeBoxState; // per item: 0 not yet found, 1 routeBox holds, 2 no usable box
+        std::vector<float> routeBox;        // per item: x0, y0, x1, y1 around every point of its route
+        std::vector<uint64_t> awake;        // bit per item: to be tried in the coming passes
+        std::vector<uint32_t> sleepCount;   // per item: times it was put to sleep or woken in the slice
+        std::vector<int> waiterHead;        // per item: first waiter to wake when it moves, -1 none
+        std::vector<Waiter> waiters;        // the waiter lists of one slice
+        std::vector<int> reservers;         // items that may make reservations in the slice, ascending
+        std::vector<ReservationCandidate> reservationCandidates;
+        std::vector<HiddenReservation> lastReservations; // the previous pass's reservations
         Item probe{0, 0, NONE, LOG};
         Item storageProbe{0, 0, NONE, LOG};
 
@@ -817,6 +842,15 @@ public:
         // indexItemsByDrawnCell plus waypointCount.
         void indexLanding(const std::vector<Item>& items);
         std::vector<int> waypointCount; // per ground cell: waypoints of indexed items that end there
+        // The waypoints of the items indexLanding indexed as linked lists of item indices per ground cell (an item
+        // once per such waypoint), for the cells under a bridge middle, where deck cargo does not count. Built on the
+        // first query that needs them after indexLanding, from the paths as they are then.
+        void buildWaypointLists(const std::vector<Item>& items);
+        bool waypointListsBuilt = false;
+        std::size_t landingIndexed = 0; // items indexLanding indexed
+        std::vector<int> waypointHead;  // per ground cell, -1 none
+        std::vector<int> waypointItem;  // per entry
+        std::vector<int> waypointNext;  // per entry, -1 last
 
         MotionScratch() = default;
         MotionScratch(const MotionScratch&) {}
@@ -860,6 +894,42 @@ public:
         SignalScratch& operator=(SignalScratch&&) noexcept = default;
     };
     mutable SignalScratch signalScratch;
+
+    // Cell lists of one tick. No pass of the tick changes a tile's kind or any wire, so the lists the first signal
+    // pass's walk over the map collects (row-major, by kind) stand for the whole map until the tick ends; the later
+    // walks of the tick work from them instead of the map (GamePower.cpp, GameTick.cpp, GameArms.cpp,
+    // GameEjectors.cpp, GameOutputs.cpp, GameSignals.cpp).
+    struct HeldCells {
+        bool hold = false;  // set by update for the time of its passes
+        bool valid = false; // the lists were collected in this tick
+        bool reuse = true;  // clear to walk the map in every pass (the reference of the tests)
+        // The power pass: cells where it may write power state (consumers, their branch halves, endpoints; a
+        // cell may appear twice), every generator, arm and router entries without a signal wire.
+        std::vector<int> powerWritten;
+        std::vector<int> generators;
+        std::vector<int> unlinkedSignalCells;
+        std::vector<int> arms;      // ARM and LONG_ARM
+        std::vector<int> ejectors;  // EJECTOR
+        std::vector<int> producers; // OVEN, SMELTER, FILLER, INJECTION_MOLDER, STORAGE
+        std::vector<int> tickScan;  // what the tick's tile scan acts on, see GameTick.cpp
+        std::vector<Dir> beltStep;  // per ground cell: Game::movingBeltStep of its tile
+        // Per consumer cell: where its entry in networks starts (a count, then the sorted roots of the networks
+        // whose poles cover it), as the first distribution of the tick found them.
+        std::vector<int> networkStart;
+        std::vector<int> networks;
+        bool networksKept = false;
+        bool logicOrdered = false; // the logic order of this tick is in signalScratch
+        bool logicOrderOk = false; // and whether the wires were valid
+
+        bool usable() const { return hold && valid && reuse; }
+
+        HeldCells() = default;
+        HeldCells(const HeldCells&) {}
+        HeldCells(HeldCells&&) noexcept = default;
+        HeldCells& operator=(const HeldCells&) { return *this; }
+        HeldCells& operator=(HeldCells&&) noexcept = default;
+    };
+    mutable HeldCells heldCells;
 
     // Working lists of one tick, rebuilt by every update.
     struct TickScratch {

@@ -5,6 +5,7 @@
 #include "game/Game.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -106,11 +107,11 @@ float deckLift(const DeckCell& deck, float vx, float vy) {
 // query looks at a few cells instead of the whole list.
 //
 // Indexed, the slice answers the per-neighbour queries from per-item records refreshed whenever an item moves
-// (drawn position, lift, deck, exemption, the two route cells after its logical cell) and from packed bridge
-// cells, and it skips the retry of an item that could not move when nothing it looked at has changed since:
-// every move and every changed reservation stamps its cells, and a try that made no progress keeps the cells
-// it read. A try is a function of the item itself and of what those cells hold, so the skipped retry would have
-// failed in the same way. Plain, every query goes to the world and every retry runs (the tests' reference).
+// (drawn position, lift, deck, exemption, the route cells after its logical cell, a box around its route) and
+// from packed bridge cells, and it puts an item that could not move to sleep until something that stopped it
+// changes (see sleep()). Plain, every query goes to the world and every item is retried in every pass (the
+// tests' reference).
+//
 // The probe of the indexed slice: a drawn state and the rest of the waypoints it would have copied.
 struct ProbeView {
     float x = 0.0f;
@@ -119,6 +120,19 @@ struct ProbeView {
     const Item::VisualWaypoint* next = nullptr;
     const Item::VisualWaypoint* end = nullptr;
 };
+
+// What stopped a probe: an item index, or one of these.
+constexpr int NO_HIT = -1;
+constexpr int RESERVATION_HIT = -2;
+
+// A box around a route, widened so that a point outside it lies farther than ROUTE_NEAR from every segment of the
+// route even after rounding (the projections of a point onto a segment stay within a few ulps of its ends).
+constexpr float ROUTE_BOX_MARGIN = ROUTE_NEAR + 0.03f;
+constexpr float ROUTE_BOX_RANGE = 1.0e5f; // coordinates beyond this (or not finite) give no box
+
+bool insideRouteRange(float v) {
+    return std::fabs(v) < ROUTE_BOX_RANGE;
+}
 
 template <bool Indexed> class VisualSlice {
 public:
@@ -147,22 +161,16 @@ public:
         while (progress) {
             progress = false;
             if constexpr (Indexed) {
-                // The per-cell table is a function of the reservation list: rebuilt only when the list changed.
+                // The per-cell table is a function of the reservation list: rebuilt only when the list changed,
+                // and then whoever waited on a reservation tries again.
                 collectReservations();
                 if (firstPass || !sameReservations()) {
                     indexReservations();
-                    if (!firstPass) stampChangedReservations();
-                    keepReservations();
+                    s.lastReservations = s.reservations;
+                    wake(reservationWaiters);
                 }
                 firstPass = false;
-                // Items out of time or waypoints stay so for the rest of the slice: the list keeps the others.
-                std::size_t kept = 0;
-                for (const int k : s.activeItems) {
-                    const std::size_t i = static_cast<std::size_t>(k);
-                    if (advanceOne(i)) progress = true;
-                    if (s.remaining[i] > 0.0f && (s.itemFlags[i] & Scratch::HAS_PATH) != 0) s.activeItems[kept++] = k;
-                }
-                s.activeItems.resize(kept);
+                progress = awakePass();
             } else {
                 collectReservations();
                 indexReservations();
@@ -212,9 +220,8 @@ private:
         const int cell = bucketOf(g.items[i]);
         if constexpr (Indexed) {
             describe(i);
-            ++clock;
-            s.cellStamp[static_cast<std::size_t>(s.itemCell[i])] = clock;
-            s.cellStamp[static_cast<std::size_t>(cell)] = clock;
+            s.routeBoxState[i] = 0;
+            wake(s.waiterHead[i]);
         }
         if (cell == s.itemCell[i]) return;
         unlink(static_cast<int>(i));
@@ -233,17 +240,28 @@ private:
         s.liftedY.resize(n);
         s.deckMiddle.resize(n);
         s.itemFlags.resize(n);
-        s.activeItems.clear();
+        s.awake.assign((n + 63) / 64, 0);
+        s.reservers.clear();
         for (std::size_t i = 0; i < n; ++i) {
             describe(i);
-            if (s.remaining[i] > 0.0f && !g.items[i].visualPath.empty()) s.activeItems.push_back(static_cast<int>(i));
+            const Item& item = g.items[i];
+            if (s.remaining[i] > 0.0f && !item.visualPath.empty()) s.awake[i / 64] |= uint64_t{1} << (i % 64);
+            // Paths only shrink within a slice, so only items with such a waypoint now can reserve later.
+            for (const Item::VisualWaypoint& w : item.visualPath) {
+                if (w.speed >= Game::HIDDEN_TRANSFER_SPEED && !w.waitForClear) {
+                    s.reservers.push_back(static_cast<int>(i));
+                    break;
+                }
+            }
         }
         s.routeTailCount.assign(n, -1);
         s.routeTail.resize(4 * n);
-        s.cellStamp.assign(GRID_CELLS, 0);
-        s.triedAt.assign(n, 0);
-        s.triedCells.resize(n);
-        clock = 1;
+        s.routeBoxState.assign(n, 0);
+        s.routeBox.resize(4 * n);
+        s.sleepCount.assign(n, 0);
+        s.waiterHead.assign(n, -1);
+        s.waiters.clear();
+        reservationWaiters = -1;
     }
 
     float packedLift(float vx, float vy, Dir facing) const {
@@ -370,13 +388,72 @@ private:
         return -1.0f;
     }
 
-    // Game::followsOnRoute of the probe of item i and item j.
+    // Widens box (x0, y0, x1, y1) by the waypoints and the route cells of item j after its waypoints.
+    void widenByRoute(std::size_t j, const Item::VisualWaypoint* next, const Item::VisualWaypoint* end, float* box) {
+        for (; next != end; ++next) {
+            box[0] = std::min(box[0], static_cast<float>(next->x));
+            box[1] = std::min(box[1], static_cast<float>(next->y));
+            box[2] = std::max(box[2], static_cast<float>(next->x));
+            box[3] = std::max(box[3], static_cast<float>(next->y));
+        }
+        const int* tail = nullptr;
+        const int count = routeTail(j, tail);
+        for (int k = 0; k < count; ++k) {
+            box[0] = std::min(box[0], static_cast<float>(tail[2 * k]));
+            box[1] = std::min(box[1], static_cast<float>(tail[2 * k + 1]));
+            box[2] = std::max(box[2], static_cast<float>(tail[2 * k]));
+            box[3] = std::max(box[3], static_cast<float>(tail[2 * k + 1]));
+        }
+    }
+
+    static bool usableBox(const float* box) {
+        return insideRouteRange(box[0]) && insideRouteRange(box[1]) && insideRouteRange(box[2]) &&
+               insideRouteRange(box[3]);
+    }
+
+    // True when the point lies well outside the box, so that no route within the box passes near it: every
+    // segment then fails Game::routeDistance's nearness test and the walk ends with -1 (or gives up earlier
+    // with -1).
+    static bool missesBox(const float* box, float x, float y) {
+        return insideRouteRange(x) && insideRouteRange(y) &&
+               (x < box[0] - ROUTE_BOX_MARGIN || x > box[2] + ROUTE_BOX_MARGIN || y < box[1] - ROUTE_BOX_MARGIN ||
+                y > box[3] + ROUTE_BOX_MARGIN);
+    }
+
+    // Whether Game::routeDistance from item j to the point is -1 because the point is far from all of j's route
+    // (its drawn position, every waypoint and the route cells after them). The box is kept until j moves.
+    bool routeMisses(std::size_t j, float x, float y) {
+        float* box = &s.routeBox[4 * j];
+        if (s.routeBoxState[j] == 0) {
+            const Item& item = g.items[j];
+            box[0] = box[2] = item.visualX;
+            box[1] = box[3] = item.visualY;
+            widenByRoute(j, item.visualPath.begin(), item.visualPath.end(), box);
+            s.routeBoxState[j] = usableBox(box) ? 1 : 2;
+        }
+        return s.routeBoxState[j] == 1 && missesBox(box, x, y);
+    }
+
+    // Game::followsOnRoute of the probe of item i and item j. A point far from a route is not on it: those walks
+    // are left out.
     bool probeFollows(std::size_t i, const ProbeView& probe, std::size_t j) {
         const Item& other = g.items[j];
-        return routeDistance(probe.next, probe.end, probe.x, probe.y, i, other.visualX, other.visualY) >=
-                   FOLLOW_DISTANCE ||
-               routeDistance(other.visualPath.begin(), other.visualPath.end(), other.visualX, other.visualY, j, probe.x,
-                             probe.y) >= FOLLOW_DISTANCE;
+        const float ox = s.drawnX[j];
+        const float oy = s.drawnY[j];
+        if (!probeBoxKnown) {
+            probeBoxKnown = true;
+            probeBoxUsable = probeBoxUsableForTry && insideRouteRange(probe.x) && insideRouteRange(probe.y);
+            probeBox[0] = std::min(probeRouteBox[0], probe.x);
+            probeBox[1] = std::min(probeRouteBox[1], probe.y);
+            probeBox[2] = std::max(probeRouteBox[2], probe.x);
+            probeBox[3] = std::max(probeRouteBox[3], probe.y);
+        }
+        if (!(probeBoxUsable && missesBox(probeBox, ox, oy)) &&
+            routeDistance(probe.next, probe.end, probe.x, probe.y, i, ox, oy) >= FOLLOW_DISTANCE) {
+            return true;
+        }
+        return !routeMisses(j, probe.x, probe.y) && routeDistance(other.visualPath.begin(), other.visualPath.end(), ox,
+                                                                  oy, j, probe.x, probe.y) >= FOLLOW_DISTANCE;
     }
 
     // The end of the waypoints a plain probe of the item would copy.
@@ -439,24 +516,87 @@ private:
         return p;
     }
 
-    // ---- Skipped retries ----
+    // ---- Sleeping items ----
+    //
+    // A try that makes no progress changes nothing. It is a function of the item itself (its drawn state, path
+    // and remaining time, which only its own tries change), of the reservation list of the pass and of the
+    // records of the other items (drawn position, lift, deck, exemption, waypoints, logical cell), which change
+    // only when that item moves; the map does not change within a slice. A probe collides when any one
+    // reservation or nearby item blocks it, whatever the others do, so the item that blocked a probe (its
+    // witness) keeps blocking it while it does not move, and a reservation keeps blocking while the list is
+    // the same. A try fails again when every probe that collided in it collides again: a waiting try (the full
+    // probe and the smallest one collide) waits again, and a bisection whose free midpoints all ended at or
+    // below the smallest gain can only meet more collisions, which lower its upper bound below that gain. A
+    // hidden transfer's landing stays occupied while its occupant stays. So an item whose failed try was stopped
+    // by a few witnesses sleeps until one of them moves (or the reservation list changes, for a reservation
+    // witness) and is then tried at the next visit the plain pass would make.
 
-    void noteCells(int x0, int y0, int x1, int y1) {
-        tried.x0 = std::min<int>(tried.x0, x0);
-        tried.y0 = std::min<int>(tried.y0, y0);
-        tried.x1 = std::max<int>(tried.x1, x1);
-        tried.y1 = std::max<int>(tried.y1, y1);
+    static constexpr int MAX_WITNESSES = 4;
+
+    void noteHit(int hit) {
+        for (int k = 0; k < witnessCount; ++k) {
+            if (witnesses[k] == hit) return;
+        }
+        if (witnessCount < MAX_WITNESSES) {
+            witnesses[witnessCount++] = hit;
+        } else {
+            witnessOverflow = true;
+        }
     }
 
-    bool unchangedSinceTry(std::size_t i) const {
-        const Scratch::CellRange& r = s.triedCells[i];
-        const int since = s.triedAt[i];
-        for (int y = r.y0; y <= r.y1; ++y) {
-            for (int x = r.x0; x <= r.x1; ++x) {
-                if (s.cellStamp[static_cast<std::size_t>(y * GRID_W + x)] > since) return false;
+    void setAwake(std::size_t i, bool on) {
+        const uint64_t bit = uint64_t{1} << (i % 64);
+        if (on) {
+            s.awake[i / 64] |= bit;
+        } else {
+            s.awake[i / 64] &= ~bit;
+        }
+    }
+
+    void fileWaiter(int& head, std::size_t i) {
+        s.waiters.push_back({static_cast<int>(i), s.sleepCount[i], head});
+        head = static_cast<int>(s.waiters.size()) - 1;
+    }
+
+    void sleep(std::size_t i) {
+        setAwake(i, false);
+        ++s.sleepCount[i];
+        for (int k = 0; k < witnessCount; ++k) {
+            if (witnesses[k] == RESERVATION_HIT) {
+                fileWaiter(reservationWaiters, i);
+            } else {
+                fileWaiter(s.waiterHead[static_cast<std::size_t>(witnesses[k])], i);
             }
         }
-        return true;
+    }
+
+    // Wakes the items of a waiter list that still sleep from the sleep they were filed for, and empties it.
+    void wake(int& head) {
+        for (int k = head; k >= 0;) {
+            const Scratch::Waiter& w = s.waiters[static_cast<std::size_t>(k)];
+            const std::size_t item = static_cast<std::size_t>(w.item);
+            if (s.sleepCount[item] == w.sleep) {
+                ++s.sleepCount[item]; // its other entries are stale now
+                setAwake(item, true);
+            }
+            k = w.next;
+        }
+        head = -1;
+    }
+
+    // One pass over the awake items in list order; an item woken ahead of the visit point is visited in the
+    // same pass, as the plain pass would reach it after the move that woke it.
+    bool awakePass() {
+        bool progress = false;
+        for (std::size_t word = 0; word < s.awake.size(); ++word) {
+            uint64_t bits = s.awake[word];
+            while (bits != 0) {
+                const int bit = std::countr_zero(bits);
+                if (advanceOne(word * 64 + static_cast<std::size_t>(bit))) progress = true;
+                bits = s.awake[word] & ~((uint64_t{2} << bit) - 1);
+            }
+        }
+        return progress;
     }
 
     bool sameReservations() const {
@@ -467,31 +607,6 @@ private:
 
     static bool sameReservation(const Scratch::HiddenReservation& a, const Scratch::HiddenReservation& b) {
         return a.owner == b.owner && a.x == b.x && a.y == b.y;
-    }
-
-    // Stamps every cell whose reservations differ from the previous pass's.
-    void stampChangedReservations() {
-        const auto& now = s.reservations;
-        const auto& before = s.lastReservations;
-        ++clock;
-        for (int c = 0; c < GRID_CELLS; ++c) {
-            const int a0 = s.reservationStart[c];
-            const int a1 = s.reservationStart[c + 1];
-            const int b0 = s.lastReservationStart[c];
-            const int b1 = s.lastReservationStart[c + 1];
-            bool same = a1 - a0 == b1 - b0;
-            for (int k = 0; same && k < a1 - a0; ++k) {
-                same = sameReservation(now[static_cast<std::size_t>(s.reservationOrder[a0 + k])],
-                                       before[static_cast<std::size_t>(s.lastReservationOrder[b0 + k])]);
-            }
-            if (!same) s.cellStamp[static_cast<std::size_t>(c)] = clock;
-        }
-    }
-
-    void keepReservations() {
-        s.lastReservations = s.reservations;
-        s.lastReservationStart = s.reservationStart;
-        s.lastReservationOrder = s.reservationOrder;
     }
 
     // ---- The rules ----
@@ -509,23 +624,26 @@ private:
         return false;
     }
 
+    void reservationsOf(std::size_t i) {
+        int sliding = 0;
+        for (const Item::VisualWaypoint& w : g.items[i].visualPath) {
+            if (w.speed < Game::HIDDEN_TRANSFER_SPEED) {
+                if (++sliding >= 2) break;
+                continue;
+            }
+            if (!w.waitForClear) s.reservations.push_back({i, static_cast<float>(w.x), static_cast<float>(w.y)});
+        }
+    }
+
     void collectReservations() {
         s.reservations.clear();
-        const std::vector<Item>& items = g.items;
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if constexpr (Indexed) {
-                if ((s.itemFlags[i] & Scratch::RESERVES) == 0) continue;
+        if constexpr (Indexed) {
+            for (const int k : s.reservers) {
+                const std::size_t i = static_cast<std::size_t>(k);
+                if ((s.itemFlags[i] & Scratch::RESERVES) != 0) reservationsOf(i);
             }
-            int sliding = 0;
-            for (const Item::VisualWaypoint& w : items[i].visualPath) {
-                if (w.speed < Game::HIDDEN_TRANSFER_SPEED) {
-                    if (++sliding >= 2) break;
-                    continue;
-                }
-                if (!w.waitForClear) {
-                    s.reservations.push_back({i, static_cast<float>(w.x), static_cast<float>(w.y)});
-                }
-            }
+        } else {
+            for (std::size_t i = 0; i < g.items.size(); ++i) reservationsOf(i);
         }
     }
 
@@ -565,11 +683,10 @@ private:
         }
     }
 
-    // Some other cargo square covers the hidden transfer's landing cell.
-    bool landingOccupied(std::size_t i, int wx, int wy) {
+    // Some other cargo square covers the hidden transfer's landing cell: the first such item, or NO_HIT.
+    int landingOccupant(std::size_t i, int wx, int wy) const {
         const float fx = static_cast<float>(wx);
         const float fy = static_cast<float>(wy);
-        if constexpr (Indexed) noteCells(clampX(wx - 1), clampY(wy - 1), clampX(wx + 1), clampY(wy + 1));
         for (int cy = clampY(wy - 1); cy <= clampY(wy + 1); ++cy) {
             for (int cx = clampX(wx - 1); cx <= clampX(wx + 1); ++cx) {
                 for (int j = s.cellHead[cy * GRID_W + cx]; j >= 0; j = s.nextInCell[j]) {
@@ -584,11 +701,11 @@ private:
                         oy = g.items[o].visualY;
                     }
                     if (Game::overlapArea(fx, fy, ox, oy) <= HIDDEN_LANDING_OVERLAP) continue;
-                    if (!exempt(i, o)) return true;
+                    if (!exempt(i, o)) return j;
                 }
             }
         }
-        return false;
+        return NO_HIT;
     }
 
     // The probe: the item's drawn state with the waypoints of its next few tiles of path.
@@ -623,7 +740,10 @@ private:
 
     bool probeCollides(std::size_t i, float advance) {
         if constexpr (Indexed) {
-            return overlaps(i, advancedProbe(g.items[i], advance));
+            const int hit = probeHit(i, advancedProbe(g.items[i], advance));
+            if (hit == NO_HIT) return false;
+            noteHit(hit);
+            return true;
         } else {
             makeProbe(g.items[i]);
             s.probe.advanceVisual(advance);
@@ -643,78 +763,19 @@ private:
         }
     }
 
-    template <typename Probe> bool overlaps(std::size_t i, const Probe& probe) {
+    // The collision test of a plain probe.
+    bool overlaps(std::size_t i, const Item& probe) {
         const Item& item = g.items[i];
-        float cy = 0.0f;
-        float px = 0.0f;
-        float py = 0.0f;
         const float cx = item.visualX;
-        if constexpr (Indexed) {
-            px = probe.x;
-            cy = s.liftedY[i];
-            py = probe.y - packedLift(probe.x, probe.y, probe.facing);
-        } else {
-            px = probe.visualX;
-            cy = item.visualY - g.bridgeLift(item);
-            py = probe.visualY - g.bridgeLift(probe);
-        }
-
+        const float cy = item.visualY - g.bridgeLift(item);
+        const float px = probe.visualX;
+        const float py = probe.visualY - g.bridgeLift(probe);
         const float bx0 = std::min(cx, px) - 1.0f;
         const float bx1 = std::max(cx, px) + 1.0f;
         const float by0 = std::min(cy, py) - 1.0f;
         const float by1 = std::max(cy, py) + 1.0f;
-        s.nearby.clear();
-        // Buckets are keyed by the unlifted position, which lies up to one deck lift below the lifted one.
-        const int cellX0 = clampX(nearestCell(bx0));
-        const int cellX1 = clampX(nearestCell(bx1));
-        const int cellY0 = clampY(nearestCell(by0));
-        const int cellY1 = clampY(nearestCell(by1 + DECK_LIFT));
-        if constexpr (Indexed) noteCells(cellX0, cellY0, cellX1, cellY1);
-        if (Indexed && gathered && cellX0 >= gatherX0 && cellX1 <= gatherX1 && cellY0 >= gatherY0 &&
-            cellY1 <= gatherY1) {
-            // The try's candidates came from a walk over cells covering this probe's, in walk order: the box
-            // test picks the same items in the same order as the walk below.
-            for (const Scratch::Candidate& c : s.candidates) {
-                if (c.x > bx0 && c.x < bx1 && c.y > by0 && c.y < by1) s.nearby.push_back(c.item);
-            }
-        } else {
-            for (int ty = cellY0; ty <= cellY1; ++ty) {
-                for (int tx = cellX0; tx <= cellX1; ++tx) {
-                    for (int j = s.cellHead[ty * GRID_W + tx]; j >= 0; j = s.nextInCell[j]) {
-                        const std::size_t o = static_cast<std::size_t>(j);
-                        float ox = 0.0f;
-                        float oy = 0.0f;
-                        drawnPosition(o, ox, oy);
-                        if (!(ox > bx0 && ox < bx1 && oy > by0 && oy < by1)) continue;
-                        if (exempt(i, o)) continue;
-                        s.nearby.push_back(j);
-                    }
-                }
-            }
-        }
-
-        // The reservation cells are looked at (and noted) even when there are none, so that a skipped retry
-        // also knows of reservations made later.
-        const int rx0 = clampX(static_cast<int>(std::ceil(std::max(px - 1.0f, -1.0e6f))));
-        const int rx1 = clampX(static_cast<int>(std::floor(std::min(px + 1.0f, 1.0e6f))));
-        const int ry0 = clampY(static_cast<int>(std::ceil(std::max(py - 1.0f, -1.0e6f))));
-        const int ry1 = clampY(static_cast<int>(std::floor(std::min(py + 1.0f, 1.0e6f))));
-        if constexpr (Indexed) noteCells(rx0, ry0, rx1, ry1);
-        if (!s.reservations.empty()) {
-            for (int ty = ry0; ty <= ry1; ++ty) {
-                for (int tx = rx0; tx <= rx1; ++tx) {
-                    const int cell = ty * GRID_W + tx;
-                    for (int k = s.reservationStart[cell]; k < s.reservationStart[cell + 1]; ++k) {
-                        const auto& r = s.reservations[static_cast<std::size_t>(s.reservationOrder[k])];
-                        if (r.owner == i) continue;
-                        if (Game::overlapArea(cx, cy, r.x, r.y) <= TOUCH_OVERLAP && blocks(cx, cy, px, py, r.x, r.y)) {
-                            return true;
-                        }
-                    }
-                }
-            }
-        }
-
+        walkNearby(i, bx0, by0, bx1, by1);
+        if (reservationBlocks(i, cx, cy, px, py)) return true;
         for (int j : s.nearby) {
             const std::size_t o = static_cast<std::size_t>(j);
             float ox = 0.0f;
@@ -722,22 +783,151 @@ private:
             drawnPosition(o, ox, oy);
             if (Game::overlapArea(px, py, ox, oy) <= TOUCH_OVERLAP) continue;
             if (!blocks(cx, cy, px, py, ox, oy)) continue;
-            if constexpr (Indexed) {
-                if (!probeFollows(i, probe, o)) return true;
-            } else {
-                if (!g.followsOnRoute(probe, g.items[o])) return true;
+            if (!g.followsOnRoute(probe, g.items[o])) return true;
+        }
+        return false;
+    }
+
+    // The items not exempt from item i whose lifted drawn position lies strictly inside the box, from the
+    // buckets (which are keyed by the unlifted position, up to one deck lift below the lifted one).
+    void walkNearby(std::size_t i, float bx0, float by0, float bx1, float by1) {
+        s.nearby.clear();
+        const int cellX0 = clampX(nearestCell(bx0));
+        const int cellX1 = clampX(nearestCell(bx1));
+        const int cellY0 = clampY(nearestCell(by0));
+        const int cellY1 = clampY(nearestCell(by1 + DECK_LIFT));
+        for (int ty = cellY0; ty <= cellY1; ++ty) {
+            for (int tx = cellX0; tx <= cellX1; ++tx) {
+                for (int j = s.cellHead[ty * GRID_W + tx]; j >= 0; j = s.nextInCell[j]) {
+                    const std::size_t o = static_cast<std::size_t>(j);
+                    float ox = 0.0f;
+                    float oy = 0.0f;
+                    drawnPosition(o, ox, oy);
+                    if (!(ox > bx0 && ox < bx1 && oy > by0 && oy < by1)) continue;
+                    if (exempt(i, o)) continue;
+                    s.nearby.push_back(j);
+                }
+            }
+        }
+    }
+
+    // The reservation cells a probe at (px, py) looks at.
+    static void reservationCells(float px, float py, int& x0, int& y0, int& x1, int& y1) {
+        x0 = clampX(static_cast<int>(std::ceil(std::max(px - 1.0f, -1.0e6f))));
+        x1 = clampX(static_cast<int>(std::floor(std::min(px + 1.0f, 1.0e6f))));
+        y0 = clampY(static_cast<int>(std::ceil(std::max(py - 1.0f, -1.0e6f))));
+        y1 = clampY(static_cast<int>(std::floor(std::min(py + 1.0f, 1.0e6f))));
+    }
+
+    // A reservation of another item blocks the move from c to p (when c does not already overlap it).
+    static bool reservationBlocks(std::size_t i, float cx, float cy, float px, float py,
+                                  const Scratch::HiddenReservation& r) {
+        return r.owner != i && Game::overlapArea(cx, cy, r.x, r.y) <= TOUCH_OVERLAP && blocks(cx, cy, px, py, r.x, r.y);
+    }
+
+    bool reservationBlocks(std::size_t i, float cx, float cy, float px, float py) const {
+        if (s.reservations.empty()) return false;
+        int rx0 = 0;
+        int ry0 = 0;
+        int rx1 = 0;
+        int ry1 = 0;
+        reservationCells(px, py, rx0, ry0, rx1, ry1);
+        for (int ty = ry0; ty <= ry1; ++ty) {
+            for (int tx = rx0; tx <= rx1; ++tx) {
+                const int cell = ty * GRID_W + tx;
+                for (int k = s.reservationStart[cell]; k < s.reservationStart[cell + 1]; ++k) {
+                    const auto& r = s.reservations[static_cast<std::size_t>(s.reservationOrder[k])];
+                    if (reservationBlocks(i, cx, cy, px, py, {r.owner, r.x, r.y})) return true;
+                }
             }
         }
         return false;
     }
 
-    // Collects, once per try of item i, the items not exempt from it in the cells any probe of the try walks. A
-    // probe advanced by less than the full probe stops earlier on the same path, so every probe lies in the box of
-    // the item, the waypoints the full probe reached and the full probe, lifted by at most one deck lift; the
-    // item and the others stand still while the probes run.
-    void gatherCandidates(std::size_t i, const ProbeView& full) {
+    // The collision test of an indexed probe: what blocks it (a nearby item, a reservation) or NO_HIT. The test
+    // is an "any of" over the reservations and the nearby items, so the order in which they are asked does not
+    // change whether the probe collides.
+    int probeHit(std::size_t i, const ProbeView& probe) {
+        const float cx = s.drawnX[i];
+        const float cy = s.liftedY[i];
+        const float px = probe.x;
+        const float py = probe.y - (tryNearBridge ? packedLift(probe.x, probe.y, probe.facing) : 0.0f);
+        const float bx0 = std::min(cx, px) - 1.0f;
+        const float bx1 = std::max(cx, px) + 1.0f;
+        const float by0 = std::min(cy, py) - 1.0f;
+        const float by1 = std::max(cy, py) + 1.0f;
+        // The cells of a probe's walk grow with its box (nearestCell and the clamps are monotone), so a box
+        // within the one the try's cells were found from needs no cells of its own.
+        const bool fromCandidates =
+            gathered && ((bx0 >= gatherBox[0] && by0 >= gatherBox[1] && bx1 <= gatherBox[2] && by1 <= gatherBox[3]) ||
+                         (clampX(nearestCell(bx0)) >= gatherX0 && clampX(nearestCell(bx1)) <= gatherX1 &&
+                          clampY(nearestCell(by0)) >= gatherY0 && clampY(nearestCell(by1 + DECK_LIFT)) <= gatherY1));
+        if (fromCandidates) {
+            if (!s.reservations.empty()) {
+                // Likewise the reservation cells, which grow with the probe's position (the try's come from the
+                // cells of positions (x0, y0) and (x1, y1), whose boxes' corners gatherBox holds).
+                if (px - 1.0f >= gatherBox[0] && py - 1.0f >= gatherBox[1] && px + 1.0f <= gatherBox[2] &&
+                    py + 1.0f <= gatherBox[3]) {
+                    if (!s.reservationCandidates.empty()) {
+                        int rx0 = 0;
+                        int ry0 = 0;
+                        int rx1 = 0;
+                        int ry1 = 0;
+                        reservationCells(px, py, rx0, ry0, rx1, ry1);
+                        for (const Scratch::ReservationCandidate& r : s.reservationCandidates) {
+                            if (r.cellX < rx0 || r.cellX > rx1 || r.cellY < ry0 || r.cellY > ry1) continue;
+                            if (reservationBlocks(i, cx, cy, px, py, {r.owner, r.x, r.y})) return RESERVATION_HIT;
+                        }
+                    }
+                } else if (reservationBlocks(i, cx, cy, px, py)) {
+                    return RESERVATION_HIT;
+                }
+            }
+            // The try's candidates came from a walk over cells covering this probe's: the box test picks the
+            // same items as the walk would. The steps are those of blocks(), with the overlap before the move
+            // taken from the candidate.
+            probeBoxKnown = false;
+            for (const Scratch::Candidate& c : s.candidates) {
+                if (!(c.x > bx0 && c.x < bx1 && c.y > by0 && c.y < by1)) continue;
+                const float after = Game::overlapArea(px, py, c.x, c.y);
+                if (after <= TOUCH_OVERLAP) continue;
+                if (c.before - OVERLAP_MARGIN > after) continue;
+                const float dot = (px - cx) * (cx - c.x) + (py - cy) * (cy - c.y);
+                if (!(dot <= 0.0f || after > c.before + OVERLAP_MARGIN)) continue;
+                if (!probeFollows(i, probe, static_cast<std::size_t>(c.item))) return c.item;
+            }
+            return NO_HIT;
+        }
+        probeBoxKnown = false;
+        walkNearby(i, bx0, by0, bx1, by1);
+        if (reservationBlocks(i, cx, cy, px, py)) return RESERVATION_HIT;
+        for (int j : s.nearby) {
+            const std::size_t o = static_cast<std::size_t>(j);
+            const float ox = s.drawnX[o];
+            const float oy = s.liftedY[o];
+            if (Game::overlapArea(px, py, ox, oy) <= TOUCH_OVERLAP) continue;
+            if (!blocks(cx, cy, px, py, ox, oy)) continue;
+            if (!probeFollows(i, probe, o)) return j;
+        }
+        return NO_HIT;
+    }
+
+    // Prepares, once per try of item i, what every probe of the try shares. A probe advanced by less than the
+    // full probe stops earlier on the same path, so every probe lies in the box of the item, the waypoints the
+    // full probe reached and the full probe, lifted by at most one deck lift; the item and the others stand
+    // still while the probes run. From the cells of that box (widened as a probe widens its own) come the
+    // items not exempt from item i, the reservations, and whether any probe can stand on a bridge cell. The box
+    // around the probes' routes (all the waypoints a probe copies and the route cells after them) is found here
+    // too; each probe adds its own position.
+    void prepareTry(std::size_t i, const ProbeView& full) {
         gathered = false;
+        tryNearBridge = true;
         const Item& item = g.items[i];
+        probeRouteBox[0] = probeRouteBox[2] = item.visualX;
+        probeRouteBox[1] = probeRouteBox[3] = item.visualY;
+        widenByRoute(i, item.visualPath.begin(), probeEnd, probeRouteBox);
+        probeBoxUsableForTry = usableBox(probeRouteBox);
+
         float x0 = std::min(item.visualX, full.x);
         float x1 = std::max(item.visualX, full.x);
         float y0 = std::min(item.visualY, full.y);
@@ -754,17 +944,49 @@ private:
         if (!(std::fabs(x0) < 1.0e5f && std::fabs(x1) < 1.0e5f && std::fabs(y0) < 1.0e5f && std::fabs(y1) < 1.0e5f)) {
             return; // odd positions: every probe walks its own cells
         }
-        gatherX0 = clampX(nearestCell(x0 - 1.0f));
-        gatherX1 = clampX(nearestCell(x1 + 1.0f));
-        gatherY0 = clampY(nearestCell(y0 - 1.0f));
-        gatherY1 = clampY(nearestCell(y1 + 1.0f + DECK_LIFT));
+        gatherBox[0] = x0 - 1.0f;
+        gatherBox[1] = y0 - 1.0f;
+        gatherBox[2] = x1 + 1.0f;
+        gatherBox[3] = y1 + 1.0f;
+        gatherX0 = clampX(nearestCell(gatherBox[0]));
+        gatherX1 = clampX(nearestCell(gatherBox[2]));
+        gatherY0 = clampY(nearestCell(gatherBox[1]));
+        gatherY1 = clampY(nearestCell(gatherBox[3] + DECK_LIFT));
         s.candidates.clear();
+        bool bridge = false;
         for (int ty = gatherY0; ty <= gatherY1; ++ty) {
             for (int tx = gatherX0; tx <= gatherX1; ++tx) {
-                for (int j = s.cellHead[ty * GRID_W + tx]; j >= 0; j = s.nextInCell[j]) {
+                const int cell = ty * GRID_W + tx;
+                if (s.bridgeCells[static_cast<std::size_t>(cell)] != 0) bridge = true;
+                for (int j = s.cellHead[cell]; j >= 0; j = s.nextInCell[j]) {
                     const std::size_t o = static_cast<std::size_t>(j);
                     if (exempt(i, o)) continue;
-                    s.candidates.push_back({s.drawnX[o], s.liftedY[o], j});
+                    s.candidates.push_back(
+                        {s.drawnX[o], s.liftedY[o], Game::overlapArea(item.visualX, cy, s.drawnX[o], s.liftedY[o]), j});
+                }
+            }
+        }
+        // A probe's deck is the bridge cell nearest its unlifted position, which lies inside the walked cells.
+        tryNearBridge = bridge;
+        s.reservationCandidates.clear();
+        if (!s.reservations.empty()) {
+            int rx0 = 0;
+            int ry0 = 0;
+            int rx1 = 0;
+            int ry1 = 0;
+            int rx0b = 0;
+            int ry0b = 0;
+            int rx1b = 0;
+            int ry1b = 0;
+            reservationCells(x0, y0, rx0, ry0, rx1, ry1);
+            reservationCells(x1, y1, rx0b, ry0b, rx1b, ry1b);
+            for (int ty = ry0; ty <= ry1b; ++ty) {
+                for (int tx = rx0; tx <= rx1b; ++tx) {
+                    const int cell = ty * GRID_W + tx;
+                    for (int k = s.reservationStart[cell]; k < s.reservationStart[cell + 1]; ++k) {
+                        const auto& r = s.reservations[static_cast<std::size_t>(s.reservationOrder[k])];
+                        if (r.owner != i) s.reservationCandidates.push_back({r.x, r.y, tx, ty, r.owner});
+                    }
                 }
             }
         }
@@ -774,13 +996,14 @@ private:
     // One visit of item i in a pass; true when it made progress.
     bool advanceOne(std::size_t i) {
         if constexpr (Indexed) {
-            if (!(s.remaining[i] > 0.0f) || (s.itemFlags[i] & Scratch::HAS_PATH) == 0) return false;
-            if (s.triedAt[i] > 0 && unchangedSinceTry(i)) return false;
-            tried = {GRID_W, GRID_H, -1, -1};
-            const int start = clock;
+            witnessCount = 0;
+            witnessOverflow = false;
             const bool progress = tryAdvance(i);
-            s.triedAt[i] = progress ? 0 : start;
-            if (!progress) s.triedCells[i] = tried;
+            if (!(s.remaining[i] > 0.0f) || g.items[i].visualPath.empty()) {
+                setAwake(i, false); // out of time or waypoints for the rest of the slice
+            } else if (!progress && witnessCount > 0 && !witnessOverflow) {
+                sleep(i);
+            }
             return progress;
         } else {
             if (!(s.remaining[i] > 0.0f) || g.items[i].visualPath.empty()) return false;
@@ -795,7 +1018,11 @@ private:
 
         while (!item.visualPath.empty() && item.visualPath.front().speed >= Game::HIDDEN_TRANSFER_SPEED) {
             const Item::VisualWaypoint w = item.visualPath.front();
-            if (landingOccupied(i, w.x, w.y)) return progress;
+            const int occupant = landingOccupant(i, w.x, w.y);
+            if (occupant != NO_HIT) {
+                if constexpr (Indexed) noteHit(occupant);
+                return progress;
+            }
             item.visualX = static_cast<float>(w.x);
             item.visualY = static_cast<float>(w.y);
             item.visualFacing = w.facing;
@@ -806,7 +1033,7 @@ private:
         if (item.visualPath.empty()) return progress;
         if constexpr (Indexed) {
             probeEnd = probePathEnd(item);
-            gatherCandidates(i, advancedProbe(item, left));
+            prepareTry(i, advancedProbe(item, left));
         }
 
         if (!probeCollides(i, left)) {
@@ -880,13 +1107,25 @@ private:
     Game::MotionScratch& s;
     float slice;
     const Item::VisualWaypoint* probeEnd = nullptr; // waypoints of the running try's probes (indexed)
-    int clock = 0;                                  // counts moves and reservation changes (indexed)
-    Game::MotionScratch::CellRange tried;           // cells read by the running try (indexed)
-    bool gathered = false;                          // s.candidates holds the running try's candidates (indexed)
-    int gatherX0 = 0;                               // the cells they come from
+    // The running try (indexed): its witnesses, whether s.candidates and s.reservationCandidates hold its
+    // candidates and from which cells, whether a probe may stand on a bridge cell, and the box around its
+    // probes' routes.
+    int witnesses[MAX_WITNESSES] = {};
+    int witnessCount = 0;
+    bool witnessOverflow = false;
+    int reservationWaiters = -1; // waiters on the reservation list
+    bool gathered = false;
+    int gatherX0 = 0;
     int gatherY0 = 0;
     int gatherX1 = -1;
     int gatherY1 = -1;
+    float gatherBox[4] = {};    // x0, y0, x1, y1 the cells were found from
+    bool probeBoxKnown = false; // probeBox holds the running probe's route box
+    bool probeBoxUsable = false;
+    float probeBox[4] = {};
+    bool tryNearBridge = true;
+    bool probeBoxUsableForTry = false;
+    float probeRouteBox[4] = {};
 };
 
 // The bridge cell whose deck the item rides on, or null. Reads the tile vector directly: the visual passes ask

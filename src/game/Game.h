@@ -240,6 +240,8 @@ public:
 
     static bool isDcConsumer(TileType type);
     static bool isDcEndpoint(TileType type);
+    // Clears the 5 V state of a cell that belongs to no 5 V network.
+    static void clearDcState(Tile& tile);
     bool hasDcLink(int ax, int ay, int bx, int by) const;
     // Removes the 5 V cable joining the two cells, or lays one, then runs the signal pass with dt 0.
     bool toggleDcLink(int ax, int ay, int bx, int by);

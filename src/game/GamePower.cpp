@@ -458,13 +458,8 @@ template <bool SIGNALS> void powerPass(Game& game) {
                 const bool dcEndpoint = tableDcEndpoint(type);
                 if (dcEndpoint || s.onCable[static_cast<std::size_t>(i)] != 0) {
                     s.dcCells.push_back(i);
-                } else if (tile.dcPowered || tile.dcRestoring || tile.dcNetwork != -1 || tile.dcDemand != 0 ||
-                           tile.dcCapacity != 0) {
-                    tile.dcPowered = false;
-                    tile.dcRestoring = false;
-                    tile.dcNetwork = -1;
-                    tile.dcDemand = 0;
-                    tile.dcCapacity = 0;
+                } else {
+                    Game::clearDcState(tile);
                 }
                 if (isArmOrRouterEntry(type) && sig.linked[static_cast<std::size_t>(i)] == 0) {
                     clearUnlinkedSignal(tile);

@@ -1,8 +1,9 @@
 #include "Control.h"
 
+#include <array>
 #include <cmath>
 
-// Machine classes register here: include the header below and give the type(s) a case in controlFor.
+// Machine classes register here: include the header below and give the type(s) a case in buildControlFor.
 #include "ArmControl.h"
 #include "BeltControl.h"
 #include "BridgeControl.h"
@@ -129,10 +130,6 @@ bool isPoweredTransport(TileType t) {
     }
 }
 
-bool isArmTile(TileType t) {
-    return t == ARM || t == LONG_ARM;
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // Cargo identity
 
@@ -243,9 +240,11 @@ bool Control::remove(ControlGrid&, int, int) const {
 void Control::enter(Tile&, CargoType, CargoTrace) const {}
 void Control::advance(Tile&, float) const {}
 
+namespace {
+
 // One shared object per class, built on first use and never changed. A new machine class registers by including
 // its header above and adding a case here; cells that share a class share the case.
-const Control& controlFor(TileType type) {
+const Control& buildControlFor(TileType type) {
     static const Control base;
     switch (type) {
     case BELT: {
@@ -378,4 +377,18 @@ const Control& controlFor(TileType type) {
     default:
         return base;
     }
+}
+
+} // namespace
+
+// Every tick asks for many tiles' controls: the objects are looked up once, in a table by type.
+const Control& controlFor(TileType type) {
+    static const std::array<const Control*, TILE_TYPE_COUNT> table = [] {
+        std::array<const Control*, TILE_TYPE_COUNT> t{};
+        for (int i = 0; i < TILE_TYPE_COUNT; ++i)
+            t[static_cast<std::size_t>(i)] = &buildControlFor(static_cast<TileType>(i));
+        return t;
+    }();
+    if (type < 0 || type >= TILE_TYPE_COUNT) return buildControlFor(type);
+    return *table[static_cast<std::size_t>(type)];
 }

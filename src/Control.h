@@ -143,7 +143,9 @@ int logicInputCount(TileType t);
 bool isBeltTransport(TileType t);
 bool isCargoProducer(TileType t);
 bool isPoweredTransport(TileType t);
-bool isArmTile(TileType t);
+inline bool isArmTile(TileType t) {
+    return t == ARM || t == LONG_ARM;
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // SmallQueue: a first-in first-out queue that owns no heap memory while it has never held anything.

@@ -116,20 +116,6 @@ bool isCargoProducer(TileType t) {
     }
 }
 
-bool isPoweredTransport(TileType t) {
-    switch (t) {
-    case ARM:
-    case LONG_ARM:
-    case DISTRIBUTOR_IN:
-    case DISTRIBUTOR_BRANCH:
-    case MIXER_MAIN:
-    case MIXER_BRANCH:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // Cargo identity
 
@@ -379,16 +365,21 @@ const Control& buildControlFor(TileType type) {
     }
 }
 
+using ControlTable = std::array<const Control*, TILE_TYPE_COUNT>;
+
+// Kept out of line, so that the lookup below stays a few instructions.
+[[gnu::noinline]] ControlTable makeControlTable() {
+    ControlTable table{};
+    for (int i = 0; i < TILE_TYPE_COUNT; ++i)
+        table[static_cast<std::size_t>(i)] = &buildControlFor(static_cast<TileType>(i));
+    return table;
+}
+
 } // namespace
 
 // Every tick asks for many tiles' controls: the objects are looked up once, in a table by type.
 const Control& controlFor(TileType type) {
-    static const std::array<const Control*, TILE_TYPE_COUNT> table = [] {
-        std::array<const Control*, TILE_TYPE_COUNT> t{};
-        for (int i = 0; i < TILE_TYPE_COUNT; ++i)
-            t[static_cast<std::size_t>(i)] = &buildControlFor(static_cast<TileType>(i));
-        return t;
-    }();
+    static const ControlTable table = makeControlTable();
     if (type < 0 || type >= TILE_TYPE_COUNT) return buildControlFor(type);
     return *table[static_cast<std::size_t>(type)];
 }

@@ -142,7 +142,19 @@ int signalOutputCount(TileType t);
 int logicInputCount(TileType t);
 bool isBeltTransport(TileType t);
 bool isCargoProducer(TileType t);
-bool isPoweredTransport(TileType t);
+inline bool isPoweredTransport(TileType t) {
+    switch (t) {
+    case ARM:
+    case LONG_ARM:
+    case DISTRIBUTOR_IN:
+    case DISTRIBUTOR_BRANCH:
+    case MIXER_MAIN:
+    case MIXER_BRANCH:
+        return true;
+    default:
+        return false;
+    }
+}
 inline bool isArmTile(TileType t) {
     return t == ARM || t == LONG_ARM;
 }

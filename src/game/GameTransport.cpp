@@ -165,6 +165,15 @@ private:
     };
 
     const Tile& ground(int x, int y) const { return g.tiles[static_cast<std::size_t>(y * GRID_W + x)]; }
+    // Game::slotTile and Game::itemTile, here where the step asks for them for most planned and moved items.
+    Tile& slotTile(int slot) const {
+        if (slot >= GRID_CELLS) return g.upperTiles[static_cast<std::size_t>(slot - GRID_CELLS)];
+        return g.tiles[static_cast<std::size_t>(slot)];
+    }
+    Tile& itemTile(const Item& item) const {
+        const auto index = static_cast<std::size_t>(item.y * GRID_W + item.x);
+        return item.layer == 1 ? g.upperTiles[index] : g.tiles[index];
+    }
     const CellInfo& info(int x, int y) const { return s.cells[static_cast<std::size_t>(y * GRID_W + x)]; }
     TileType typeAt(int x, int y) const { return static_cast<TileType>(info(x, y).type); }
     Dir dirAt(int x, int y) const { return static_cast<Dir>(info(x, y).dir); }
@@ -237,7 +246,7 @@ bool TransportStep::cargoInputAccepts(int x, int y, Dir approach, CargoType carg
     const TileType type = slotView(slot).type;
     if (!powered(x, y)) return false;
     if (!Game::isCargoInputControl(type) && type != TUNNEL_IN) return false;
-    return controlFor(type).accepts(g.slotTile(slot), approach, cargo);
+    return controlFor(type).accepts(slotTile(slot), approach, cargo);
 }
 
 int TransportStep::armReachAt(int x, int y) const {
@@ -492,7 +501,7 @@ void TransportStep::gatherItems(bool refill) {
 
         bool inTunnel = false;
         if (item.tunnelSteps > 0 && v.type == TUNNEL_IN) {
-            const Tile& tile = g.itemTile(item);
+            const Tile& tile = itemTile(item);
             // Inside the tunnel, no longer on its entrance.
             inTunnel =
                 std::abs(item.x - tile.tunnelPartnerX) + std::abs(item.y - tile.tunnelPartnerY) >= item.tunnelSteps;
@@ -549,7 +558,7 @@ void TransportStep::plan(int i, bool secondPass) {
 
     if (isArmTile(tile.type)) {
         if (item.armAnimating && item.armPhase != 3) return;
-        if (g.itemTile(item).armCargoMask == 0) return;
+        if (itemTile(item).armCargoMask == 0) return;
         const bool axisOk = tile.dir == E ? (movement == E || movement == W) : (movement == N || movement == S);
         if (!axisOk) return;
         step = armRules(tile.type).reach();
@@ -561,7 +570,7 @@ void TransportStep::plan(int i, bool secondPass) {
     }
 
     if (tile.type == DISTRIBUTOR_IN) {
-        const Tile& router = g.itemTile(item);
+        const Tile& router = itemTile(item);
         const Dir dir = tile.dir;
         const Dir side = sideDir(dir);
         const bool directFree = acceptsItem(x + vx(dir), y + vy(dir), dir, item.cargo);
@@ -672,7 +681,7 @@ void TransportStep::plan(int i, bool secondPass) {
         if (isArmTile(targetTile.type)) {
             enters = !isArmTile(tile.type) && armReady(tx, ty, movement, item);
         } else if (targetTile.type == DISTRIBUTOR_IN) {
-            enters = controlFor(DISTRIBUTOR_IN).accepts(g.slotTile(targetSlot), movement, item.cargo);
+            enters = controlFor(DISTRIBUTOR_IN).accepts(slotTile(targetSlot), movement, item.cargo);
         } else if (isMixerType(targetTile.type)) {
             enters = internalMixerTransfer || mixerReady(tx, ty, movement, item.cargo);
         } else {
@@ -895,7 +904,7 @@ void TransportStep::commit() {
         const int oldY = item.y;
         const int oldCredit = item.beltCredit;
         const bool wasHeld = item.armAnimating;
-        Tile& fromTile = g.itemTile(item); // written only by the few moves that change their machine
+        Tile& fromTile = itemTile(item); // written only by the few moves that change their machine
         const View from = itemView(item);
         const TileType fromType = from.type;
         const Dir fromDir = from.dir;
@@ -907,7 +916,7 @@ void TransportStep::commit() {
         const int ty = s.targetY[k];
         const Dir dir = s.direction[k];
         const bool push = s.ejecting[k] != 0;
-        Tile& targetTile = g.slotTile(dest);
+        Tile& targetTile = slotTile(dest);
         const View target = slotView(dest);
         const TileType targetType = target.type;
         const bool targetBelt = onBeltTile(targetType);

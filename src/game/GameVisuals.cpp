@@ -134,6 +134,16 @@ bool insideRouteRange(float v) {
     return std::fabs(v) < ROUTE_BOX_RANGE;
 }
 
+// The smallest float whose square root (correctly rounded, so monotone) is not below ROUTE_NEAR: for any float a,
+// std::sqrt(a) < ROUTE_NEAR exactly when a < ROUTE_NEAR_SQUARED (NaN fails both), so the nearness test of a
+// route walk needs no square root.
+const float ROUTE_NEAR_SQUARED = [] {
+    float a = ROUTE_NEAR * ROUTE_NEAR;
+    while (std::sqrt(a) >= ROUTE_NEAR) a = std::nextafter(a, 0.0f);
+    while (std::sqrt(a) < ROUTE_NEAR) a = std::nextafter(a, 1.0f);
+    return a;
+}();
+
 template <bool Indexed> class VisualSlice {
 public:
     VisualSlice(Game& game, float slice) : g(game), s(game.motionScratch), slice(slice) {}
@@ -363,7 +373,7 @@ private:
             const float t = std::clamp(((toX - curX) * sx + (toY - curY) * sy) / (len * len), 0.0f, 1.0f);
             const float nx = curX + t * sx - toX;
             const float ny = curY + t * sy - toY;
-            if (std::sqrt(nx * nx + ny * ny) < ROUTE_NEAR) {
+            if (nx * nx + ny * ny < ROUTE_NEAR_SQUARED) {
                 const float along = travelled + t * len;
                 if (along <= ROUTE_LIMIT) {
                     result = along;
@@ -380,9 +390,13 @@ private:
             if (travelled > ROUTE_LIMIT) return -1.0f;
             if (segment(static_cast<float>(next->x), static_cast<float>(next->y))) return result;
         }
+        // travelled only grows and t * len is not negative, so once travelled is past the limit every later
+        // point found lies past it too (float addition is monotone): the walk can only end with -1.
+        if (travelled > ROUTE_LIMIT) return -1.0f;
         const int* tail = nullptr;
         const int count = routeTail(owner, tail);
         for (int k = 0; k < count; ++k) {
+            if (travelled > ROUTE_LIMIT) return -1.0f;
             if (segment(static_cast<float>(tail[2 * k]), static_cast<float>(tail[2 * k + 1]))) return result;
         }
         return -1.0f;

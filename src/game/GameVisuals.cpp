@@ -488,39 +488,76 @@ private:
         return w;
     }
 
-    // Item::advanceVisual of a plain probe, on a view of the item's waypoints up to probeEnd.
+    static constexpr float PROBE_EPS = 0.0001f;
+
+    // The leg from (x, y) with the given facing towards waypoint w, as Item::advanceVisual starts it.
+    static Scratch::ProbeLeg probeLeg(float x, float y, Dir facing, const Item::VisualWaypoint& w) {
+        Scratch::ProbeLeg leg;
+        leg.dx = static_cast<float>(w.x) - x;
+        leg.dy = static_cast<float>(w.y) - y;
+        leg.d = std::sqrt(leg.dx * leg.dx + leg.dy * leg.dy);
+        leg.direct = leg.d < PROBE_EPS || !std::isfinite(leg.d) || !(w.speed > 0.0f) || !std::isfinite(w.speed);
+        if (leg.dx > PROBE_EPS && facing == W) {
+            facing = E;
+        } else if (leg.dx < -PROBE_EPS && facing == E) {
+            facing = W;
+        } else if (leg.dy > PROBE_EPS && facing == N) {
+            facing = S;
+        } else if (leg.dy < -PROBE_EPS && facing == S) {
+            facing = N;
+        }
+        leg.facing = facing;
+        return leg;
+    }
+
+    // The legs of the running try's probes. A probe starts at the item's drawn state and reaches each waypoint
+    // exactly (position and facing set from it), so every probe of the try starts the leg towards waypoint k
+    // from the same point with the same facing, whatever its advance: the leg is the same for all of them.
+    void prepareLegs(const Item& item) {
+        s.probeLegs.clear();
+        float x = item.visualX;
+        float y = item.visualY;
+        Dir facing = item.visualFacing;
+        for (const Item::VisualWaypoint* w = item.visualPath.begin(); w != probeEnd; ++w) {
+            s.probeLegs.push_back(probeLeg(x, y, facing, *w));
+            x = static_cast<float>(w->x);
+            y = static_cast<float>(w->y);
+            facing = w->facing;
+        }
+    }
+
+    // Item::advanceVisual of a plain probe, on a view of the item's waypoints up to probeEnd. A leg is taken from
+    // the try's legs when the probe stands at its start (it arrived at the waypoint before, or it is the first
+    // leg); a probe that moved part of a leg and goes on towards the same waypoint works that leg out afresh.
     ProbeView advancedProbe(const Item& item, float dt) const {
-        constexpr float EPS = 0.0001f;
         ProbeView p{item.visualX, item.visualY, item.visualFacing, item.visualPath.begin(), probeEnd};
-        const auto arrive = [&p](const Item::VisualWaypoint& w) {
+        bool atLegStart = true;
+        const auto arrive = [&p, &atLegStart](const Item::VisualWaypoint& w) {
             p.x = static_cast<float>(w.x);
             p.y = static_cast<float>(w.y);
             p.facing = w.facing;
             ++p.next;
+            atLegStart = true;
         };
         while (dt > 0.0f && p.next != p.end) {
             const Item::VisualWaypoint& w = *p.next;
-            const float dx = static_cast<float>(w.x) - p.x;
-            const float dy = static_cast<float>(w.y) - p.y;
-            const float d = std::sqrt(dx * dx + dy * dy);
-            if (d < EPS || !std::isfinite(d) || !(w.speed > 0.0f) || !std::isfinite(w.speed)) {
+            const Scratch::ProbeLeg leg = atLegStart
+                                              ? s.probeLegs[static_cast<std::size_t>(p.next - item.visualPath.begin())]
+                                              : probeLeg(p.x, p.y, p.facing, w);
+            const float dx = leg.dx;
+            const float dy = leg.dy;
+            const float d = leg.d;
+            if (leg.direct) {
                 arrive(w);
                 continue;
             }
-            if (dx > EPS && p.facing == W) {
-                p.facing = E;
-            } else if (dx < -EPS && p.facing == E) {
-                p.facing = W;
-            } else if (dy > EPS && p.facing == N) {
-                p.facing = S;
-            } else if (dy < -EPS && p.facing == S) {
-                p.facing = N;
-            }
+            p.facing = leg.facing;
+            atLegStart = false;
             const float step = std::min(d, w.speed * dt);
             p.x += dx * step / d;
             p.y += dy * step / d;
             const float left = dt - step / w.speed;
-            if (step >= d - EPS) {
+            if (step >= d - PROBE_EPS) {
                 arrive(w);
             } else if (!(left < dt)) {
                 break;
@@ -1047,6 +1084,7 @@ private:
         if (item.visualPath.empty()) return progress;
         if constexpr (Indexed) {
             probeEnd = probePathEnd(item);
+            prepareLegs(item);
             prepareTry(i, advancedProbe(item, left));
         }
 

@@ -489,6 +489,7 @@ private:
     }
 
     static constexpr float PROBE_EPS = 0.0001f;
+    static constexpr float KEEP_MARGIN = 1.0f / 64.0f; // room for rounding of probe positions past gatherBox
 
     // The leg from (x, y) with the given facing towards waypoint w, as Item::advanceVisual starts it.
     static Scratch::ProbeLeg probeLeg(float x, float y, Dir facing, const Item::VisualWaypoint& w) {
@@ -909,10 +910,13 @@ private:
         const float by1 = std::max(cy, py) + 1.0f;
         // The cells of a probe's walk grow with its box (nearestCell and the clamps are monotone), so a box
         // within the one the try's cells were found from needs no cells of its own.
+        // The candidates also keep only items strictly inside keepBox, so a probe whose box reaches beyond it
+        // walks its own cells.
         const bool fromCandidates =
-            gathered && ((bx0 >= gatherBox[0] && by0 >= gatherBox[1] && bx1 <= gatherBox[2] && by1 <= gatherBox[3]) ||
-                         (clampX(nearestCell(bx0)) >= gatherX0 && clampX(nearestCell(bx1)) <= gatherX1 &&
-                          clampY(nearestCell(by0)) >= gatherY0 && clampY(nearestCell(by1 + DECK_LIFT)) <= gatherY1));
+            gathered && bx0 >= keepBox[0] && by0 >= keepBox[1] && bx1 <= keepBox[2] && by1 <= keepBox[3] &&
+            ((bx0 >= gatherBox[0] && by0 >= gatherBox[1] && bx1 <= gatherBox[2] && by1 <= gatherBox[3]) ||
+             (clampX(nearestCell(bx0)) >= gatherX0 && clampX(nearestCell(bx1)) <= gatherX1 &&
+              clampY(nearestCell(by0)) >= gatherY0 && clampY(nearestCell(by1 + DECK_LIFT)) <= gatherY1));
         if (fromCandidates) {
             if (!s.reservations.empty()) {
                 // Likewise the reservation cells, which grow with the probe's position (the try's come from the
@@ -1003,6 +1007,13 @@ private:
         gatherX1 = clampX(nearestCell(gatherBox[2]));
         gatherY0 = clampY(nearestCell(gatherBox[1]));
         gatherY1 = clampY(nearestCell(gatherBox[3] + DECK_LIFT));
+        // The cells reach up to half a cell beyond gatherBox. A probe answered from the candidates has its box
+        // within keepBox (probeHit checks it), and an item not strictly inside keepBox is then not strictly inside
+        // the probe's box, the first test a candidate must pass: leaving it out changes no answer and no order.
+        keepBox[0] = gatherBox[0] - KEEP_MARGIN;
+        keepBox[1] = gatherBox[1] - KEEP_MARGIN;
+        keepBox[2] = gatherBox[2] + KEEP_MARGIN;
+        keepBox[3] = gatherBox[3] + KEEP_MARGIN;
         s.candidates.clear();
         bool bridge = false;
         for (int ty = gatherY0; ty <= gatherY1; ++ty) {
@@ -1011,6 +1022,9 @@ private:
                 if (s.bridgeCells[static_cast<std::size_t>(cell)] != 0) bridge = true;
                 for (int j = s.cellHead[cell]; j >= 0; j = s.nextInCell[j]) {
                     const std::size_t o = static_cast<std::size_t>(j);
+                    const float ox = s.drawnX[o];
+                    const float oy = s.liftedY[o];
+                    if (!(ox > keepBox[0] && ox < keepBox[2] && oy > keepBox[1] && oy < keepBox[3])) continue;
                     if (exempt(i, o)) continue;
                     s.candidates.push_back(
                         {s.drawnX[o], s.liftedY[o], Game::overlapArea(item.visualX, cy, s.drawnX[o], s.liftedY[o]), j});
@@ -1172,6 +1186,7 @@ private:
     int gatherX1 = -1;
     int gatherY1 = -1;
     float gatherBox[4] = {};    // x0, y0, x1, y1 the cells were found from
+    float keepBox[4] = {};      // gatherBox widened by KEEP_MARGIN: the candidates lie strictly inside it
     bool probeBoxKnown = false; // probeBox holds the running probe's route box
     bool probeBoxUsable = false;
     float probeBox[4] = {};

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -150,8 +151,13 @@ bool isArmTile(TileType t);
 // costs one null pointer and a copy of it allocates nothing. The entries live in one heap block behind a small
 // header (capacity, head, tail), contiguous from head to tail; popped slots at the front are reclaimed when the
 // queue runs empty or when a push needs room, so a queue that is filled and drained reuses its block.
+// SmallQueueInline<T> gives an entry type room for a few entries inside the queue itself (0 for none): the block
+// then lives there until it overflows, so such a queue allocates nothing while it stays that short, not even in a
+// copy or after a move.
 
-template <typename T> class SmallQueue {
+template <typename T> struct SmallQueueInline { static constexpr std::size_t value = 0; };
+
+template <typename T, std::size_t INLINE = SmallQueueInline<T>::value> class SmallQueue {
 public:
     using value_type = T;
     using size_type = std::size_t;
@@ -163,22 +169,22 @@ public:
     SmallQueue() = default;
     SmallQueue(std::initializer_list<T> init) {
         if (init.size() == 0) return;
-        block_ = allocateBlock(init.size());
+        block_ = takeBlock(init.size());
         for (const T& v : init) ::new (static_cast<void*>(slot(block_->tail++))) T(v);
     }
     SmallQueue(const SmallQueue& other) {
         if (other.empty()) return;
-        block_ = allocateBlock(other.size());
+        block_ = takeBlock(other.size());
         for (const T& v : other) ::new (static_cast<void*>(slot(block_->tail++))) T(v);
     }
-    SmallQueue(SmallQueue&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
+    SmallQueue(SmallQueue&& other) noexcept { takeFrom(other); }
     SmallQueue& operator=(const SmallQueue& other) {
         if (this == &other) return *this;
         clear();
         if (other.empty()) return *this;
         if (block_ == nullptr || block_->capacity < other.size()) {
             freeBlock();
-            block_ = allocateBlock(other.size());
+            block_ = takeBlock(other.size());
         }
         for (const T& v : other) ::new (static_cast<void*>(slot(block_->tail++))) T(v);
         return *this;
@@ -187,8 +193,7 @@ public:
         if (this != &other) {
             clear();
             freeBlock();
-            block_ = other.block_;
-            other.block_ = nullptr;
+            takeFrom(other);
         }
         return *this;
     }
@@ -294,10 +299,46 @@ private:
         void* raw = ::operator new(ENTRIES_OFFSET + capacity * sizeof(T));
         return ::new (raw) Header{capacity, 0, 0};
     }
+    // Room for the header and INLINE entries inside the queue.
+    static constexpr size_type BLOCK_ALIGN = alignof(Header) > alignof(T) ? alignof(Header) : alignof(T);
+    struct InlineBlock {
+        alignas(BLOCK_ALIGN) unsigned char bytes[ENTRIES_OFFSET + (INLINE > 0 ? INLINE : 1) * sizeof(T)];
+    };
+    struct NoInlineBlock {};
+    bool usesInline() const {
+        if constexpr (INLINE > 0) {
+            return block_ == reinterpret_cast<const Header*>(static_cast<const void*>(inline_.bytes));
+        } else {
+            return false;
+        }
+    }
+    // A block for at least capacity entries: the inline one while it is not in use and large enough.
+    Header* takeBlock(size_type capacity) {
+        if constexpr (INLINE > 0) {
+            if (capacity <= INLINE && !usesInline())
+                return ::new (static_cast<void*>(inline_.bytes)) Header{INLINE, 0, 0};
+        }
+        return allocateBlock(capacity);
+    }
+    // Precondition: no block. A heap block changes hands; inline entries are moved into this queue's own room.
+    void takeFrom(SmallQueue& other) noexcept {
+        if (!other.usesInline()) {
+            block_ = other.block_;
+            other.block_ = nullptr;
+            return;
+        }
+        if (!other.empty()) {
+            block_ = takeBlock(other.size()); // inline: the other's entries fit there
+            for (T& v : other) ::new (static_cast<void*>(slot(block_->tail++))) T(std::move(v));
+        }
+        other.clear();
+        other.freeBlock();
+    }
     void freeBlock() {
         if (block_ == nullptr) return;
+        const bool inlineBlock = usesInline();
         block_->~Header();
-        ::operator delete(static_cast<void*>(block_));
+        if (!inlineBlock) ::operator delete(static_cast<void*>(block_));
         block_ = nullptr;
     }
     T* slot(size_type i) const {
@@ -305,7 +346,7 @@ private:
     }
     // Moves the live entries into a new block of the given capacity, starting at index front.
     void regrow(size_type capacity, size_type front) {
-        Header* fresh = allocateBlock(capacity);
+        Header* fresh = takeBlock(capacity);
         fresh->head = fresh->tail = front;
         if (block_ != nullptr) {
             T* dest = reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(fresh) + ENTRIES_OFFSET);
@@ -332,7 +373,7 @@ private:
     // Ensures a free slot after the tail: reuse popped slots before growing.
     void makeRoomAtBack() {
         if (block_ == nullptr) {
-            block_ = allocateBlock(INITIAL_CAPACITY);
+            block_ = takeBlock(INITIAL_CAPACITY);
             return;
         }
         if (block_->tail < block_->capacity) return;
@@ -345,7 +386,7 @@ private:
     // Ensures a free slot before the head.
     void makeRoomAtFront() {
         if (block_ == nullptr) {
-            block_ = allocateBlock(INITIAL_CAPACITY);
+            block_ = takeBlock(INITIAL_CAPACITY);
             block_->head = block_->tail = 1;
             return;
         }
@@ -365,6 +406,7 @@ private:
 
     static constexpr size_type INITIAL_CAPACITY = 4;
     Header* block_ = nullptr;
+    [[no_unique_address]] std::conditional_t<(INLINE > 0), InlineBlock, NoInlineBlock> inline_;
 };
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -591,19 +633,25 @@ CargoTrace newProductId(Tile& tile);
 // ---------------------------------------------------------------------------------------------------------------
 // Item: one piece of cargo with its logical cell and its drawn position.
 
-struct Item {
-    struct VisualWaypoint {
-        int x = 0;
-        int y = 0;
-        float speed = 1.0f; // tiles per second, above 0
-        Dir facing = NONE;
-        bool waitForClear = false;
+// One point of an item's drawn path (Item::VisualWaypoint).
+struct CargoWaypoint {
+    int x = 0;
+    int y = 0;
+    float speed = 1.0f; // tiles per second, above 0
+    Dir facing = NONE;
+    bool waitForClear = false;
 
-        friend bool operator==(const VisualWaypoint& a, const VisualWaypoint& b) {
-            return a.x == b.x && a.y == b.y && a.speed == b.speed && a.facing == b.facing &&
-                   a.waitForClear == b.waitForClear;
-        }
-    };
+    friend bool operator==(const CargoWaypoint& a, const CargoWaypoint& b) {
+        return a.x == b.x && a.y == b.y && a.speed == b.speed && a.facing == b.facing &&
+               a.waitForClear == b.waitForClear;
+    }
+};
+
+// A moving item mostly has one to four waypoints; a new item or a copy of the world then allocates none for them.
+template <> struct SmallQueueInline<CargoWaypoint> { static constexpr std::size_t value = 4; };
+
+struct Item {
+    using VisualWaypoint = CargoWaypoint;
 
     int layer = 0; // 0 ground, 1 bridge deck
     int x = 0;

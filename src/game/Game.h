@@ -240,6 +240,8 @@ public:
 
     static bool isDcConsumer(TileType type);
     static bool isDcEndpoint(TileType type);
+    // Clears the 5 V state of a cell that belongs to no 5 V network.
+    static void clearDcState(Tile& tile);
     bool hasDcLink(int ax, int ay, int bx, int by) const;
     // Removes the 5 V cable joining the two cells, or lays one, then runs the signal pass with dt 0.
     bool toggleDcLink(int ax, int ay, int bx, int by);
@@ -269,6 +271,8 @@ public:
     // Advances the whole factory by dt simulated seconds. fastForward snaps the drawn cargo to its cells after
     // every transport step (used while skipping time).
     void update(float dt, bool fastForward);
+    // Whether the tick's tile scan acts on the tile: the kinds it works on, and any tile whose camera flash runs.
+    static bool isTickScanCell(const Tile& tile);
 
     // ===========================================================================================================
     // Machine outputs and source spawning (GameOutputs.cpp)
@@ -398,6 +402,18 @@ public:
     void advanceArms(float dt);
     // Lets every ready arm snatch at most one item passing on a belt at its pick-up cell.
     void grabPassingCargo();
+    // The direction cargo is carried on from the tile in the arms' aiming search: a belt's with speed above 0, else
+    // NONE.
+    static Dir movingBeltStep(const Tile& tile);
+    // Calls visit(cell) for the cells of every ARM and LONG_ARM, row-major, or for every cell of the map when the
+    // tick holds no list of them.
+    template <typename Visit> void forEachArmCell(Visit visit) const {
+        if (heldCells.usable()) {
+            for (const int cell : heldCells.arms) visit(cell);
+        } else {
+            for (int cell = 0; cell < GRID_CELLS; ++cell) visit(cell);
+        }
+    }
 
     // ===========================================================================================================
     // Ejectors (GameEjectors.cpp)
@@ -658,8 +674,18 @@ public:
         // Per transport slot (2 * GRID_CELLS).
         std::vector<int> occupant;            // item standing in the slot at the start of the step, -1 none
         std::vector<int> armReservation;      // item an arm is carrying to the ground cell, -1 none
-        std::vector<int> carriedReservations; // armReservation as planning left it
+        std::vector<int> carriedReservations; // armReservation as planning left it (the plain step's copy)
         std::vector<int> claimant;            // item that claimed the slot in this selection attempt
+        // The entries written into those tables, so that clearing them costs what writing did: occupant and
+        // armReservation as the step's planning wrote them (cleared by the next step), claimant and the landing
+        // cells a selection attempt added to armReservation (cleared after each attempt).
+        std::vector<int> occupiedSlots;
+        std::vector<int> reservedCells;
+        std::vector<int> claimedSlots;
+        std::vector<int> landingCells;
+        // The selection's visiting order: the movers with a destination, merge-priority ones first.
+        std::vector<int> claimOrder;
+        std::vector<int> laterOrder;
         // Per item.
         std::vector<int> destination;
         std::vector<int> targetX;
@@ -673,11 +699,17 @@ public:
         std::vector<uint8_t> selected;
         std::vector<uint8_t> state; // 0 unexamined, 1 in examination, 2 can move, 3 cannot
         std::vector<uint8_t> triedAlternative;
-        std::vector<int> ringMark; // closed-ring search: walk that reached the item, -1 not yet
+        std::vector<int> startSlot;     // the item's transport slot when the step began
+        std::vector<uint8_t> startType; // the type of that slot's tile
+        std::vector<int> ringMark;      // closed-ring search: walk that reached the item, -1 not yet
         std::vector<uint8_t> inRing;
         // Per ground cell: which machines an item standing there might be handed to (arm, distributor or mixer
         // beside it) or examined by (an ejector serving it). Only a hint: the full rules still decide.
         std::vector<uint8_t> nearMachines;
+        static constexpr uint8_t NEAR_ARM = 1;
+        static constexpr uint8_t NEAR_DISTRIBUTOR = 2;
+        static constexpr uint8_t NEAR_MIXER = 4;
+        static constexpr uint8_t NEAR_EJECTOR = 8; // an ejector faces the cell
         // Per ground cell, the tile fields the step reads most, packed so that a step over a full map stays in
         // the cache; rebuilt at the start of every move unless held (the moves change none of them).
         struct CellInfo {
@@ -688,14 +720,25 @@ public:
             int8_t bridgePart = -1;
             int16_t beltSpeed = 0;
             uint8_t powered = 0; // transportPowered
+            uint8_t feeders = 0; // ground belts, sources and tunnel exits that face this cell (a merge: 2 or more)
         };
         std::vector<CellInfo> cells;
         bool cellsValid = false;
         // Set by the tick around its transport steps, which change none of the fields the table packs: the table
         // (and nearMachines) is then built by the first move and kept for the others. False between ticks.
         bool holdCells = false;
+        // Set when the tick's transport steps build the table, cleared at the end of the tick. Nothing in a tick
+        // turns, places or removes a tile, so until then the table's kinds and directions and nearMachines
+        // describe the ground tiles, also for the passes after the transport steps.
+        bool layoutCurrent = false;
         // Clear to rebuild the table for every move even within the tick (the reference of the tests).
         bool reuseHeldCells = true;
+        // Items that the step plans, in index order: those that pass the plan's first tests (see gatherItems).
+        std::vector<int> movers;
+        std::vector<int> distributorMovers; // the movers standing on a DISTRIBUTOR_IN
+        // Set to run the plain step, the reference of the tests: every item planned, selected and searched for
+        // rings, merge feeders counted at each merge, and every fast-forward snap in full from the tiles.
+        bool plainStep = false;
         // Items by the ground cell nearest their drawn position (clamped to the grid); linked lists.
         std::vector<int> visualHead; // per ground cell
         std::vector<int> visualNext; // per item
@@ -839,6 +882,15 @@ public:
         // indexItemsByDrawnCell plus waypointCount.
         void indexLanding(const std::vector<Item>& items);
         std::vector<int> waypointCount; // per ground cell: waypoints of indexed items that end there
+        // The waypoints of the items indexLanding indexed as linked lists of item indices per ground cell (an item
+        // once per such waypoint), for the cells under a bridge middle, where deck cargo does not count. Built on the
+        // first query that needs them after indexLanding, from the paths as they are then.
+        void buildWaypointLists(const std::vector<Item>& items);
+        bool waypointListsBuilt = false;
+        std::size_t landingIndexed = 0; // items indexLanding indexed
+        std::vector<int> waypointHead;  // per ground cell, -1 none
+        std::vector<int> waypointItem;  // per entry
+        std::vector<int> waypointNext;  // per entry, -1 last
 
         MotionScratch() = default;
         MotionScratch(const MotionScratch&) {}
@@ -882,6 +934,42 @@ public:
         SignalScratch& operator=(SignalScratch&&) noexcept = default;
     };
     mutable SignalScratch signalScratch;
+
+    // Cell lists of one tick. No pass of the tick changes a tile's kind or any wire, so the lists the first signal
+    // pass's walk over the map collects (row-major, by kind) stand for the whole map until the tick ends; the later
+    // walks of the tick work from them instead of the map (GamePower.cpp, GameTick.cpp, GameArms.cpp,
+    // GameEjectors.cpp, GameOutputs.cpp, GameSignals.cpp).
+    struct HeldCells {
+        bool hold = false;  // set by update for the time of its passes
+        bool valid = false; // the lists were collected in this tick
+        bool reuse = true;  // clear to walk the map in every pass (the reference of the tests)
+        // The power pass: cells where it may write power state (consumers, their branch halves, endpoints; a
+        // cell may appear twice), every generator, arm and router entries without a signal wire.
+        std::vector<int> powerWritten;
+        std::vector<int> generators;
+        std::vector<int> unlinkedSignalCells;
+        std::vector<int> arms;      // ARM and LONG_ARM
+        std::vector<int> ejectors;  // EJECTOR
+        std::vector<int> producers; // OVEN, SMELTER, FILLER, INJECTION_MOLDER, STORAGE
+        std::vector<int> tickScan;  // what the tick's tile scan acts on, see GameTick.cpp
+        std::vector<Dir> beltStep;  // per ground cell: Game::movingBeltStep of its tile
+        // Per consumer cell: where its entry in networks starts (a count, then the sorted roots of the networks
+        // whose poles cover it), as the first distribution of the tick found them.
+        std::vector<int> networkStart;
+        std::vector<int> networks;
+        bool networksKept = false;
+        bool logicOrdered = false; // the logic order of this tick is in signalScratch
+        bool logicOrderOk = false; // and whether the wires were valid
+
+        bool usable() const { return hold && valid && reuse; }
+
+        HeldCells() = default;
+        HeldCells(const HeldCells&) {}
+        HeldCells(HeldCells&&) noexcept = default;
+        HeldCells& operator=(const HeldCells&) { return *this; }
+        HeldCells& operator=(HeldCells&&) noexcept = default;
+    };
+    mutable HeldCells heldCells;
 
     // Working lists of one tick, rebuilt by every update.
     struct TickScratch {

@@ -28,6 +28,14 @@ int nearestCellClamped(float v, int size) {
     return std::clamp(static_cast<int>(std::floor(v + 0.5f)), 0, size - 1);
 }
 
+// std::lround for |v| < 1e6 without the library call: the whole part and the fraction are exact in a float of that
+// size, so this rounds halves away from zero exactly as lround does (checked for every such float).
+int roundHalfAway(float v) {
+    const int whole = static_cast<int>(v);
+    const float fraction = v - static_cast<float>(whole);
+    return whole + (fraction >= 0.5f ? 1 : fraction <= -0.5f ? -1 : 0);
+}
+
 float angleDifference(float target, float current) {
     return std::remainder(target - current, ARM_TWO_PI);
 }
@@ -76,16 +84,38 @@ void Game::MotionScratch::indexLanding(const std::vector<Item>& list) {
             if (w.x >= 0 && w.x < GRID_W && w.y >= 0 && w.y < GRID_H) ++waypointCount[w.y * GRID_W + w.x];
         }
     }
+    waypointListsBuilt = false;
+    landingIndexed = list.size();
+}
+
+void Game::MotionScratch::buildWaypointLists(const std::vector<Item>& list) {
+    waypointListsBuilt = true;
+    const std::size_t indexed = std::min(landingIndexed, list.size());
+    waypointHead.assign(GRID_CELLS, -1);
+    waypointItem.clear();
+    waypointNext.clear();
+    for (std::size_t i = 0; i < indexed; ++i) {
+        for (const Item::VisualWaypoint& w : list[i].visualPath) {
+            if (w.x < 0 || w.x >= GRID_W || w.y < 0 || w.y >= GRID_H) continue;
+            const int cell = w.y * GRID_W + w.x;
+            waypointItem.push_back(static_cast<int>(i));
+            waypointNext.push_back(waypointHead[static_cast<std::size_t>(cell)]);
+            waypointHead[static_cast<std::size_t>(cell)] = static_cast<int>(waypointItem.size()) - 1;
+        }
+    }
 }
 
 bool Game::armLandingClearIndexed(int x, int y, const Item* carried, std::size_t indexed) const {
-    const MotionScratch& s = motionScratch;
-    // Under a bridge middle deck cargo is exempt, which the counts cannot tell apart: ask item by item. So does
-    // a query without a usable index (none built, or items removed since).
-    if (!inGrid(x, y) || at(x, y).bridgePart == 1 || s.waypointCount.size() != static_cast<std::size_t>(GRID_CELLS) ||
+    MotionScratch& s = motionScratch;
+    // A query without a usable index (none built, or items removed since) asks item by item.
+    if (!inGrid(x, y) || s.waypointCount.size() != static_cast<std::size_t>(GRID_CELLS) ||
         s.bucketStart.size() != static_cast<std::size_t>(GRID_CELLS) + 1 || indexed > items.size()) {
         return armLandingClear(x, y, carried);
     }
+    // Under a bridge middle, deck cargo is exempt: the items with a waypoint there are asked one by one, and the
+    // drawn test skips exempt items, exactly as the scan does.
+    const bool underDeck = at(x, y).bridgePart == 1;
+    const auto exempt = [&](const Item& item) { return underDeck && (item.layer == 1 || onBridgeDeck(item)); };
     const std::size_t cell = static_cast<std::size_t>(y * GRID_W + x);
     int waypoints = s.waypointCount[cell];
     const bool carriedIndexed = carried != nullptr && carried >= items.data() && carried < items.data() + indexed;
@@ -94,11 +124,22 @@ bool Game::armLandingClearIndexed(int x, int y, const Item* carried, std::size_t
             if (w.x == x && w.y == y) --waypoints;
         }
     }
-    if (waypoints > 0) return false;
+    if (waypoints > 0 && !underDeck) return false;
+    if (waypoints > 0) {
+        // The lists describe the paths as they are when first needed, which is how the counts have been kept.
+        if (!s.waypointListsBuilt) s.buildWaypointLists(items);
+        for (int e = s.waypointHead[cell]; e >= 0; e = s.waypointNext[static_cast<std::size_t>(e)]) {
+            const Item& item = items[static_cast<std::size_t>(s.waypointItem[static_cast<std::size_t>(e)])];
+            if (&item == carried || exempt(item)) continue;
+            for (const Item::VisualWaypoint& w : item.visualPath) {
+                if (w.x == x && w.y == y) return false;
+            }
+        }
+    }
     const float fx = static_cast<float>(x);
     const float fy = static_cast<float>(y);
     const auto drawnNear = [&](const Item& item) {
-        return std::fabs(item.visualX - fx) < 1.0f && std::fabs(item.visualY - fy) < 1.0f;
+        return std::fabs(item.visualX - fx) < 1.0f && std::fabs(item.visualY - fy) < 1.0f && !exempt(item);
     };
     // Drawn less than a tile away means drawn nearest one of the 3 x 3 cells around (x, y).
     for (int cy = std::max(y - 1, 0); cy <= std::min(y + 1, GRID_H - 1); ++cy) {
@@ -112,7 +153,7 @@ bool Game::armLandingClearIndexed(int x, int y, const Item* carried, std::size_t
     }
     for (std::size_t i = indexed; i < items.size(); ++i) {
         const Item& item = items[i];
-        if (&item == carried) continue;
+        if (&item == carried || exempt(item)) continue;
         if (drawnNear(item)) return false;
         for (const Item::VisualWaypoint& w : item.visualPath) {
             if (w.x == x && w.y == y) return false;
@@ -134,19 +175,18 @@ void Game::advanceArms(float dt) {
     s.idleArms.clear();
     s.armBest.clear();
     s.armTarget.clear();
-    for (int y = 0; y < GRID_H; ++y) {
-        for (int x = 0; x < GRID_W; ++x) {
-            const int cell = y * GRID_W + x;
-            const Tile& tile = tiles[static_cast<std::size_t>(cell)];
-            if (!isArmTile(tile.type) || s.cellHasItem[static_cast<std::size_t>(cell)] != 0) continue;
-            if (!transportPowered(x, y)) continue;
-            const int slot = static_cast<int>(s.idleArms.size());
-            s.idleArms.push_back(cell);
-            s.armBest.push_back(NO_CANDIDATE);
-            s.armTarget.push_back(ArmControl::returnAngle(tile));
-            if (!tile.armReturningHome && armSignalReady(x, y)) s.armSlot[static_cast<std::size_t>(cell)] = slot;
-        }
-    }
+    forEachArmCell([&](int cell) {
+        const int x = cell % GRID_W;
+        const int y = cell / GRID_W;
+        const Tile& tile = tiles[static_cast<std::size_t>(cell)];
+        if (!isArmTile(tile.type) || s.cellHasItem[static_cast<std::size_t>(cell)] != 0) return;
+        if (!transportPowered(x, y)) return;
+        const int slot = static_cast<int>(s.idleArms.size());
+        s.idleArms.push_back(cell);
+        s.armBest.push_back(NO_CANDIDATE);
+        s.armTarget.push_back(ArmControl::returnAngle(tile));
+        if (!tile.armReturningHome && armSignalReady(x, y)) s.armSlot[static_cast<std::size_t>(cell)] = slot;
+    });
 
     // Aiming search, turned inside out: every item walks its path once (its nearest cell and up to three moving
     // belt cells ahead), and each cell offers the item to the arms for which it is a pick-up cell. Distances grow
@@ -169,13 +209,14 @@ void Game::advanceArms(float dt) {
                 }
             }
         }
+        const bool packedSteps = heldCells.usable();
         for (const Item& item : items) {
             if (item.armAnimating || item.layer == 1) continue;
             if (!(std::fabs(item.visualX) < 1.0e6f) || !(std::fabs(item.visualY) < 1.0e6f)) continue;
             // Whether the item rides on a deck is asked only once one of its path cells is a pick-up cell.
             int eligible = -1;
-            int px = static_cast<int>(std::lround(item.visualX));
-            int py = static_cast<int>(std::lround(item.visualY));
+            int px = roundHalfAway(item.visualX);
+            int py = roundHalfAway(item.visualY);
             // Added as ahead + lag on x + lag on y, in this order: near the map's corner the lags carry bits
             // that a sum of the two first would round away, and the order decides ties.
             const float lagX = std::fabs(static_cast<float>(item.x) - item.visualX);
@@ -211,9 +252,10 @@ void Game::advanceArms(float dt) {
                         }
                     }
                 }
-                const Tile& here = at(px, py);
-                if (here.type != BELT || here.beltSpeed == 0 || here.dir == NONE) break;
-                const DirVec d = dirVec(here.dir);
+                const Dir step = packedSteps ? heldCells.beltStep[static_cast<std::size_t>(py * GRID_W + px)]
+                                             : movingBeltStep(at(px, py));
+                if (step == NONE) break;
+                const DirVec d = dirVec(step);
                 px += static_cast<int>(d.x);
                 py += static_cast<int>(d.y);
             }
@@ -262,6 +304,10 @@ void Game::advanceArms(float dt) {
     }
 }
 
+Dir Game::movingBeltStep(const Tile& tile) {
+    return tile.type == BELT && tile.beltSpeed != 0 ? tile.dir : NONE;
+}
+
 void Game::grabPassingCargo() {
     MotionScratch& s = motionScratch;
     s.cellHasItem.assign(GRID_CELLS, 0);
@@ -280,86 +326,84 @@ void Game::grabPassingCargo() {
     }
     s.indexLanding(items);
 
-    for (int y = 0; y < GRID_H; ++y) {
-        for (int x = 0; x < GRID_W; ++x) {
-            const int armCell = y * GRID_W + x;
-            Tile& arm = tiles[static_cast<std::size_t>(armCell)];
-            if (!isArmTile(arm.type) || s.cellHasItem[static_cast<std::size_t>(armCell)] != 0) continue;
-            if (arm.armReturningHome || !transportPowered(x, y) || !armSignalReady(x, y)) continue;
-            const ArmControl& rules = armRules(arm.type);
-            const int reach = rules.reach();
+    forEachArmCell([&](int armCell) {
+        const int x = armCell % GRID_W;
+        const int y = armCell / GRID_W;
+        Tile& arm = tiles[static_cast<std::size_t>(armCell)];
+        if (!isArmTile(arm.type) || s.cellHasItem[static_cast<std::size_t>(armCell)] != 0) return;
+        if (arm.armReturningHome || !transportPowered(x, y) || !armSignalReady(x, y)) return;
+        const ArmControl& rules = armRules(arm.type);
+        const int reach = rules.reach();
 
-            // An item within the grab tolerance of an input cell is drawn nearest that cell, so each candidate
-            // belongs to exactly one side: the first item in list order over all sides wins.
-            int chosen = -1;
-            Dir chosenSide = NONE;
-            for (const Dir side : SIDES) {
-                if (!rules.matchesAxis(arm, side) || !rules.allowsGrabFrom(arm, side)) continue;
-                const DirVec f = dirVec(side);
-                const int inX = x - static_cast<int>(f.x) * reach;
-                const int inY = y - static_cast<int>(f.y) * reach;
-                const int outX = x + static_cast<int>(f.x) * reach;
-                const int outY = y + static_cast<int>(f.y) * reach;
-                const float pickup = std::atan2(-f.y, -f.x);
-                if (std::fabs(angleDifference(pickup, arm.armAngle)) > AIM_TOLERANCE) continue;
-                if (!inGrid(inX, inY) || at(inX, inY).type != BELT || at(inX, inY).beltSpeed == 0) continue;
-                if (!inGrid(outX, outY)) continue;
-                const std::size_t outCell = static_cast<std::size_t>(outY * GRID_W + outX);
-                if (s.cellHasItem[outCell] != 0 || s.landing[outCell] != 0) continue;
-                const int inCell = inY * GRID_W + inX;
-                for (int k = s.bucketStart[inCell]; k < s.bucketStart[inCell + 1]; ++k) {
-                    const int j = s.bucketItems[static_cast<std::size_t>(k)];
-                    if (chosen >= 0 && j >= chosen) break;
-                    const Item& item = items[static_cast<std::size_t>(j)];
-                    if (item.ejectorPhase != 0 || item.armAnimating || item.hiddenUntilBelt || item.layer == 1)
-                        continue;
-                    if (!inGrid(item.x, item.y) || at(item.x, item.y).type != BELT) continue;
-                    if (item.releasedByArm == armCell || !rules.allows(arm, item.cargo)) continue;
-                    if (std::fabs(item.visualX - static_cast<float>(inX)) > GRAB_TOLERANCE ||
-                        std::fabs(item.visualY - static_cast<float>(inY)) > GRAB_TOLERANCE) {
-                        continue;
-                    }
-                    if (onBridgeDeck(item) || !cargoInputAccepts(outX, outY, side, item.cargo) ||
-                        !armLandingClearIndexed(outX, outY, &item, items.size())) {
-                        continue;
-                    }
-                    chosen = j;
-                    chosenSide = side;
-                    break;
-                }
-            }
-            if (chosen < 0) continue;
-
-            Item& item = items[static_cast<std::size_t>(chosen)];
-            const DirVec f = dirVec(chosenSide);
+        // An item within the grab tolerance of an input cell is drawn nearest that cell, so each candidate
+        // belongs to exactly one side: the first item in list order over all sides wins.
+        int chosen = -1;
+        Dir chosenSide = NONE;
+        for (const Dir side : SIDES) {
+            if (!rules.matchesAxis(arm, side) || !rules.allowsGrabFrom(arm, side)) continue;
+            const DirVec f = dirVec(side);
             const int inX = x - static_cast<int>(f.x) * reach;
             const int inY = y - static_cast<int>(f.y) * reach;
-            const float pickup = std::atan2(-f.y, -f.x);
-            consumeArmSignal(x, y);
-            item.fromX = inX;
-            item.fromY = inY;
-            item.x = x;
-            item.y = y;
-            item.facing = chosenSide;
-            item.visualX = static_cast<float>(inX);
-            item.visualY = static_cast<float>(inY);
-            for (const Item::VisualWaypoint& w : item.visualPath) {
-                if (inGrid(w.x, w.y)) --s.waypointCount[static_cast<std::size_t>(w.y * GRID_W + w.x)];
-            }
-            item.visualPath.clear();
-            item.armAnimating = true;
-            item.armPhase = 2;
-            if (audio != nullptr) audio->grab(armCell, x, y, arm.type == LONG_ARM);
-            item.armTurn = 0.0f;
-            item.beltCredit = 0;
-            arm.armAngle = pickup;
-            arm.armHomeAngle = pickup;
-            s.cellHasItem[static_cast<std::size_t>(armCell)] = 1;
             const int outX = x + static_cast<int>(f.x) * reach;
             const int outY = y + static_cast<int>(f.y) * reach;
-            s.landing[static_cast<std::size_t>(outY * GRID_W + outX)] = 1;
+            const float pickup = std::atan2(-f.y, -f.x);
+            if (std::fabs(angleDifference(pickup, arm.armAngle)) > AIM_TOLERANCE) continue;
+            if (!inGrid(inX, inY) || at(inX, inY).type != BELT || at(inX, inY).beltSpeed == 0) continue;
+            if (!inGrid(outX, outY)) continue;
+            const std::size_t outCell = static_cast<std::size_t>(outY * GRID_W + outX);
+            if (s.cellHasItem[outCell] != 0 || s.landing[outCell] != 0) continue;
+            const int inCell = inY * GRID_W + inX;
+            for (int k = s.bucketStart[inCell]; k < s.bucketStart[inCell + 1]; ++k) {
+                const int j = s.bucketItems[static_cast<std::size_t>(k)];
+                if (chosen >= 0 && j >= chosen) break;
+                const Item& item = items[static_cast<std::size_t>(j)];
+                if (item.ejectorPhase != 0 || item.armAnimating || item.hiddenUntilBelt || item.layer == 1) continue;
+                if (!inGrid(item.x, item.y) || at(item.x, item.y).type != BELT) continue;
+                if (item.releasedByArm == armCell || !rules.allows(arm, item.cargo)) continue;
+                if (std::fabs(item.visualX - static_cast<float>(inX)) > GRAB_TOLERANCE ||
+                    std::fabs(item.visualY - static_cast<float>(inY)) > GRAB_TOLERANCE) {
+                    continue;
+                }
+                if (onBridgeDeck(item) || !cargoInputAccepts(outX, outY, side, item.cargo) ||
+                    !armLandingClearIndexed(outX, outY, &item, items.size())) {
+                    continue;
+                }
+                chosen = j;
+                chosenSide = side;
+                break;
+            }
         }
-    }
+        if (chosen < 0) return;
+
+        Item& item = items[static_cast<std::size_t>(chosen)];
+        const DirVec f = dirVec(chosenSide);
+        const int inX = x - static_cast<int>(f.x) * reach;
+        const int inY = y - static_cast<int>(f.y) * reach;
+        const float pickup = std::atan2(-f.y, -f.x);
+        consumeArmSignal(x, y);
+        item.fromX = inX;
+        item.fromY = inY;
+        item.x = x;
+        item.y = y;
+        item.facing = chosenSide;
+        item.visualX = static_cast<float>(inX);
+        item.visualY = static_cast<float>(inY);
+        for (const Item::VisualWaypoint& w : item.visualPath) {
+            if (inGrid(w.x, w.y)) --s.waypointCount[static_cast<std::size_t>(w.y * GRID_W + w.x)];
+        }
+        item.visualPath.clear();
+        item.armAnimating = true;
+        item.armPhase = 2;
+        if (audio != nullptr) audio->grab(armCell, x, y, arm.type == LONG_ARM);
+        item.armTurn = 0.0f;
+        item.beltCredit = 0;
+        arm.armAngle = pickup;
+        arm.armHomeAngle = pickup;
+        s.cellHasItem[static_cast<std::size_t>(armCell)] = 1;
+        const int outX = x + static_cast<int>(f.x) * reach;
+        const int outY = y + static_cast<int>(f.y) * reach;
+        s.landing[static_cast<std::size_t>(outY * GRID_W + outX)] = 1;
+    });
 }
 
 bool Game::armLandingClear(int x, int y, const Item* carried) const {

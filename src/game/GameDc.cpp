@@ -33,6 +33,16 @@ bool Game::isDcEndpoint(TileType type) {
     return type == POWER_SUPPLY || isDcConsumer(type);
 }
 
+void Game::clearDcState(Tile& tile) {
+    if (tile.dcPowered || tile.dcRestoring || tile.dcNetwork != -1 || tile.dcDemand != 0 || tile.dcCapacity != 0) {
+        tile.dcPowered = false;
+        tile.dcRestoring = false;
+        tile.dcNetwork = -1;
+        tile.dcDemand = 0;
+        tile.dcCapacity = 0;
+    }
+}
+
 bool Game::hasDcLink(int ax, int ay, int bx, int by) const {
     return std::any_of(dcConnections.begin(), dcConnections.end(),
                        [&](const PowerConnection& c) { return sameCable(c, ax, ay, bx, by); });
@@ -148,13 +158,8 @@ void Game::distributeDcPower() {
         Tile& tile = tiles[static_cast<std::size_t>(i)];
         if (isDcEndpoint(tile.type) || s.onCable[static_cast<std::size_t>(i)] != 0) {
             s.dcCells.push_back(i);
-        } else if (tile.dcPowered || tile.dcRestoring || tile.dcNetwork != -1 || tile.dcDemand != 0 ||
-                   tile.dcCapacity != 0) {
-            tile.dcPowered = false;
-            tile.dcRestoring = false;
-            tile.dcNetwork = -1;
-            tile.dcDemand = 0;
-            tile.dcCapacity = 0;
+        } else {
+            clearDcState(tile);
         }
     }
     distributeCells(*this);

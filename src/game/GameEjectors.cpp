@@ -88,11 +88,14 @@ void Game::processVisibleEjectors() {
     s.prepare(items.size());
     bool ownersCounted = false;
     bool tryMove = false;
+    // Without an ejector on the map no resting item has one to examine it.
+    const bool noEjectors = heldCells.usable() && heldCells.ejectors.empty();
     for (Item& item : items) {
         if (item.ejectorPhase == 1) {
             if (item.beltCredit > 2 && ejectorOutputClear(item, -1)) tryMove = true;
             continue;
         }
+        if (noEjectors) continue;
         if (item.ejectorPhase != 0 || item.armAnimating || item.layer != 0 || item.hiddenUntilBelt ||
             !item.visualPath.empty())
             continue;
@@ -101,6 +104,10 @@ void Game::processVisibleEjectors() {
         if (std::sqrt(dx * dx + dy * dy) > 1e-4f) continue;
         const int cell = item.y * GRID_W + item.x;
         if (item.ejectorCheckedTile == cell) continue;
+        // With the tick's layout table, a cell no ejector faces needs no look at its neighbours.
+        if (s.layoutCurrent && !s.plainStep && inGrid(item.x, item.y) &&
+            (s.nearMachines[static_cast<std::size_t>(cell)] & TransportScratch::NEAR_EJECTOR) == 0)
+            continue;
         const int owner = activeEjectorAt(item.x, item.y);
         if (owner < 0) continue;
         Tile& ejector = tiles[static_cast<std::size_t>(owner)];
@@ -154,76 +161,77 @@ void Game::advanceEjectorPushers(float dt) {
     TransportScratch& s = transportScratch;
     s.prepare(items.size());
     bool firstFound = false;
-    for (int y = 0; y < GRID_H; ++y) {
-        for (int x = 0; x < GRID_W; ++x) {
-            const int index = y * GRID_W + x;
-            Tile& ejector = tiles[static_cast<std::size_t>(index)];
-            if (ejector.type != EJECTOR) continue;
-            if (ejector.ejectorStrokeElapsed < 0.0f) {
-                ejector.ejectorPusherPosition = 0.5f;
-                continue;
-            }
-            const float travel = std::max(EJECTOR_STROKE_TRAVEL, ejector.ejectorStrokeTravel);
-            const Dir d = ejector.dir == NONE ? N : ejector.dir;
-            const auto along = [&](const Item& item) {
-                return (item.visualX - static_cast<float>(x)) * static_cast<float>(vx(d)) +
-                       (item.visualY - static_cast<float>(y)) * static_cast<float>(vy(d));
-            };
+    const bool fromList = heldCells.usable();
+    const int count = fromList ? static_cast<int>(heldCells.ejectors.size()) : GRID_CELLS;
+    for (int k = 0; k < count; ++k) {
+        const int index = fromList ? heldCells.ejectors[static_cast<std::size_t>(k)] : k;
+        const int x = index % GRID_W;
+        const int y = index / GRID_W;
+        Tile& ejector = tiles[static_cast<std::size_t>(index)];
+        if (ejector.type != EJECTOR) continue;
+        if (ejector.ejectorStrokeElapsed < 0.0f) {
+            ejector.ejectorPusherPosition = 0.5f;
+            continue;
+        }
+        const float travel = std::max(EJECTOR_STROKE_TRAVEL, ejector.ejectorStrokeTravel);
+        const Dir d = ejector.dir == NONE ? N : ejector.dir;
+        const auto along = [&](const Item& item) {
+            return (item.visualX - static_cast<float>(x)) * static_cast<float>(vx(d)) +
+                   (item.visualY - static_cast<float>(y)) * static_cast<float>(vy(d));
+        };
 
-            const Item* moving = nullptr;
-            if (ejector.ejectorHasPushedCargo) {
-                if (!firstFound) {
-                    firstFound = true;
-                    std::fill(s.ownerFirst.begin(), s.ownerFirst.end(), -1);
-                    for (std::size_t k = 0; k < items.size(); ++k) {
-                        const Item& item = items[k];
-                        if (item.ejectorPhase != 2 || item.ejectorOwner < 0 || item.ejectorOwner >= GRID_CELLS)
-                            continue;
-                        int& first = s.ownerFirst[static_cast<std::size_t>(item.ejectorOwner)];
-                        if (first < 0) first = static_cast<int>(k);
-                    }
-                }
-                const int first = s.ownerFirst[static_cast<std::size_t>(index)];
-                if (first >= 0 && !items[static_cast<std::size_t>(first)].visualPath.empty()) {
-                    moving = &items[static_cast<std::size_t>(first)];
-                } else {
-                    for (const Item& item : items) {
-                        if (item.id.source != ejector.ejectorPushedCargo.source ||
-                            item.id.serial != ejector.ejectorPushedCargo.serial)
-                            continue;
-                        if (!item.visualPath.empty() && along(item) < 2.0f) moving = &item;
-                        break;
-                    }
+        const Item* moving = nullptr;
+        if (ejector.ejectorHasPushedCargo) {
+            if (!firstFound) {
+                firstFound = true;
+                std::fill(s.ownerFirst.begin(), s.ownerFirst.end(), -1);
+                for (std::size_t k = 0; k < items.size(); ++k) {
+                    const Item& item = items[k];
+                    if (item.ejectorPhase != 2 || item.ejectorOwner < 0 || item.ejectorOwner >= GRID_CELLS) continue;
+                    int& first = s.ownerFirst[static_cast<std::size_t>(item.ejectorOwner)];
+                    if (first < 0) first = static_cast<int>(k);
                 }
             }
-
-            if (moving) {
-                const Item::VisualWaypoint& front = moving->visualPath.front();
-                if (front.x != x + 2 * vx(d) || front.y != y + 2 * vy(d)) continue; // not on its push yet
-                ejector.ejectorStrokeElapsed = std::min(travel, ejector.ejectorStrokeElapsed + dt);
-                const float c = ejectorCargoContactOffset(moving->cargo, d);
-                const float contact = 1.0f - c;
-                if (ejector.ejectorPusherPosition < contact) {
-                    ejector.ejectorPusherPosition =
-                        std::min(contact, ejector.ejectorPusherPosition + EJECTOR_ROD_SPEED * dt);
-                } else {
-                    ejector.ejectorPusherPosition = std::max(contact, std::min(2.0f - c, along(*moving) - c));
-                }
-                continue;
-            }
-
-            ejector.ejectorHasPushedCargo = false;
-            ejector.ejectorStrokeElapsed += dt;
-            const float full = 2.0f - ejectorCargoContactOffset(LOG, d);
-            const float returnTime = (full - 0.5f) / EJECTOR_ROD_SPEED;
-            if (ejector.ejectorStrokeElapsed >= travel + returnTime) {
-                ejector.ejectorStrokeElapsed = -1.0f;
-                ejector.ejectorPusherPosition = 0.5f;
-            } else if (ejector.ejectorStrokeElapsed <= travel) {
-                ejector.ejectorPusherPosition = std::min(full, ejector.ejectorPusherPosition + EJECTOR_ROD_SPEED * dt);
+            const int first = s.ownerFirst[static_cast<std::size_t>(index)];
+            if (first >= 0 && !items[static_cast<std::size_t>(first)].visualPath.empty()) {
+                moving = &items[static_cast<std::size_t>(first)];
             } else {
-                ejector.ejectorPusherPosition = std::max(0.5f, ejector.ejectorPusherPosition - EJECTOR_ROD_SPEED * dt);
+                for (const Item& item : items) {
+                    if (item.id.source != ejector.ejectorPushedCargo.source ||
+                        item.id.serial != ejector.ejectorPushedCargo.serial)
+                        continue;
+                    if (!item.visualPath.empty() && along(item) < 2.0f) moving = &item;
+                    break;
+                }
             }
+        }
+
+        if (moving) {
+            const Item::VisualWaypoint& front = moving->visualPath.front();
+            if (front.x != x + 2 * vx(d) || front.y != y + 2 * vy(d)) continue; // not on its push yet
+            ejector.ejectorStrokeElapsed = std::min(travel, ejector.ejectorStrokeElapsed + dt);
+            const float c = ejectorCargoContactOffset(moving->cargo, d);
+            const float contact = 1.0f - c;
+            if (ejector.ejectorPusherPosition < contact) {
+                ejector.ejectorPusherPosition =
+                    std::min(contact, ejector.ejectorPusherPosition + EJECTOR_ROD_SPEED * dt);
+            } else {
+                ejector.ejectorPusherPosition = std::max(contact, std::min(2.0f - c, along(*moving) - c));
+            }
+            continue;
+        }
+
+        ejector.ejectorHasPushedCargo = false;
+        ejector.ejectorStrokeElapsed += dt;
+        const float full = 2.0f - ejectorCargoContactOffset(LOG, d);
+        const float returnTime = (full - 0.5f) / EJECTOR_ROD_SPEED;
+        if (ejector.ejectorStrokeElapsed >= travel + returnTime) {
+            ejector.ejectorStrokeElapsed = -1.0f;
+            ejector.ejectorPusherPosition = 0.5f;
+        } else if (ejector.ejectorStrokeElapsed <= travel) {
+            ejector.ejectorPusherPosition = std::min(full, ejector.ejectorPusherPosition + EJECTOR_ROD_SPEED * dt);
+        } else {
+            ejector.ejectorPusherPosition = std::max(0.5f, ejector.ejectorPusherPosition - EJECTOR_ROD_SPEED * dt);
         }
     }
 }

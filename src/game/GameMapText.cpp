@@ -872,31 +872,44 @@ void Game::limitRecordedIds() {
     // machine kinds that own them, and the items. Only past the limit is the world counted in full.
     std::size_t held = 0;
     for (const Item& item : items) held += (item.id.source != 0 ? 1u : 0u) + item.ingredients.size();
-    for (const Tile& tile : tiles) {
+    const auto heldBy = [](const Tile& tile) {
+        std::size_t count = 0;
         switch (tile.type) {
         case SINK:
-            held += tile.deliveredIds.size();
+            count += tile.deliveredIds.size();
             break;
         case OVEN:
-            for (const CargoTrace& trace : tile.ovenWaitingIds) held += traceIds(trace);
-            for (const CargoTrace& trace : tile.ovenReadyIds) held += traceIds(trace);
+            for (const CargoTrace& trace : tile.ovenWaitingIds) count += traceIds(trace);
+            for (const CargoTrace& trace : tile.ovenReadyIds) count += traceIds(trace);
             break;
         case SMELTER:
             for (const auto* queue : {&tile.smelterWaitingIds, &tile.smelterReadyIds, &tile.smelterCoalIds}) {
-                for (const CargoTrace& trace : *queue) held += traceIds(trace);
+                for (const CargoTrace& trace : *queue) count += traceIds(trace);
             }
-            held += traceIds(tile.smelterFirstIngotId);
+            count += traceIds(tile.smelterFirstIngotId);
             break;
         case FILLER:
-            for (const CargoTrace& trace : tile.fillerWaitingIds) held += traceIds(trace);
-            for (const CargoTrace& trace : tile.fillerReadyIds) held += traceIds(trace);
+            for (const CargoTrace& trace : tile.fillerWaitingIds) count += traceIds(trace);
+            for (const CargoTrace& trace : tile.fillerReadyIds) count += traceIds(trace);
             break;
         case STORAGE:
-            for (const CargoTrace& trace : tile.storageIds) held += traceIds(trace);
+            for (const CargoTrace& trace : tile.storageIds) count += traceIds(trace);
             break;
         default:
             break;
         }
+        return count;
+    };
+    // Within a tick whose transport steps built the packed cells, their kinds pick the tiles to look at.
+    const TransportScratch& layout = transportScratch;
+    if (layout.layoutCurrent && !layout.plainStep) {
+        for (std::size_t cell = 0; cell < tiles.size(); ++cell) {
+            const auto type = static_cast<TileType>(layout.cells[cell].type);
+            if (type == SINK || type == OVEN || type == SMELTER || type == FILLER || type == STORAGE)
+                held += heldBy(tiles[cell]);
+        }
+    } else {
+        for (const Tile& tile : tiles) held += heldBy(tile);
     }
     if (held <= MAX_RECORDED_IDS) return;
     const std::size_t total = recordedIdCount();

@@ -247,12 +247,16 @@ void Game::releaseProcessorOutputs(bool animateArms, bool storageOnly) {
 
     // Which machines have a product is decided once, before any hand-over feeds another machine.
     s.producers.clear();
-    for (int y = 0; y < GRID_H; ++y) {
-        for (int x = 0; x < GRID_W; ++x) {
-            const Tile& tile = at(x, y);
-            if ((tile.type == STORAGE) != storageOnly) continue;
-            if (hasOutput(tile) && tile.dir != NONE) s.producers.push_back(y * GRID_W + x);
-        }
+    const auto offerProducer = [&](int cell) {
+        const Tile& tile = tiles[static_cast<std::size_t>(cell)];
+        if ((tile.type == STORAGE) != storageOnly) return;
+        if (hasOutput(tile) && tile.dir != NONE) s.producers.push_back(cell);
+    };
+    // Only the kinds of heldCells.producers ever have an output.
+    if (heldCells.usable()) {
+        for (const int cell : heldCells.producers) offerProducer(cell);
+    } else {
+        for (int cell = 0; cell < GRID_CELLS; ++cell) offerProducer(cell);
     }
 
     // Cargo positions do not change during the pass; the products placed in it are checked one by one.

@@ -144,6 +144,7 @@ int collectCoveringPoles(const std::vector<Tile>& tiles, int x, int y, Candidate
 struct PowerTable {
     std::array<bool, TILE_TYPE_COUNT> consumer{};
     std::array<bool, TILE_TYPE_COUNT> endpoint{};
+    std::array<bool, TILE_TYPE_COUNT> dcEndpoint{};
 };
 
 PowerTable makePowerTable() {
@@ -152,6 +153,7 @@ PowerTable makePowerTable() {
         const TileType type = static_cast<TileType>(i);
         t.consumer[i] = Game::isPowerConsumer(type);
         t.endpoint[i] = Game::isPowerEndpoint(type);
+        t.dcEndpoint[i] = Game::isDcEndpoint(type);
     }
     return t;
 }
@@ -164,6 +166,9 @@ bool tableConsumer(TileType type) {
 }
 bool tableEndpoint(TileType type) {
     return type >= 0 && type < TILE_TYPE_COUNT && POWER_TABLE.endpoint[static_cast<std::size_t>(type)];
+}
+bool tableDcEndpoint(TileType type) {
+    return type >= 0 && type < TILE_TYPE_COUNT && POWER_TABLE.dcEndpoint[static_cast<std::size_t>(type)];
 }
 
 // The branch cell of a distributor or mixer main cell, or -1.
@@ -292,23 +297,105 @@ bool isArmOrRouterEntry(TileType type) {
     return type == ARM || type == LONG_ARM || type == DISTRIBUTOR_IN;
 }
 
+// The consumer's place in the precedence order before its state is reset.
+uint8_t consumerLevel(const Tile& tile, uint8_t precedence) {
+    if (tile.injectionProgress > 0.0f) return 2;
+    if (tile.electricPowered) return std::max<uint8_t>(precedence, 1);
+    return precedence;
+}
+
+void resetPowerState(Tile& tile) {
+    if (tile.electricPowered || tile.electricConnected || tile.electricNetwork != -1 || tile.injectionPowered ||
+        tile.generatorSupplying || tile.generatorLoadKW != 0) {
+        tile.electricPowered = false;
+        tile.electricConnected = false;
+        tile.electricNetwork = -1;
+        tile.injectionPowered = false;
+        tile.generatorSupplying = false;
+        tile.generatorLoadKW = 0;
+    }
+}
+
+void clearUnlinkedSignal(Tile& tile) {
+    if (tile.type == DISTRIBUTOR_IN) {
+        if (tile.distributorSignalHigh) tile.distributorSignalHigh = false;
+    } else if (tile.armSignalPulses != 0 || tile.armSignalHigh) {
+        tile.armSignalPulses = 0;
+        tile.armSignalHigh = false;
+    }
+}
+
+void addFuelledGenerator(Game::NetworkScratch& s, const Tile& tile, int i) {
+    if (!Game::isFuelledGenerator(tile)) return;
+    s.generators.push_back(i);
+    const int r = findRoot(s.parent, i);
+    ++s.generatorCount[static_cast<std::size_t>(r)];
+    s.remainingKW[static_cast<std::size_t>(r)] += GeneratorControl::OUTPUT_KW;
+}
+
+// The lists a walk with signals collects for the rest of the tick (see Game::HeldCells).
+void collectHeldCell(Game::HeldCells& held, const Tile& tile, int i) {
+    held.beltStep[static_cast<std::size_t>(i)] = Game::movingBeltStep(tile);
+    switch (tile.type) {
+    case ARM:
+    case LONG_ARM:
+        held.arms.push_back(i);
+        break;
+    case EJECTOR:
+        held.ejectors.push_back(i);
+        break;
+    case OVEN:
+    case SMELTER:
+    case FILLER:
+    case INJECTION_MOLDER:
+    case STORAGE:
+        held.producers.push_back(i);
+        break;
+    default:
+        break;
+    }
+    if (Game::isTickScanCell(tile)) held.tickScan.push_back(i);
+}
+
 // The power pass. The walk over the map reads every tile once: its precedence, the reset of what the pass writes
 // (written only where it differs, so that untouched tiles stay clean in the cache), capacities, and the dense
 // lists the rest works from. With signals it also does the per-tile work of the 5 V pass and of
 // clearUnlinkedArmSignals for the cells that need nothing more, and collects the cells the signal pass reads.
 // Everything after the walk works from the lists alone.
+//
+// Within a tick (Game::HeldCells) the first walk with signals also keeps the lists that do not depend on anything
+// the tick changes, and the later passes of the tick visit only those cells: tile kinds and wires stay as they
+// are, and outside the cells in the lists no pass of the tick writes power, 5 V or the signal state of an unwired
+// arm, so the first walk's reset of all other tiles still holds.
 template <bool SIGNALS> void powerPass(Game& game) {
     Game::NetworkScratch& s = game.networkScratch;
+    Game::HeldCells& held = game.heldCells;
     s.makeClean();
     std::vector<Tile>& tiles = game.tiles;
     joinCables(game.powerConnections, s.parent, false);
+    const bool fromLists = held.usable();
+    const bool collect = SIGNALS && held.hold && !fromLists;
 
-    s.consumers.clear();
     s.consumerLevel.clear();
     s.ordered.clear();
     s.generators.clear();
-    s.endpoints.clear();
-    std::fill(s.poleBits.begin(), s.poleBits.end(), uint64_t{0});
+    if (!fromLists) {
+        s.consumers.clear();
+        s.endpoints.clear();
+        std::fill(s.poleBits.begin(), s.poleBits.end(), uint64_t{0});
+    }
+    if (collect) {
+        held.powerWritten.clear();
+        held.generators.clear();
+        held.unlinkedSignalCells.clear();
+        held.arms.clear();
+        held.ejectors.clear();
+        held.producers.clear();
+        held.tickScan.clear();
+        held.beltStep.resize(GRID_CELLS);
+        held.logicOrdered = false;
+        held.networksKept = false;
+    }
 
     // Arms carrying cargo come first: the item lies logically on the arm's cell.
     for (const Item& item : game.items) {
@@ -317,13 +404,15 @@ template <bool SIGNALS> void powerPass(Game& game) {
 
     Game::SignalScratch& sig = game.signalScratch;
     if constexpr (SIGNALS) {
-        if (sig.linked.size() != static_cast<std::size_t>(GRID_CELLS)) sig.linked.assign(GRID_CELLS, 0);
-        sig.types.resize(GRID_CELLS);
-        sig.sensors.clear();
-        sig.logicCount = 0;
-        s.dcCells.clear();
-        for (const PowerConnection& c : game.signalConnections)
-            if (cellInGrid(c.bx, c.by)) sig.linked[static_cast<std::size_t>(cellIndex(c.bx, c.by))] = 1;
+        if (!fromLists) {
+            if (sig.linked.size() != static_cast<std::size_t>(GRID_CELLS)) sig.linked.assign(GRID_CELLS, 0);
+            sig.types.resize(GRID_CELLS);
+            sig.sensors.clear();
+            sig.logicCount = 0;
+            s.dcCells.clear();
+            for (const PowerConnection& c : game.signalConnections)
+                if (cellInGrid(c.bx, c.by)) sig.linked[static_cast<std::size_t>(cellIndex(c.bx, c.by))] = 1;
+        }
         for (const PowerConnection& c : game.dcConnections) {
             if (!cableInGrid(c)) continue;
             s.onCable[static_cast<std::size_t>(cellIndex(c.ax, c.ay))] = 1;
@@ -331,65 +420,62 @@ template <bool SIGNALS> void powerPass(Game& game) {
         }
     }
 
-    for (int i = 0; i < GRID_CELLS; ++i) {
-        Tile& tile = tiles[static_cast<std::size_t>(i)];
-        const TileType type = tile.type;
-        if (tableConsumer(type)) {
-            uint8_t level = s.precedence[static_cast<std::size_t>(i)];
-            if (tile.injectionProgress > 0.0f)
-                level = 2;
-            else if (tile.electricPowered)
-                level = std::max<uint8_t>(level, 1);
-            s.consumers.push_back(i);
-            s.consumerLevel.push_back(level);
+    if (fromLists) {
+        for (const int i : s.consumers) {
+            s.consumerLevel.push_back(
+                consumerLevel(tiles[static_cast<std::size_t>(i)], s.precedence[static_cast<std::size_t>(i)]));
         }
-        if (tile.electricPowered || tile.electricConnected || tile.electricNetwork != -1 || tile.injectionPowered ||
-            tile.generatorSupplying || tile.generatorLoadKW != 0) {
-            tile.electricPowered = false;
-            tile.electricConnected = false;
-            tile.electricNetwork = -1;
-            tile.injectionPowered = false;
-            tile.generatorSupplying = false;
-            tile.generatorLoadKW = 0;
-        }
-        if (type == POWER_POLE) {
-            s.poleBits[static_cast<std::size_t>((i / GRID_W) * Game::NetworkScratch::POLE_WORDS + (i % GRID_W) / 64)] |=
-                uint64_t{1} << ((i % GRID_W) % 64);
-        }
-        if (type == COAL_GENERATOR) {
-            if (Game::isFuelledGenerator(tile)) {
-                s.generators.push_back(i);
-                const int r = findRoot(s.parent, i);
-                ++s.generatorCount[static_cast<std::size_t>(r)];
-                s.remainingKW[static_cast<std::size_t>(r)] += GeneratorControl::OUTPUT_KW;
-            }
-        }
-        if (tableEndpoint(type)) s.endpoints.push_back(i);
-
+        for (const int i : held.powerWritten) resetPowerState(tiles[static_cast<std::size_t>(i)]);
+        for (const int i : held.generators) addFuelledGenerator(s, tiles[static_cast<std::size_t>(i)], i);
         if constexpr (SIGNALS) {
-            sig.types[static_cast<std::size_t>(i)] =
-                type >= 0 && type < TILE_TYPE_COUNT ? static_cast<uint8_t>(type) : uint8_t{255};
-            const bool dcEndpoint = Game::isDcEndpoint(type);
-            if (dcEndpoint || s.onCable[static_cast<std::size_t>(i)] != 0) {
-                s.dcCells.push_back(i);
-            } else if (tile.dcPowered || tile.dcRestoring || tile.dcNetwork != -1 || tile.dcDemand != 0 ||
-                       tile.dcCapacity != 0) {
-                tile.dcPowered = false;
-                tile.dcRestoring = false;
-                tile.dcNetwork = -1;
-                tile.dcDemand = 0;
-                tile.dcCapacity = 0;
+            for (const int i : held.unlinkedSignalCells) clearUnlinkedSignal(tiles[static_cast<std::size_t>(i)]);
+        }
+    } else {
+        for (int i = 0; i < GRID_CELLS; ++i) {
+            Tile& tile = tiles[static_cast<std::size_t>(i)];
+            const TileType type = tile.type;
+            const bool consumer = tableConsumer(type);
+            const bool endpoint = tableEndpoint(type);
+            if (consumer) {
+                s.consumers.push_back(i);
+                s.consumerLevel.push_back(consumerLevel(tile, s.precedence[static_cast<std::size_t>(i)]));
             }
-            if (isArmOrRouterEntry(type) && sig.linked[static_cast<std::size_t>(i)] == 0) {
-                if (type == DISTRIBUTOR_IN) {
-                    if (tile.distributorSignalHigh) tile.distributorSignalHigh = false;
-                } else if (tile.armSignalPulses != 0 || tile.armSignalHigh) {
-                    tile.armSignalPulses = 0;
-                    tile.armSignalHigh = false;
+            resetPowerState(tile);
+            if (type == POWER_POLE) {
+                s.poleBits[static_cast<std::size_t>((i / GRID_W) * Game::NetworkScratch::POLE_WORDS +
+                                                    (i % GRID_W) / 64)] |= uint64_t{1} << ((i % GRID_W) % 64);
+            }
+            if (type == COAL_GENERATOR) {
+                addFuelledGenerator(s, tile, i);
+                if (collect) held.generators.push_back(i);
+            }
+            if (endpoint) s.endpoints.push_back(i);
+            if (collect && (consumer || endpoint)) held.powerWritten.push_back(i);
+
+            if constexpr (SIGNALS) {
+                sig.types[static_cast<std::size_t>(i)] =
+                    type >= 0 && type < TILE_TYPE_COUNT ? static_cast<uint8_t>(type) : uint8_t{255};
+                const bool dcEndpoint = tableDcEndpoint(type);
+                if (dcEndpoint || s.onCable[static_cast<std::size_t>(i)] != 0) {
+                    s.dcCells.push_back(i);
+                } else {
+                    Game::clearDcState(tile);
                 }
+                if (isArmOrRouterEntry(type) && sig.linked[static_cast<std::size_t>(i)] == 0) {
+                    clearUnlinkedSignal(tile);
+                    if (collect) held.unlinkedSignalCells.push_back(i);
+                }
+                if (type == SENSOR) sig.sensors.push_back(i);
+                if (dcEndpoint && type != SENSOR && type != POWER_SUPPLY) ++sig.logicCount;
+                if (collect) collectHeldCell(held, tile, i);
             }
-            if (type == SENSOR) sig.sensors.push_back(i);
-            if (dcEndpoint && type != SENSOR && type != POWER_SUPPLY) ++sig.logicCount;
+        }
+        if (collect) {
+            // The branch halves the distribution copies its main cells' state to.
+            for (const int c : s.consumers) {
+                const int branch = branchIndexOf(tiles, c);
+                if (branch >= 0) held.powerWritten.push_back(branch);
+            }
         }
     }
 
@@ -397,9 +483,12 @@ template <bool SIGNALS> void powerPass(Game& game) {
         if (item.armAnimating && cellInGrid(item.x, item.y)) s.precedence[cellIndex(item.x, item.y)] = 0;
     }
     if constexpr (SIGNALS) {
-        for (const PowerConnection& c : game.signalConnections)
-            if (cellInGrid(c.bx, c.by)) sig.linked[static_cast<std::size_t>(cellIndex(c.bx, c.by))] = 0;
+        if (!fromLists) {
+            for (const PowerConnection& c : game.signalConnections)
+                if (cellInGrid(c.bx, c.by)) sig.linked[static_cast<std::size_t>(cellIndex(c.bx, c.by))] = 0;
+        }
     }
+    if (collect) held.valid = true;
 
     // Without a fuelled generator no network has capacity: every tile keeps the state the walk reset it to.
     if (!s.generators.empty()) {
@@ -414,6 +503,14 @@ template <bool SIGNALS> void powerPass(Game& game) {
             }
         }
 
+        // The networks covering each consumer depend on the poles and cables alone: within a tick the first
+        // distribution keeps them for the later ones.
+        const bool cachedNetworks = held.usable() && held.networksKept;
+        const bool keepNetworks = held.usable() && !held.networksKept;
+        if (keepNetworks) {
+            held.networkStart.resize(GRID_CELLS);
+            held.networks.clear();
+        }
         for (int c : s.ordered) {
             Tile& tile = tiles[static_cast<std::size_t>(c)];
             const int demand = Game::powerDemand(tile);
@@ -421,11 +518,20 @@ template <bool SIGNALS> void powerPass(Game& game) {
             int count = 0;
             if (tile.type == POWER_SUPPLY) {
                 networks[count++] = findRoot(s.parent, c);
+            } else if (cachedNetworks) {
+                const int start = held.networkStart[static_cast<std::size_t>(c)];
+                count = held.networks[static_cast<std::size_t>(start)];
+                std::copy_n(held.networks.begin() + start + 1, count, networks.begin());
             } else {
                 count = collectCoveringPolesFromBits(s.poleBits, tile, c % GRID_W, c / GRID_W, networks);
                 for (int k = 0; k < count; ++k) networks[k] = findRoot(s.parent, networks[k]);
                 std::sort(networks.begin(), networks.begin() + count);
                 count = static_cast<int>(std::unique(networks.begin(), networks.begin() + count) - networks.begin());
+                if (keepNetworks) {
+                    held.networkStart[static_cast<std::size_t>(c)] = static_cast<int>(held.networks.size());
+                    held.networks.push_back(count);
+                    held.networks.insert(held.networks.end(), networks.begin(), networks.begin() + count);
+                }
             }
             for (int k = 0; k < count; ++k) {
                 const int net = networks[k];
@@ -447,6 +553,8 @@ template <bool SIGNALS> void powerPass(Game& game) {
                 half.electricNetwork = tile.electricNetwork;
             }
         }
+
+        if (keepNetworks) held.networksKept = true;
 
         // Networks are independent, so sharing each one's load over its generators in row-major order gives the
         // same result as walking the networks by id.

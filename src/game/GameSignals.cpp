@@ -359,13 +359,22 @@ void Game::evaluateLogic(float dt) {
         }
     }
     if (s.logicCount == 0) return;
-    s.order.clear();
     if (tiles.size() < static_cast<std::size_t>(GRID_CELLS)) return;
-    const uint8_t* types = s.types.data();
-    const auto typeAt = [types](int i) {
-        return types[i] == 255 ? static_cast<TileType>(-1) : static_cast<TileType>(types[i]);
-    };
-    if (!orderLogic(typeAt, signalConnections, s.order, s.logic)) return;
+    // The order depends on the tile kinds and the wires alone, which stay as they are within a tick.
+    HeldCells& held = heldCells;
+    if (!held.usable() || !held.logicOrdered) {
+        s.order.clear();
+        const uint8_t* types = s.types.data();
+        const auto typeAt = [types](int i) {
+            return types[i] == 255 ? static_cast<TileType>(-1) : static_cast<TileType>(types[i]);
+        };
+        const bool ordered = orderLogic(typeAt, signalConnections, s.order, s.logic);
+        held.logicOrdered = held.usable();
+        held.logicOrderOk = ordered;
+        if (!ordered) return;
+    } else if (!held.logicOrderOk) {
+        return;
+    }
     // logicOrder left the wires grouped by target in s.logic.intoStart / intoWire.
     const std::vector<int>& intoStart = s.logic.intoStart;
     const std::vector<int>& intoWire = s.logic.intoWire;

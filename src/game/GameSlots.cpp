@@ -8,6 +8,12 @@ namespace {
 
 constexpr int SLOT_COUNT = 2 * GRID_CELLS;
 
+// Room for one entry per item, growing by doubling like the per-item tables, so that a list filled by push_back
+// allocates only when the item count passes its largest size so far.
+void reserveForItems(std::vector<int>& list, std::size_t count) {
+    if (list.capacity() < count) list.reserve(std::max(count, 2 * list.capacity()));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -178,6 +184,10 @@ void Game::TransportScratch::prepare(std::size_t count) {
         armReservation.assign(SLOT_COUNT, -1);
         carriedReservations.assign(SLOT_COUNT, -1);
         claimant.assign(SLOT_COUNT, -1);
+        occupiedSlots.clear();
+        reservedCells.clear();
+        claimedSlots.clear();
+        landingCells.clear();
         visualHead.assign(GRID_CELLS, -1);
         waypointHead.assign(GRID_CELLS, -1);
         groundCount.assign(GRID_CELLS, 0);
@@ -199,6 +209,11 @@ void Game::TransportScratch::prepare(std::size_t count) {
     selected.resize(count);
     state.resize(count);
     triedAlternative.resize(count);
+    startSlot.resize(count);
+    startType.resize(count);
+    for (std::vector<int>* list : {&movers, &distributorMovers, &occupiedSlots, &reservedCells, &claimedSlots,
+                                   &landingCells, &claimOrder, &laterOrder})
+        reserveForItems(*list, count);
     ringMark.resize(count);
     inRing.resize(count);
     visualNext.resize(count);

@@ -40,51 +40,57 @@ void Game::update(float dt, bool fastForward) {
     if (!(dt >= 0.0f) || !std::isfinite(dt)) dt = 0.0f;
     TickScratch& scratch = tickScratch;
     const float stepPeriod = 1.0f / ITEM_SPEED;
+    transportScratch.layoutCurrent = false; // the tiles may have been edited since the last tick
+    // No pass below changes a tile's kind or a wire: the first signal pass collects the cell lists for the rest.
+    heldCells.hold = true;
+    heldCells.valid = false;
 
     // 1. Signal pass and the ejectors that can act on it.
     applySensorSignals(dt);
     processVisibleEjectors();
 
-    // 2. Tile scan.
+    // 2. Tile scan, over the cells it acts on (all others it passes over).
     scratch.availableGenerators.clear();
     scratch.injectionMachines.clear();
     scratch.waterSources.clear();
     scratch.waitingMachines.clear();
     bool storageOutputActive = false;
-    for (int y = 0; y < GRID_H; ++y) {
-        for (int x = 0; x < GRID_W; ++x) {
-            Tile& tile = at(x, y);
-            const int index = y * GRID_W + x;
-            if (tile.sensorCameraFlash > 0.0f) tile.sensorCameraFlash = std::max(0.0f, tile.sensorCameraFlash - dt);
-            if (tile.type == LOGIC_COUNTER && tile.counterPulse > 0.0f && signalPowered(x, y)) {
-                tile.counterPulse = std::max(0.0f, tile.counterPulse - dt);
-                if (tile.counterPulse == 0.0f) tile.signalState = false;
-            }
-            if (tile.type == STORAGE && tile.storageOutput && !tile.storageCargo.empty()) storageOutputActive = true;
-            switch (tile.type) {
-            case COAL_GENERATOR:
-                tile.generatorSupplying = false;
-                if (tile.generatorEnabled && (tile.generatorBurn > 0.0f || tile.generatorCoal > 0)) {
-                    scratch.availableGenerators.push_back(index);
-                }
-                break;
-            case OVEN:
-            case SMELTER:
-            case FILLER:
-                if (tile.producerNumber == 0) tile.producerNumber = nextProducerNumber++;
-                controlFor(tile.type).advance(tile, dt);
-                break;
-            case INJECTION_MOLDER:
-                tile.injectionPowered = false;
-                scratch.injectionMachines.push_back(index);
-                break;
-            case WATER_SOURCE:
-                scratch.waterSources.push_back(index);
-                break;
-            default:
-                break;
-            }
+    const auto scanTile = [&](int index) {
+        Tile& tile = tiles[static_cast<std::size_t>(index)];
+        if (tile.sensorCameraFlash > 0.0f) tile.sensorCameraFlash = std::max(0.0f, tile.sensorCameraFlash - dt);
+        if (tile.type == LOGIC_COUNTER && tile.counterPulse > 0.0f && signalPowered(index % GRID_W, index / GRID_W)) {
+            tile.counterPulse = std::max(0.0f, tile.counterPulse - dt);
+            if (tile.counterPulse == 0.0f) tile.signalState = false;
         }
+        if (tile.type == STORAGE && tile.storageOutput && !tile.storageCargo.empty()) storageOutputActive = true;
+        switch (tile.type) {
+        case COAL_GENERATOR:
+            tile.generatorSupplying = false;
+            if (tile.generatorEnabled && (tile.generatorBurn > 0.0f || tile.generatorCoal > 0)) {
+                scratch.availableGenerators.push_back(index);
+            }
+            break;
+        case OVEN:
+        case SMELTER:
+        case FILLER:
+            if (tile.producerNumber == 0) tile.producerNumber = nextProducerNumber++;
+            controlFor(tile.type).advance(tile, dt);
+            break;
+        case INJECTION_MOLDER:
+            tile.injectionPowered = false;
+            scratch.injectionMachines.push_back(index);
+            break;
+        case WATER_SOURCE:
+            scratch.waterSources.push_back(index);
+            break;
+        default:
+            break;
+        }
+    };
+    if (heldCells.usable()) {
+        for (const int index : heldCells.tickScan) scanTile(index);
+    } else {
+        for (int index = 0; index < GRID_CELLS; ++index) scanTile(index);
     }
 
     // 3. Water supply: each source feeds the molders its pipes reach, in turn.
@@ -195,19 +201,25 @@ void Game::update(float dt, bool fastForward) {
     // tiles' kinds, directions, speeds, bridges or power, so the moves share one packed cell table.
     moveTimer += dt;
     transportScratch.holdCells = true;
+    bool snapped = false;
     while (moveTimer >= stepPeriod) {
         moveTimer -= stepPeriod;
         moveItemsOneTile(false, true, -1);
         moveItemsOneTile(true, true, -1);
         moveItemsOneTile(true, true, -1);
-        if (fastForward) snapCargoVisuals();
+        if (fastForward) {
+            snapCargoVisuals();
+            snapped = true;
+        }
     }
     transportScratch.holdCells = false;
     transportScratch.cellsValid = false;
 
-    // 11. Visuals.
+    // 11. Visuals. The last transport period ended with the same snap and nothing has changed since; a second
+    // one would change nothing: an item the first snapped stands drawn on its own powered cell with no path, and
+    // an item it left alone is left alone again.
     if (fastForward) {
-        snapCargoVisuals();
+        if (!snapped || transportScratch.plainStep) snapCargoVisuals();
         applySensorSignals(0.0f);
         processVisibleEjectors();
     } else {
@@ -261,6 +273,10 @@ void Game::update(float dt, bool fastForward) {
 
     // Sink records stay within what the map reader accepts, so the world remains saveable.
     limitRecordedIds();
+    transportScratch.layoutCurrent = false;
+
+    heldCells.hold = false;
+    heldCells.valid = false;
 
     // 17. Window title, composed into the same buffer each time.
     if (titleDirty) {
@@ -274,6 +290,25 @@ void Game::update(float dt, bool fastForward) {
         lastTitle.append(TITLE_HELP);
         titleDirty = false;
         titlePending = true;
+    }
+}
+
+bool Game::isTickScanCell(const Tile& tile) {
+    // A camera flash is only ever started on a sensor, so a tile without one now gets none within the tick.
+    if (tile.sensorCameraFlash > 0.0f) return true;
+    switch (tile.type) {
+    case SENSOR:
+    case LOGIC_COUNTER:
+    case STORAGE:
+    case COAL_GENERATOR:
+    case OVEN:
+    case SMELTER:
+    case FILLER:
+    case INJECTION_MOLDER:
+    case WATER_SOURCE:
+        return true;
+    default:
+        return false;
     }
 }
 

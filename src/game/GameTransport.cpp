@@ -16,10 +16,10 @@ namespace {
 
 constexpr float TWO_PI_F = 6.2831855f;
 // Bits of TransportScratch::nearMachines.
-constexpr uint8_t NEAR_ARM = 1;
-constexpr uint8_t NEAR_DISTRIBUTOR = 2;
-constexpr uint8_t NEAR_MIXER = 4;
-constexpr uint8_t NEAR_EJECTOR = 8;
+constexpr uint8_t NEAR_ARM = Game::TransportScratch::NEAR_ARM;
+constexpr uint8_t NEAR_DISTRIBUTOR = Game::TransportScratch::NEAR_DISTRIBUTOR;
+constexpr uint8_t NEAR_MIXER = Game::TransportScratch::NEAR_MIXER;
+constexpr uint8_t NEAR_EJECTOR = Game::TransportScratch::NEAR_EJECTOR;
 constexpr Dir SIDES_EWNS[4] = {E, W, N, S};
 constexpr Dir SIDES_NESW[4] = {N, E, S, W};
 
@@ -149,8 +149,7 @@ public:
           count(static_cast<int>(game.items.size())) {}
 
     void buildCells();
-    void refillCredit();
-    void buildOccupancy();
+    void gatherItems(bool refill);
     void plan(int i, bool secondPass);
     void planAll();
     void select();
@@ -200,8 +199,11 @@ private:
     bool mixerReady(int x, int y, Dir approach, CargoType cargo) const;
     bool inputHasItem(int ix, int iy, int askX, int askY, int outX, int outY, Dir flow) const;
     bool tunnelExitOverlapped(int i) const;
+    bool landingClear(int x, int y, const Item* carried) const;
+    int feedersOf(int tx, int ty) const;
     bool mergeWait(int i, int tx, int ty) const;
 
+    void undoClaims();
     void selectMoves();
     bool canMove(int i);
     void markRings();
@@ -263,7 +265,7 @@ bool TransportStep::armReady(int x, int y, Dir approach, const Item& item) const
     const int oy = y + reach * dy;
     if (!inside(ox, oy) || occupantAt(ox, oy) >= 0) return false;
     if (s.armReservation[static_cast<std::size_t>(oy * GRID_W + ox)] >= 0) return false;
-    if (!g.armLandingClear(ox, oy, &item)) return false;
+    if (!landingClear(ox, oy, &item)) return false;
     return acceptsItem(ox, oy, approach, item.cargo);
 }
 
@@ -340,7 +342,7 @@ bool TransportStep::tunnelExitOverlapped(int i) const {
     return false;
 }
 
-bool TransportStep::mergeWait(int i, int tx, int ty) const {
+int TransportStep::feedersOf(int tx, int ty) const {
     int feeders = 0;
     for (Dir side : SIDES_NESW) {
         const int nx = tx - vx(side);
@@ -349,6 +351,41 @@ bool TransportStep::mergeWait(int i, int tx, int ty) const {
         const TileType type = typeAt(nx, ny);
         if ((type == BELT || type == SOURCE || type == TUNNEL_OUT) && dirAt(nx, ny) == side) ++feeders;
     }
+    return feeders;
+}
+
+// Game::armLandingClear for an in-grid cell, over the planning's indexes: an item drawn less than a tile from the
+// cell is drawn nearest one of the 3 x 3 cells around it, and an item with a waypoint on the cell is listed under
+// it in the waypoint index. The items do not change while the step plans, so the indexes list them as they are.
+bool TransportStep::landingClear(int x, int y, const Item* carried) const {
+    if (s.plainStep) return g.armLandingClear(x, y, carried);
+    const bool underDeck = info(x, y).bridgePart == 1;
+    const auto exempt = [&](const Item& item) {
+        return &item == carried || (underDeck && (item.layer == 1 || g.onBridgeDeck(item)));
+    };
+    s.buildWaypointIndex(g.items);
+    for (int e = s.waypointHead[static_cast<std::size_t>(y * GRID_W + x)]; e >= 0;
+         e = s.waypointNext[static_cast<std::size_t>(e)]) {
+        if (!exempt(g.items[static_cast<std::size_t>(s.waypointItem[static_cast<std::size_t>(e)])])) return false;
+    }
+    s.buildVisualIndex(g.items);
+    const float fx = static_cast<float>(x);
+    const float fy = static_cast<float>(y);
+    for (int cy = std::max(0, y - 1); cy <= std::min(GRID_H - 1, y + 1); ++cy) {
+        for (int cx = std::max(0, x - 1); cx <= std::min(GRID_W - 1, x + 1); ++cx) {
+            for (int j = s.visualHead[static_cast<std::size_t>(cy * GRID_W + cx)]; j >= 0;
+                 j = s.visualNext[static_cast<std::size_t>(j)]) {
+                const Item& item = g.items[static_cast<std::size_t>(j)];
+                if (exempt(item)) continue;
+                if (std::fabs(item.visualX - fx) < 1.0f && std::fabs(item.visualY - fy) < 1.0f) return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool TransportStep::mergeWait(int i, int tx, int ty) const {
+    const int feeders = s.plainStep ? feedersOf(tx, ty) : info(tx, ty).feeders;
     if (feeders <= 1) return false;
     s.buildWaypointIndex(g.items);
     const Item& item = g.items[static_cast<std::size_t>(i)];
@@ -384,6 +421,7 @@ void TransportStep::buildCells() {
             c.bridgePart = static_cast<int8_t>(t.bridgePart);
             c.beltSpeed = static_cast<int16_t>(t.beltSpeed);
             c.powered = !isPoweredTransport(t.type) || g.transportPowered(x, y);
+            c.feeders = 0;
             switch (t.type) {
             case ARM:
             case LONG_ARM: {
@@ -406,39 +444,80 @@ void TransportStep::buildCells() {
             }
         }
     }
-    s.cellsValid = true;
-}
-
-void TransportStep::refillCredit() {
-    for (Item& item : g.items) {
-        const View v = itemView(item);
-        if (!onBeltTile(v.type)) continue;
-        const int cap = v.beltSpeed == 2 ? 4 : v.beltSpeed > 3 ? 9 : 3;
-        item.beltCredit = std::min(cap, item.beltCredit + v.beltSpeed);
-    }
-}
-
-void TransportStep::buildOccupancy() {
-    std::fill(s.occupant.begin(), s.occupant.end(), -1);
-    std::fill(s.armReservation.begin(), s.armReservation.end(), -1);
-    for (int i = 0; i < count; ++i) {
-        const Item& item = g.items[static_cast<std::size_t>(i)];
-        if (item.tunnelSteps > 0 && itemType(item) == TUNNEL_IN) {
-            const Tile& tile = g.itemTile(item);
-            if (std::abs(item.x - tile.tunnelPartnerX) + std::abs(item.y - tile.tunnelPartnerY) >= item.tunnelSteps)
-                continue; // inside the tunnel, no longer on its entrance
+    // A cell's feeders are its neighbours of those kinds whose direction points at it: each such cell feeds
+    // exactly the one cell it faces.
+    for (int y = 0; y < GRID_H; ++y) {
+        for (int x = 0; x < GRID_W; ++x) {
+            const TileType type = typeAt(x, y);
+            if (type != BELT && type != SOURCE && type != TUNNEL_OUT) continue;
+            const Dir dir = dirAt(x, y);
+            const int tx = x + vx(dir);
+            const int ty = y + vy(dir);
+            if ((tx != x || ty != y) && inside(tx, ty)) ++s.cells[static_cast<std::size_t>(ty * GRID_W + tx)].feeders;
         }
-        s.occupant[static_cast<std::size_t>(itemSlot(item))] = i;
     }
+    s.cellsValid = true;
+    if (s.holdCells) s.layoutCurrent = true;
+}
+
+// One pass over the items: the credit refill (first move of a period, before anything reads a credit), the
+// occupancy and the arm reservations (both in index order, so the highest index wins a shared entry), and the
+// movers. An item is left out of the movers only where plan() would return before it sets anything: born before
+// the storage births, being pushed, off a belt in a fast-only move, on a stopped belt or short of credit, or on a
+// tile that keeps its cargo. Such an item keeps no destination and no direction, so it claims nothing, is never
+// selected and ends every chain of the selection and of the ring search: visiting it there changes nothing.
+void TransportStep::gatherItems(bool refill) {
+    // Outside the step both tables are -1 except where the last step's items stood and reserved.
+    for (const int slot : s.occupiedSlots) s.occupant[static_cast<std::size_t>(slot)] = -1;
+    for (const int cell : s.reservedCells) s.armReservation[static_cast<std::size_t>(cell)] = -1;
+    s.occupiedSlots.clear();
+    s.reservedCells.clear();
+    if (s.plainStep) {
+        std::fill(s.occupant.begin(), s.occupant.end(), -1);
+        std::fill(s.armReservation.begin(), s.armReservation.end(), -1);
+    }
+    s.movers.clear();
+    s.distributorMovers.clear();
     for (int i = 0; i < count; ++i) {
-        const Item& item = g.items[static_cast<std::size_t>(i)];
-        if (!item.armAnimating) continue;
-        const TileType type = itemType(item);
-        if (!isArmTile(type)) continue;
-        const int reach = armRules(type).reach();
-        const int lx = item.x + reach * vx(item.facing);
-        const int ly = item.y + reach * vy(item.facing);
-        if (inside(lx, ly)) s.armReservation[static_cast<std::size_t>(ly * GRID_W + lx)] = i;
+        Item& item = g.items[static_cast<std::size_t>(i)];
+        const int slot = itemSlot(item);
+        const View v = slotView(slot);
+        s.startSlot[static_cast<std::size_t>(i)] = slot;
+        s.startType[static_cast<std::size_t>(i)] = static_cast<uint8_t>(v.type);
+        const bool onBelt = onBeltTile(v.type);
+        if (refill && onBelt) {
+            const int cap = v.beltSpeed == 2 ? 4 : v.beltSpeed > 3 ? 9 : 3;
+            item.beltCredit = std::min(cap, item.beltCredit + v.beltSpeed);
+        }
+
+        bool inTunnel = false;
+        if (item.tunnelSteps > 0 && v.type == TUNNEL_IN) {
+            const Tile& tile = g.itemTile(item);
+            // Inside the tunnel, no longer on its entrance.
+            inTunnel =
+                std::abs(item.x - tile.tunnelPartnerX) + std::abs(item.y - tile.tunnelPartnerY) >= item.tunnelSteps;
+        }
+        if (!inTunnel) {
+            s.occupant[static_cast<std::size_t>(slot)] = i;
+            s.occupiedSlots.push_back(slot);
+        }
+
+        if (item.armAnimating && isArmTile(v.type)) {
+            const int reach = armRules(v.type).reach();
+            const int lx = item.x + reach * vx(item.facing);
+            const int ly = item.y + reach * vy(item.facing);
+            if (inside(lx, ly)) {
+                s.armReservation[static_cast<std::size_t>(ly * GRID_W + lx)] = i;
+                s.reservedCells.push_back(ly * GRID_W + lx);
+            }
+        }
+
+        const bool mayMove = (birthIndex < 0 || i >= birthIndex) && item.ejectorPhase != 2 && (onBelt || !fastOnly) &&
+                             (!onBelt || (v.beltSpeed != 0 && item.beltCredit > 2)) && isMovableFrom(v.type);
+        if (mayMove || s.plainStep) {
+            s.movers.push_back(i);
+            if (v.type == DISTRIBUTOR_IN) s.distributorMovers.push_back(i);
+        }
     }
 }
 
@@ -477,7 +556,7 @@ void TransportStep::plan(int i, bool secondPass) {
         if (item.armAnimating) {
             const int lx = x + step * vx(movement);
             const int ly = y + step * vy(movement);
-            if (!inside(lx, ly) || !g.armLandingClear(lx, ly, &item)) return;
+            if (!inside(lx, ly) || !landingClear(lx, ly, &item)) return;
         }
     }
 
@@ -610,12 +689,12 @@ void TransportStep::planAll() {
     std::fill(s.destination.begin(), s.destination.end(), -1);
     std::fill(s.direction.begin(), s.direction.end(), NONE);
     std::fill(s.ejecting.begin(), s.ejecting.end(), 0);
-    for (int i = 0; i < count; ++i) plan(i, false);
+    for (const int i : s.movers) plan(i, false);
     s.alternateDestination = s.destination;
     s.alternateX = s.targetX;
     s.alternateY = s.targetY;
     s.alternateDirection = s.direction;
-    for (int i = 0; i < count; ++i) plan(i, true);
+    for (const int i : s.distributorMovers) plan(i, true); // the second pass plans only distributor items
     // The first plan is the one to try; the inverted distributor plan is the alternative.
     std::swap(s.destination, s.alternateDestination);
     std::swap(s.targetX, s.alternateX);
@@ -626,36 +705,63 @@ void TransportStep::planAll() {
 // ---------------------------------------------------------------------------------------------------------------
 // Selection
 
+// Puts the claims and landing reservations of the last selection attempt back: the claimant table all -1 and
+// armReservation as planning left it. Only the entries an attempt wrote differ, and both lists hold them.
+void TransportStep::undoClaims() {
+    for (const int slot : s.claimedSlots) s.claimant[static_cast<std::size_t>(slot)] = -1;
+    for (const int cell : s.landingCells) s.armReservation[static_cast<std::size_t>(cell)] = -1;
+    s.claimedSlots.clear();
+    s.landingCells.clear();
+}
+
 void TransportStep::selectMoves() {
-    std::fill(s.claimant.begin(), s.claimant.end(), -1);
+    undoClaims();
+    if (s.plainStep) {
+        std::fill(s.claimant.begin(), s.claimant.end(), -1);
+        std::copy(s.carriedReservations.begin(), s.carriedReservations.end(), s.armReservation.begin());
+    }
     std::fill(s.selected.begin(), s.selected.end(), 0);
-    std::copy(s.carriedReservations.begin(), s.carriedReservations.end(), s.armReservation.begin());
+    // The rotation starts at index moveStep mod count and wraps; only the movers with a destination can claim
+    // anything, so they are visited in that order (from the first at or after the start to the end, then from
+    // the beginning), those whose direction is the target's merge priority first.
     const int start = static_cast<int>(g.moveStep % static_cast<std::size_t>(count));
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int offset = 0; offset < count; ++offset) {
-            const int i = (start + offset) % count;
-            const auto k = static_cast<std::size_t>(i);
-            const int dest = s.destination[k];
-            const Dir priority = dest >= 0 ? mergePriorityOf(dest) : NONE;
-            const bool preferred = priority != NONE && priority == s.direction[k];
-            if ((pass == 0) != preferred) continue;
-            if (dest < 0 || s.claimant[static_cast<std::size_t>(dest)] >= 0) continue;
-            const int reserved = s.armReservation[static_cast<std::size_t>(dest)];
-            if (reserved >= 0 && reserved != i) continue;
-            const View destTile = slotView(dest);
-            if (isArmTile(destTile.type)) {
-                // The arm's landing cell goes with it, so that no later item is handed to the same cell.
-                const int reach = armRules(destTile.type).reach();
-                const int ox = dest % GRID_W + reach * vx(s.direction[k]);
-                const int oy = (dest / GRID_W) % GRID_H + reach * vy(s.direction[k]);
-                if (!inside(ox, oy)) continue;
-                const auto out = static_cast<std::size_t>(oy * GRID_W + ox);
-                if (s.claimant[out] >= 0 || s.armReservation[out] >= 0) continue;
-                s.armReservation[out] = i;
-            }
-            s.claimant[static_cast<std::size_t>(dest)] = i;
-            s.selected[k] = 1;
+    const std::vector<int>& movers = s.movers;
+    const std::size_t total = movers.size();
+    const std::size_t first =
+        static_cast<std::size_t>(std::lower_bound(movers.begin(), movers.end(), start) - movers.begin());
+    s.claimOrder.clear();
+    s.laterOrder.clear();
+    for (std::size_t offset = 0; offset < total; ++offset) {
+        const std::size_t at = first + offset;
+        const int i = movers[at < total ? at : at - total];
+        const auto k = static_cast<std::size_t>(i);
+        const int dest = s.destination[k];
+        if (dest < 0) continue;
+        const Dir priority = mergePriorityOf(dest);
+        (priority != NONE && priority == s.direction[k] ? s.claimOrder : s.laterOrder).push_back(i);
+    }
+    s.claimOrder.insert(s.claimOrder.end(), s.laterOrder.begin(), s.laterOrder.end());
+    for (const int i : s.claimOrder) {
+        const auto k = static_cast<std::size_t>(i);
+        const int dest = s.destination[k];
+        if (s.claimant[static_cast<std::size_t>(dest)] >= 0) continue;
+        const int reserved = s.armReservation[static_cast<std::size_t>(dest)];
+        if (reserved >= 0 && reserved != i) continue;
+        const View destTile = slotView(dest);
+        if (isArmTile(destTile.type)) {
+            // The arm's landing cell goes with it, so that no later item is handed to the same cell.
+            const int reach = armRules(destTile.type).reach();
+            const int ox = dest % GRID_W + reach * vx(s.direction[k]);
+            const int oy = (dest / GRID_W) % GRID_H + reach * vy(s.direction[k]);
+            if (!inside(ox, oy)) continue;
+            const auto out = static_cast<std::size_t>(oy * GRID_W + ox);
+            if (s.claimant[out] >= 0 || s.armReservation[out] >= 0) continue;
+            s.armReservation[out] = i;
+            s.landingCells.push_back(static_cast<int>(out));
         }
+        s.claimant[static_cast<std::size_t>(dest)] = i;
+        s.claimedSlots.push_back(dest);
+        s.selected[k] = 1;
     }
 }
 
@@ -692,14 +798,16 @@ bool TransportStep::canMove(int i) {
             if (waiting >= 0 && waiting != i) ok = canMove(waiting);
         }
     } else {
-        const Item& item = g.items[k];
-        const View from = itemView(item);
-        if (from.type == DISTRIBUTOR_IN && std::abs(cx - item.x) + std::abs(cy - item.y) == 2) {
-            const int bx = item.x + vx(sideDir(from.dir));
-            const int by = item.y + vy(sideDir(from.dir));
-            if (inside(bx, by)) {
-                const int inBranch = occupantAt(bx, by);
-                if (inBranch >= 0 && !canMove(inBranch)) ok = false;
+        if (static_cast<TileType>(s.startType[k]) == DISTRIBUTOR_IN) {
+            const Item& item = g.items[k];
+            const Dir fromDir = itemView(item).dir;
+            if (std::abs(cx - item.x) + std::abs(cy - item.y) == 2) {
+                const int bx = item.x + vx(sideDir(fromDir));
+                const int by = item.y + vy(sideDir(fromDir));
+                if (inside(bx, by)) {
+                    const int inBranch = occupantAt(bx, by);
+                    if (inBranch >= 0 && !canMove(inBranch)) ok = false;
+                }
             }
         }
         if (ok) {
@@ -710,7 +818,7 @@ bool TransportStep::canMove(int i) {
                 ok = false;
             } else {
                 // No two items swap places.
-                ok = s.destination[static_cast<std::size_t>(occupant)] != itemSlot(item) && canMove(occupant);
+                ok = s.destination[static_cast<std::size_t>(occupant)] != s.startSlot[k] && canMove(occupant);
             }
         }
     }
@@ -719,19 +827,19 @@ bool TransportStep::canMove(int i) {
 }
 
 void TransportStep::select() {
-    std::copy(s.armReservation.begin(), s.armReservation.end(), s.carriedReservations.begin());
+    if (s.plainStep) std::copy(s.armReservation.begin(), s.armReservation.end(), s.carriedReservations.begin());
     std::fill(s.triedAlternative.begin(), s.triedAlternative.end(), 0);
     for (;;) {
         selectMoves();
         std::fill(s.state.begin(), s.state.end(), 0);
-        for (int i = 0; i < count; ++i) canMove(i);
+        for (const int i : s.movers) canMove(i);
         bool changed = false;
-        for (int i = 0; i < count; ++i) {
+        for (const int i : s.movers) {
             const auto k = static_cast<std::size_t>(i);
             if (s.triedAlternative[k] || s.state[k] == 2) continue;
-            if (itemType(g.items[k]) != DISTRIBUTOR_IN) continue;
             const int alternative = s.alternateDestination[k];
             if (alternative < 0 || alternative == s.destination[k]) continue;
+            if (static_cast<TileType>(s.startType[k]) != DISTRIBUTOR_IN) continue;
             s.destination[k] = alternative;
             s.targetX[k] = s.alternateX[k];
             s.targetY[k] = s.alternateY[k];
@@ -741,6 +849,7 @@ void TransportStep::select() {
         }
         if (!changed) break;
     }
+    undoClaims();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -754,7 +863,7 @@ void TransportStep::markRings() {
         const int dest = s.destination[static_cast<std::size_t>(j)];
         return dest >= 0 ? s.occupant[static_cast<std::size_t>(dest)] : -1;
     };
-    for (int start = 0; start < count; ++start) {
+    for (const int start : s.movers) {
         if (s.ringMark[static_cast<std::size_t>(start)] >= 0) continue;
         int j = start;
         while (j >= 0 && s.ringMark[static_cast<std::size_t>(j)] < 0) {
@@ -978,9 +1087,8 @@ void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
     s.prepare(items.size());
     TransportStep step(*this, fastOnly, storageBirthIndex);
     if (!(s.holdCells && s.reuseHeldCells && s.cellsValid)) step.buildCells();
-    if (paced && !fastOnly) step.refillCredit();
     s.planning = true;
-    step.buildOccupancy();
+    step.gatherItems(paced && !fastOnly);
     step.planAll();
     step.select();
     s.planning = false;

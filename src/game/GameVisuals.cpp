@@ -1231,9 +1231,32 @@ void Game::advanceItemVisualsPlain(float dt) {
     advanceVisualSlices<false>(*this, dt);
 }
 
+namespace {
+
+// cargoPowerBlocked over the transport step's packed cells, whose powered entry is transportPowered of the cell:
+// off the grid counts as unpowered, and a cell that is unpowered is one of the powered transport kinds.
+bool packedPowerBlocked(const std::vector<Game::TransportScratch::CellInfo>& cells, const Item& item) {
+    if (item.layer == 1) return false;
+    const auto unpowered = [&](int x, int y) {
+        return x >= 0 && x < GRID_W && y >= 0 && y < GRID_H &&
+               cells[static_cast<std::size_t>(y * GRID_W + x)].powered == 0;
+    };
+    if (item.x < 0 || item.x >= GRID_W || item.y < 0 || item.y >= GRID_H || unpowered(item.x, item.y)) return true;
+    if (unpowered(static_cast<int>(std::floor(item.visualX + 0.5f)), static_cast<int>(std::floor(item.visualY + 0.5f))))
+        return true;
+    if (item.visualPath.empty()) return false;
+    return unpowered(item.visualPath.front().x, item.visualPath.front().y);
+}
+
+} // namespace
+
 void Game::snapCargoVisuals() {
+    // Between the tick's transport steps the packed cells are current: nothing there changes power.
+    const TransportScratch& scratch = transportScratch;
+    const bool packed = scratch.cellsValid && !scratch.plainStep;
     for (Item& item : items) {
-        if (item.armAnimating || cargoPowerBlocked(item)) continue;
+        if (item.armAnimating) continue;
+        if (packed ? packedPowerBlocked(scratch.cells, item) : cargoPowerBlocked(item)) continue;
         item.visualX = static_cast<float>(item.x);
         item.visualY = static_cast<float>(item.y);
         item.visualFacing = item.facing;

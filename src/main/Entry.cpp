@@ -14,6 +14,7 @@
 #include "render/BridgeDrawing.h"
 #include "render/CargoPictures.h"
 #include "render/Font.h"
+#include "render/ScaledPictures.h"
 #include "render/SpriteAtlas.h"
 #include "render/WaterPipes.h"
 
@@ -322,6 +323,7 @@ int runQuorvanta(int argc, char** argv) {
         destroyTileSpriteCache();
         destroyControlSpriteAtlases();
         destroyWaterPipeTextures();
+        destroyScaledPictures();
         SDL_DestroyRenderer(renderer);
         SDL_DestroyWindow(window);
         SDL_Quit();

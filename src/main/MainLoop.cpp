@@ -219,7 +219,7 @@ void drawFrame(AppState& state) {
     if (renderer == nullptr) return;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 12, 14, 16, 255);
-    SDL_RenderClear(renderer);
+    // No clear of its own: the map layers begin by clearing the whole target.
     drawMapFrame(state);
     drawPreviewsAndMinimap(state); // leaves the clip off
     // Over the map layers and beside the minimap, under the side panel.

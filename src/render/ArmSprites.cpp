@@ -2,6 +2,7 @@
 
 #include "ArmControl.h"
 #include "render/DrawnArea.h"
+#include "render/ScaledPictures.h"
 
 #include <SDL_image.h>
 #include <SDL_log.h>
@@ -23,13 +24,17 @@ int roundHalfAway(double value) {
 
 // Copies the texture so that its design pivot (px, py) lands on (x, y), turned by `angle` degrees.
 void drawRotated(SDL_Renderer* renderer, SDL_Texture* texture, int w, int h, int px, int py, int x, int y, double scale,
-                 double angle) {
+                 double angle, bool plain) {
     if (texture == nullptr) return;
     const int pivotX = roundHalfAway(px * scale);
     const int pivotY = roundHalfAway(py * scale);
     const SDL_Rect dest{x - pivotX, y - pivotY, roundHalfAway(w * scale), roundHalfAway(h * scale)};
     const SDL_Point pivot{pivotX, pivotY};
-    SDL_RenderCopyEx(renderer, texture, nullptr, &dest, angle, &pivot, SDL_FLIP_NONE);
+    if (plain) {
+        SDL_RenderCopyEx(renderer, texture, nullptr, &dest, angle, &pivot, SDL_FLIP_NONE);
+    } else {
+        copyPicture(renderer, texture, dest, angle, &pivot);
+    }
 }
 
 } // namespace
@@ -71,14 +76,20 @@ void drawRotatingArm(SDL_Renderer* renderer, const ArmSprites& sprites, int cx, 
     const double scale = size / 32.0;
     const bool longArm = tile.type == LONG_ARM;
     drawRotated(renderer, longArm ? sprites.longShaft : sprites.shaft, longArm ? 80 : 48, 18, 8, 9, cx, cy, scale,
-                angle);
+                angle, !cull);
     const float reach = static_cast<float>(size * armRules(tile.type).reach());
     const int handX = cx + static_cast<int>(std::lround(std::cos(tile.armAngle) * reach));
     const int handY = cy + static_cast<int>(std::lround(std::sin(tile.armAngle) * reach));
-    drawRotated(renderer, carrying ? sprites.handClosed : sprites.handOpen, 28, 32, 14, 16, handX, handY, scale, angle);
+    drawRotated(renderer, carrying ? sprites.handClosed : sprites.handOpen, 28, 32, 14, 16, handX, handY, scale, angle,
+                !cull);
     SDL_Texture* base = tile.dir == E ? sprites.baseHorizontal : sprites.baseVertical;
     if (base != nullptr) {
         const SDL_Rect dest{cx - size / 2, cy - size / 2, size, size};
-        SDL_RenderCopy(renderer, base, nullptr, &dest);
+        // Unturned, SDL_RenderCopyEx copies as SDL_RenderCopy does.
+        if (cull) {
+            copyPicture(renderer, base, dest, 0.0, nullptr);
+        } else {
+            SDL_RenderCopy(renderer, base, nullptr, &dest);
+        }
     }
 }

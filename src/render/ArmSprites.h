@@ -27,6 +27,6 @@ bool loadArmSprites(SDL_Renderer* renderer, ArmSprites& sprites);
 // Destroys the six textures and clears the fields.
 void destroyArmSprites(ArmSprites& sprites);
 // One arm with its pivot at the screen point (cx, cy), at `size` pixels per tile. cull leaves out an arm that lies
-// wholly outside what the renderer can draw to.
+// wholly outside what the renderer can draw to and copies its parts through copyPicture (the same pixels).
 void drawRotatingArm(SDL_Renderer* renderer, const ArmSprites& sprites, int cx, int cy, int size, const Tile& tile,
                      bool carrying, bool cull = true);

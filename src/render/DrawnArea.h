@@ -13,3 +13,9 @@ bool drawnArea(SDL_Renderer* renderer, SDL_Rect& area);
 inline bool outsideArea(const SDL_Rect& area, int x0, int y0, int x1, int y1) {
     return x1 < area.x || y1 < area.y || x0 >= area.x + area.w || y0 >= area.y + area.h;
 }
+
+// Every pixel of rect lies in area.
+inline bool insideArea(const SDL_Rect& area, const SDL_Rect& rect) {
+    return rect.x >= area.x && rect.y >= area.y && rect.x + rect.w <= area.x + area.w &&
+           rect.y + rect.h <= area.y + area.h;
+}

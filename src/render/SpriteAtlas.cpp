@@ -20,11 +20,20 @@
 #include <set>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 
 namespace {
 
-// Painted appearances of one renderer.
-std::map<TileSpriteKey, SDL_Texture*> tileSpriteCache;
+struct TileSpriteKeyHash {
+    std::size_t operator()(const TileSpriteKey& key) const {
+        std::size_t h = 1469598103934665603ull;
+        for (const int k : key) h = (h ^ static_cast<std::size_t>(static_cast<unsigned>(k))) * 1099511628211ull;
+        return h;
+    }
+};
+
+// Painted appearances of one renderer (looked up for every tile of every frame, hence hashed).
+std::unordered_map<TileSpriteKey, SDL_Texture*, TileSpriteKeyHash> tileSpriteCache;
 SDL_Renderer* tileSpriteRenderer = nullptr;
 bool tileSpriteSupported = false;
 // The index's frames and the atlases they name, of one renderer.

@@ -9,6 +9,7 @@
 #include "render/LogicArtwork.h"
 #include "render/Minimap.h"
 #include "render/ProcessorPainters.h"
+#include "render/ScaledPictures.h"
 #include "render/SpriteAtlas.h"
 #include "render/TilePainter.h"
 #include "render/TransportPainters.h"
@@ -72,8 +73,8 @@ std::pair<int, int> pointerTile(const MapLayerInputs& in) {
 
 // One measure or control wire: in the lower pass every unselected wire dimmed, in the upper pass the pads of
 // every unselected wire again (a pin on a machine always shows) and the selected machine's wires bright.
-void drawSignalLink(SDL_Renderer* r, const MapLayerInputs& in, bool foreground, const PowerConnection& link,
-                    SDL_Color color, bool sensorSelected) {
+void drawSignalLink(SDL_Renderer* r, PixelCanvas* canvas, const MapLayerInputs& in, bool foreground,
+                    const PowerConnection& link, SDL_Color color, bool sensorSelected) {
     if (!foreground && sensorSelected) return;
     const Game& game = *in.game;
     const int s = in.tileSize;
@@ -83,17 +84,32 @@ void drawSignalLink(SDL_Renderer* r, const MapLayerInputs& in, bool foreground, 
         return static_cast<Uint8>(sensorSelected ? c + (255 - c) / 2 : c * 3 / 4);
     };
     const SDL_Color shown{shade(color.r), shade(color.g), shade(color.b), color.a};
-    drawSignalCable(r, points[0].x, points[0].y, points[1].x, points[1].y, shown, s, &path,
-                    foreground && !sensorSelected);
+    if (canvas != nullptr) {
+        drawSignalCable(*canvas, points[0].x, points[0].y, points[1].x, points[1].y, shown, s, &path,
+                        foreground && !sensorSelected);
+    } else {
+        drawSignalCable(r, points[0].x, points[0].y, points[1].x, points[1].y, shown, s, &path,
+                        foreground && !sensorSelected);
+    }
 }
 
-void drawSignalNetwork(SDL_Renderer* r, const MapLayerInputs& in, bool foreground) {
+// The wires of one layer go through the scratch canvas unless the frame is drawn the plain way.
+PixelCanvas* startCanvas(SDL_Renderer* r, MapLayerScratch& scratch) {
+    return !scratch.plain && scratch.canvas.begin(r) ? &scratch.canvas : nullptr;
+}
+
+void finishCanvas(SDL_Renderer* r, PixelCanvas* canvas) {
+    if (canvas != nullptr) canvas->flush(r);
+}
+
+void drawSignalNetwork(SDL_Renderer* r, const MapLayerInputs& in, bool foreground, MapLayerScratch& scratch) {
     const Game& game = *in.game;
+    PixelCanvas* canvas = startCanvas(r, scratch);
     const auto selected = [&in](const PowerConnection& link) {
         return in.controlInfoOpen && signalLinkSelected(link, in.selectedControlX, in.selectedControlY);
     };
     for (const PowerConnection& link : game.signalMeasureConnections) {
-        drawSignalLink(r, in, foreground, link, {255, 211, 63, 255}, selected(link));
+        drawSignalLink(r, canvas, in, foreground, link, {255, 211, 63, 255}, selected(link));
     }
     for (const PowerConnection& link : game.signalConnections) {
         if (!game.inGrid(link.ax, link.ay) || !game.inGrid(link.bx, link.by)) continue;
@@ -111,13 +127,15 @@ void drawSignalNetwork(SDL_Renderer* r, const MapLayerInputs& in, bool foregroun
         } else {
             active = cameraSignalActive || (!(cameraSource && pushedTarget) && Game::signalTargetEnabled(target));
         }
-        drawSignalLink(r, in, foreground, link, active ? SDL_Color{83, 226, 101, 255} : SDL_Color{39, 104, 54, 255},
-                       selected(link));
+        drawSignalLink(r, canvas, in, foreground, link,
+                       active ? SDL_Color{83, 226, 101, 255} : SDL_Color{39, 104, 54, 255}, selected(link));
     }
+    finishCanvas(r, canvas);
 }
 
-void drawDcCables(SDL_Renderer* r, const MapLayerInputs& in) {
+void drawDcCables(SDL_Renderer* r, const MapLayerInputs& in, MapLayerScratch& scratch) {
     const Game& game = *in.game;
+    PixelCanvas* canvas = startCanvas(r, scratch);
     const int s = in.tileSize;
     int visibleDcNetwork = -1;
     if (in.controlInfoOpen && in.selectedControlType == POWER_SUPPLY &&
@@ -134,11 +152,16 @@ void drawDcCables(SDL_Renderer* r, const MapLayerInputs& in) {
         const bool powered = node.dcCapacity >= 1 && node.dcCapacity >= node.dcDemand;
         const auto points = signalCableEndpoints(game, link, in.cameraX, in.cameraY, s);
         const CableRoute path = dcCableTracePath(points[0].x, points[0].y, points[1].x, points[1].y, s);
-        if (path.size() > 1) {
+        if (path.size() <= 1) continue;
+        if (canvas != nullptr) {
+            drawSignalCable(*canvas, path.front().x, path.front().y, path.back().x, path.back().y,
+                            dcCableColor(powered, emphasized), s, &path, false);
+        } else {
             drawSignalCable(r, path.front().x, path.front().y, path.back().x, path.back().y,
                             dcCableColor(powered, emphasized), s, &path, false);
         }
     }
+    finishCanvas(r, canvas);
 }
 
 void drawDcWireBeingLaid(SDL_Renderer* r, const MapLayerInputs& in) {
@@ -200,13 +223,19 @@ void drawPowerCableBeingLaid(SDL_Renderer* r, const MapLayerInputs& in) {
 void drawBridgeDeck(SDL_Renderer* r, SDL_Rect rect, const Tile& tile, float time) {
     drawBridge(r, rect, tile.bridgeDir, tile.bridgePart, time);
 }
-void drawPowerCables(SDL_Renderer* r, const MapLayerInputs& in, bool plain) {
+void drawPowerCables(SDL_Renderer* r, const MapLayerInputs& in, MapLayerScratch& scratch) {
     const Game& game = *in.game;
+    PixelCanvas* canvas = startCanvas(r, scratch);
     for (const PowerConnection& link : game.powerLinks()) {
         const SDL_Point a = powerCableEndpoint(game, link.ax, link.ay, in.cameraX, in.cameraY, in.tileSize);
         const SDL_Point b = powerCableEndpoint(game, link.bx, link.by, in.cameraX, in.cameraY, in.tileSize);
-        drawPowerCable(r, a.x, a.y, b.x, b.y, !plain);
+        if (canvas != nullptr) {
+            drawPowerCable(*canvas, a.x, a.y, b.x, b.y);
+        } else {
+            drawPowerCable(r, a.x, a.y, b.x, b.y, !scratch.plain);
+        }
     }
+    finishCanvas(r, canvas);
 }
 void drawSignalWireBeingLaid(SDL_Renderer* r, const MapLayerInputs& in) {
     const bool measure = in.activeTool == Tool::SIGNAL_MEASURE_LINE;
@@ -397,14 +426,24 @@ void drawPowerLineStart(SDL_Renderer* r, const MapLayerInputs& in) {
     SDL_RenderDrawRect(r, &outline);
 }
 
-void copyCargo(SDL_Renderer* r, const MapLayerInputs& in, const Item& item, const SDL_Rect& dest, double angle) {
+void copyCargo(SDL_Renderer* r, const MapLayerInputs& in, const Item& item, const SDL_Rect& dest, double angle,
+               bool plain) {
     if (in.cargoTextures == nullptr) return;
     SDL_Texture* texture = (*in.cargoTextures)[static_cast<std::size_t>(item.cargo)];
-    if (texture != nullptr) SDL_RenderCopyEx(r, texture, nullptr, &dest, angle, nullptr, SDL_FLIP_NONE);
+    if (texture == nullptr) return;
+    if (plain) {
+        SDL_RenderCopyEx(r, texture, nullptr, &dest, angle, nullptr, SDL_FLIP_NONE);
+    } else {
+        copyPicture(r, texture, dest, angle, nullptr);
+    }
 }
 
-void drawBridgesAndCargo(SDL_Renderer* r, const MapLayerInputs& in, const TileSpan& span, const SDL_Rect& mapClip) {
+void drawBridgesAndCargo(SDL_Renderer* r, const MapLayerInputs& in, const TileSpan& span, const SDL_Rect& mapClip,
+                         MapLayerScratch& scratch) {
     const Game& game = *in.game;
+    const bool plain = scratch.plain;
+    // Which items draw above the decks is asked once: the ground pass keeps the others for the deck pass.
+    scratch.aboveBridge.clear();
     for (int pass = 0; pass <= 1; ++pass) {
         SDL_RenderSetClipRect(r, &mapClip);
         if (pass == 1) {
@@ -418,8 +457,13 @@ void drawBridgesAndCargo(SDL_Renderer* r, const MapLayerInputs& in, const TileSp
             }
         }
         // Ground cargo goes under the decks, cargo on or entering a deck above them.
-        for (const Item& item : game.items) {
-            if (item.armAnimating || game.drawsAboveBridge(item) != (pass == 1)) continue;
+        const std::size_t count = pass == 0 ? game.items.size() : scratch.aboveBridge.size();
+        for (std::size_t k = 0; k < count; ++k) {
+            const Item& item = game.items[pass == 0 ? k : scratch.aboveBridge[k]];
+            if (pass == 0 && (item.armAnimating || game.drawsAboveBridge(item))) {
+                if (!item.armAnimating) scratch.aboveBridge.push_back(k);
+                continue;
+            }
             SDL_Rect dest;
             SDL_Rect clip;
             double angle = 0.0;
@@ -427,7 +471,7 @@ void drawBridgesAndCargo(SDL_Renderer* r, const MapLayerInputs& in, const TileSp
                 continue;
             }
             SDL_RenderSetClipRect(r, &clip);
-            copyCargo(r, in, item, dest, angle);
+            copyCargo(r, in, item, dest, angle, plain);
         }
     }
     SDL_RenderSetClipRect(r, &mapClip);
@@ -453,7 +497,7 @@ void drawArms(SDL_Renderer* r, const MapLayerInputs& in, MapLayerScratch& scratc
     }
 }
 
-void drawCargoInArms(SDL_Renderer* r, const MapLayerInputs& in, const SDL_Rect& mapClip) {
+void drawCargoInArms(SDL_Renderer* r, const MapLayerInputs& in, const SDL_Rect& mapClip, bool plain) {
     const Game& game = *in.game;
     for (const Item& item : game.items) {
         if (!item.armAnimating) continue;
@@ -461,7 +505,7 @@ void drawCargoInArms(SDL_Renderer* r, const MapLayerInputs& in, const SDL_Rect& 
         SDL_Rect clip;
         double angle = 0.0;
         if (cargoScreenGeometry(game, item, in.cameraX, in.cameraY, in.tileSize, mapClip, dest, clip, angle)) {
-            copyCargo(r, in, item, dest, angle);
+            copyCargo(r, in, item, dest, angle, plain);
         }
     }
 }
@@ -623,13 +667,13 @@ void drawMapLayers(SDL_Renderer* r, const MapLayerInputs& in, MapLayerScratch& s
     SDL_RenderSetClipRect(r, &mapClip);
     const TileSpan span = visibleTiles(in.cameraX, in.cameraY, in.tileSize, in.viewportW, in.viewportH);
 
-    drawFloor(r, in, span);               // 1
-    drawSignalNetwork(r, in, false);      // 2
-    drawDcCables(r, in);                  // 3
-    drawDcWireBeingLaid(r, in);           // 4
-    drawMachines(r, in, span);            // 5
-    drawCameraLight(r, in);               // 6
-    drawEjectorParts(r, in, true, false); // 7
+    drawFloor(r, in, span);                   // 1
+    drawSignalNetwork(r, in, false, scratch); // 2
+    drawDcCables(r, in, scratch);             // 3
+    drawDcWireBeingLaid(r, in);               // 4
+    drawMachines(r, in, span);                // 5
+    drawCameraLight(r, in);                   // 6
+    drawEjectorParts(r, in, true, false);     // 7
     // Built only while its panel is open: the overview walks the whole grid.
     static const Game::PowerOverview NO_OVERVIEW;
     const Game::PowerOverview fallback =
@@ -637,23 +681,23 @@ void drawMapLayers(SDL_Renderer* r, const MapLayerInputs& in, MapLayerScratch& s
     const Game::PowerOverview& powerView = !in.powerOverviewOpen     ? NO_OVERVIEW
                                            : in.powerView != nullptr ? *in.powerView
                                                                      : fallback;
-    drawPoleAreas(r, in, powerView);           // 8
-    drawWaterPipes(r, in);                     // 9
-    drawPowerSigns(r, in, span);               // 10
-    drawSelectionRectangle(r, in);             // 11
-    drawPendingTunnel(r, in);                  // 12
-    drawPowerNetworkTags(r, in, powerView);    // 13
-    drawPowerLineStart(r, in);                 // 14
-    drawBridgesAndCargo(r, in, span, mapClip); // 15
-    drawEjectorParts(r, in, false, true);      // 16
-    drawArms(r, in, scratch);                  // 17
-    drawCargoInArms(r, in, mapClip);           // 18
-    drawPowerCables(r, in, scratch.plain);     // 19
-    drawPortHover(r, in);                      // 20
-    drawSignalNetwork(r, in, true);            // 21
-    drawSignalWireBeingLaid(r, in);            // 22
-    drawCargoInfoOutline(r, in, mapClip);      // 23
-    SDL_RenderSetClipRect(r, &mapClip);        // 24
+    drawPoleAreas(r, in, powerView);                    // 8
+    drawWaterPipes(r, in);                              // 9
+    drawPowerSigns(r, in, span);                        // 10
+    drawSelectionRectangle(r, in);                      // 11
+    drawPendingTunnel(r, in);                           // 12
+    drawPowerNetworkTags(r, in, powerView);             // 13
+    drawPowerLineStart(r, in);                          // 14
+    drawBridgesAndCargo(r, in, span, mapClip, scratch); // 15
+    drawEjectorParts(r, in, false, true);               // 16
+    drawArms(r, in, scratch);                           // 17
+    drawCargoInArms(r, in, mapClip, scratch.plain);     // 18
+    drawPowerCables(r, in, scratch);                    // 19
+    drawPortHover(r, in);                               // 20
+    drawSignalNetwork(r, in, true, scratch);            // 21
+    drawSignalWireBeingLaid(r, in);                     // 22
+    drawCargoInfoOutline(r, in, mapClip);               // 23
+    SDL_RenderSetClipRect(r, &mapClip);                 // 24
     if (in.incomePopups != nullptr) {
         drawShopIncomePopups(r, *in.incomePopups, in.cameraX, in.cameraY, in.tileSize, in.viewportW, in.viewportH);
     }

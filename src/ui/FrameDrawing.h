@@ -7,6 +7,7 @@
 #include "game/Game.h"
 #include "render/ArmSprites.h"
 #include "render/Minimap.h"
+#include "render/PixelCanvas.h"
 #include "ui/Tool.h"
 
 #include <SDL_render.h>
@@ -67,8 +68,11 @@ struct MapLayerInputs {
 
 // Buffers the layers reuse from frame to frame.
 struct MapLayerScratch {
-    std::vector<uint8_t> carryingArms; // per ground tile: an arm there holds an item
-    // Draws every wire and arm whole, culling nothing off the view: the reference the tests compare the frame with.
+    std::vector<uint8_t> carryingArms;    // per ground tile: an arm there holds an item
+    std::vector<std::size_t> aboveBridge; // the items drawn over the bridge decks, in item order
+    PixelCanvas canvas;                   // the wires of one layer, drawn a colour at a time
+    // Draws every wire and arm whole, culling nothing off the view, every wire line by line and every cargo
+    // picture by the plain SDL call: the reference the tests compare the frame with.
     bool plain = false;
 };
 

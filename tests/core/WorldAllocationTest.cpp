@@ -159,4 +159,21 @@ TEST(WorldAllocation, ItemWithEmptyPathCopiesWithoutAllocation) {
     EXPECT_EQ(count.stop(), 0);
 }
 
+// A new item's first waypoints, and copies and moves of items with short paths, need no heap block.
+TEST(WorldAllocation, ShortWaypointPathsLiveInTheItem) {
+    AllocationCount count;
+    {
+        Item item(3, 4, E, LOG);
+        for (int w = 0; w < 4; ++w) item.visualPath.push_back({w, 4, 1.7f, E, false});
+        item.visualPath.pop_front();
+        item.visualPath.push_back({9, 4, 1.7f, E, false});
+        Item copy = item;
+        Item moved = std::move(copy);
+        copy = moved;
+        keep(copy);
+        keep(moved);
+    }
+    EXPECT_EQ(count.stop(), 0);
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <limits>
 #include <string>
 #include <typeinfo>
@@ -405,6 +406,75 @@ TEST(WorldSmallQueue, CopiesCompareAndMoveByContents) {
     EXPECT_TRUE(c.empty());
     d = SmallQueue<CargoType>();
     EXPECT_TRUE(d.empty());
+}
+
+// The waypoint queue keeps up to four entries inside itself and spills to the heap beyond; every operation, copy
+// and move must give the same contents as a plain double-ended queue, whichever side of the boundary it starts on
+// or ends up on.
+TEST(WorldSmallQueue, InlineWaypointQueueBehavesAsADeque) {
+    using Path = SmallQueue<Item::VisualWaypoint>;
+    static_assert(SmallQueueInline<Item::VisualWaypoint>::value == 4);
+    const auto point = [](int n) { return Item::VisualWaypoint{n, -n, 1.0f + static_cast<float>(n), E, n % 2 == 0}; };
+    const auto same = [](const Path& q, const std::deque<Item::VisualWaypoint>& d) {
+        return q.size() == d.size() && std::equal(d.begin(), d.end(), q.begin());
+    };
+    uint32_t seed = 99;
+    const auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+    };
+    Path q;
+    std::deque<Item::VisualWaypoint> d;
+    int n = 0;
+    for (int step = 0; step < 20000; ++step) {
+        const int op = next(d.size() > 6 ? 12 : 9);
+        if (op <= 2) {
+            q.push_back(point(++n));
+            d.push_back(point(n));
+        } else if (op == 3) {
+            q.push_front(point(++n));
+            d.push_front(point(n));
+        } else if (op == 4) {
+            Path copy = q; // copy, then move the copy back in either way
+            if (next(2) == 0) {
+                q = std::move(copy);
+            } else {
+                Path moved(std::move(copy));
+                ASSERT_TRUE(copy.empty());
+                q = moved;
+            }
+        } else if (op == 5 && next(4) == 0) {
+            q.clear();
+            d.clear();
+        } else if (op == 6 && !d.empty()) {
+            const int at = next(static_cast<int>(d.size()));
+            q.erase(q.begin() + at);
+            d.erase(d.begin() + at);
+        } else if (op == 7) {
+            q.reserve(static_cast<std::size_t>(next(9)));
+        } else if (!d.empty()) {
+            if (next(3) == 0) {
+                q.pop_back();
+                d.pop_back();
+            } else {
+                q.pop_front();
+                d.pop_front();
+            }
+        }
+        ASSERT_TRUE(same(q, d)) << "step " << step;
+    }
+    // Items hold such queues: moving them in a vector keeps every path.
+    std::vector<Item> items;
+    for (int i = 0; i < 40; ++i) {
+        items.emplace_back(i, 0, E, LOG);
+        for (int w = 0; w < i % 7; ++w) items.back().visualPath.push_back(point(w));
+    }
+    items.erase(items.begin() + 3);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const int expected = static_cast<int>(i < 3 ? i : i + 1) % 7;
+        ASSERT_EQ(items[i].visualPath.size(), static_cast<std::size_t>(expected));
+        for (int w = 0; w < expected; ++w) EXPECT_TRUE(items[i].visualPath[static_cast<std::size_t>(w)] == point(w));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -1,0 +1,214 @@
+#include "render/PixelCanvas.h"
+
+#include "render/DrawnArea.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// SDL's Bresenham walk from (x1, y1) to (x2, y2), both ends included, calling plot for each pixel in order.
+template <class Plot> void walk(int x1, int y1, int x2, int y2, Plot plot) {
+    const int dx = std::abs(x2 - x1);
+    const int dy = std::abs(y2 - y1);
+    int count = 0, d = 0, step1 = 0, step2 = 0;
+    int xStep1 = 0, xStep2 = 1, yStep1 = 0, yStep2 = 1;
+    if (dx >= dy) {
+        count = dx + 1;
+        d = 2 * dy - dx;
+        step1 = dy * 2;
+        step2 = (dy - dx) * 2;
+        xStep1 = 1;
+    } else {
+        count = dy + 1;
+        d = 2 * dx - dy;
+        step1 = dx * 2;
+        step2 = (dx - dy) * 2;
+        yStep1 = 1;
+    }
+    if (x1 > x2) {
+        xStep1 = -xStep1;
+        xStep2 = -xStep2;
+    }
+    if (y1 > y2) {
+        yStep1 = -yStep1;
+        yStep2 = -yStep2;
+    }
+    int x = x1, y = y1;
+    for (int i = 0; i < count; ++i) {
+        plot(x, y);
+        if (d < 0) {
+            d += step1;
+            x += xStep1;
+            y += yStep1;
+        } else {
+            d += step2;
+            x += xStep2;
+            y += yStep2;
+        }
+    }
+}
+
+} // namespace
+
+bool PixelCanvas::begin(SDL_Renderer* r) {
+    started = false;
+    renderer = r;
+    // Pixels are kept as 16-bit row and column.
+    if (r == nullptr || !::drawnArea(r, area) || area.w > 0xffff || area.h > 0xffff) return false;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(r, &blend);
+    // An opaque colour blended replaces the pixel exactly as it does unblended.
+    if (blend != SDL_BLENDMODE_NONE && blend != SDL_BLENDMODE_BLEND) return false;
+    blended = blend == SDL_BLENDMODE_BLEND;
+    const std::size_t cells =
+        static_cast<std::size_t>(std::max(0, area.w)) * static_cast<std::size_t>(std::max(0, area.h));
+    if (owner.size() < cells) owner.resize(cells, 0);
+    touched.clear();
+    colors.clear();
+    current = 0;
+    started = true;
+    return true;
+}
+
+void PixelCanvas::setColor(Uint8 red, Uint8 green, Uint8 blue) {
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        if (colors[i].r == red && colors[i].g == green && colors[i].b == blue) {
+            current = static_cast<std::uint16_t>(i + 1);
+            return;
+        }
+    }
+    if (colors.size() == 0xffff) {
+        // Out of colour numbers (the wires use a handful): draw what is gathered and go on afresh.
+        SDL_Renderer* r = renderer;
+        flush(r);
+        begin(r);
+    }
+    colors.push_back({red, green, blue, 255});
+    current = static_cast<std::uint16_t>(colors.size());
+}
+
+void PixelCanvas::span(int x0, int y0, int x1, int y1) {
+    if (current == 0) return;
+    x0 = std::max(x0, area.x);
+    y0 = std::max(y0, area.y);
+    x1 = std::min(x1, area.x + area.w - 1);
+    y1 = std::min(y1, area.y + area.h - 1);
+    if (x0 > x1 || y0 > y1) return;
+    for (int y = y0; y <= y1; ++y) {
+        const std::uint32_t row = static_cast<std::uint32_t>(y - area.y);
+        std::uint32_t column = static_cast<std::uint32_t>(x0 - area.x);
+        std::uint16_t* at = &owner[row * static_cast<std::uint32_t>(area.w) + column];
+        for (int x = x0; x <= x1; ++x, ++column, ++at) {
+            if (*at == 0) touched.push_back(row << 16 | column);
+            *at = current;
+        }
+    }
+}
+
+void PixelCanvas::line(int x1, int y1, int x2, int y2) {
+    // Blended, SDL draws a line without its end and then the end point unless it is the start point: a line of one
+    // point draws nothing.
+    if (blended && x1 == x2 && y1 == y2) return;
+    // As SDL's software renderer: a line is cut to the clip rectangle, then walked (the cut changes the walk).
+    if (x1 == x2) {
+        span(x1, std::min(y1, y2), x1, std::max(y1, y2));
+        return;
+    }
+    if (y1 == y2) {
+        span(std::min(x1, x2), y1, std::max(x1, x2), y1);
+        return;
+    }
+    if (SDL_IntersectRectAndLine(&area, &x1, &y1, &x2, &y2) != SDL_TRUE) return;
+    walk(x1, y1, x2, y2, [this](int x, int y) { point(x, y); });
+}
+
+void PixelCanvas::boxLine(int x1, int y1, int x2, int y2, int left, int top, int right, int bottom) {
+    // Uncut, every offset line is the walk of the first one moved, as the walk depends only on the difference of
+    // its ends. Along the main direction the walk takes one pixel per step, so the moved walks cover, in each
+    // column (row), the pixels between the least and the greatest offset over the walk's pixels within the
+    // offsets of that column (row): one run, as consecutive pixels differ by at most one across.
+    const bool uncut = std::min(x1, x2) + left >= area.x && std::max(x1, x2) + right < area.x + area.w &&
+                       std::min(y1, y2) + top >= area.y && std::max(y1, y2) + bottom < area.y + area.h;
+    if (!uncut || (blended && x1 == x2 && y1 == y2)) {
+        for (int ox = left; ox <= right; ++ox) {
+            for (int oy = top; oy <= bottom; ++oy) line(x1 + ox, y1 + oy, x2 + ox, y2 + oy);
+        }
+        return;
+    }
+    if (x1 == x2 || y1 == y2) {
+        // Moved copies of an upright or level line fill a rectangle.
+        span(std::min(x1, x2) + left, std::min(y1, y2) + top, std::max(x1, x2) + right, std::max(y1, y2) + bottom);
+        return;
+    }
+    const bool flat = std::abs(x2 - x1) >= std::abs(y2 - y1);
+    across.clear();
+    walk(x1, y1, x2, y2, [this, flat](int x, int y) { across.push_back(flat ? y : x); });
+    const int n = static_cast<int>(across.size());
+    const int along0 = flat ? x1 : y1;
+    const int step = (flat ? x2 - x1 : y2 - y1) >= 0 ? 1 : -1;
+    const int low = flat ? left : top; // offsets along the main direction
+    const int high = flat ? right : bottom;
+    const int acrossLow = flat ? top : left;
+    const int acrossHigh = flat ? bottom : right;
+    // Walk pixel i lies at along0 + i * step along the main direction; offset o moves it there by o.
+    const int alongEnd = along0 + (n - 1) * step;
+    for (int column = std::min(along0, alongEnd) + low; column <= std::max(along0, alongEnd) + high; ++column) {
+        int least = 0, greatest = 0;
+        bool any = false;
+        for (int o = low; o <= high; ++o) {
+            const int i = (column - o - along0) * step;
+            if (i < 0 || i >= n) continue;
+            const int a = across[static_cast<std::size_t>(i)];
+            least = any ? std::min(least, a) : a;
+            greatest = any ? std::max(greatest, a) : a;
+            any = true;
+        }
+        if (!any) continue;
+        if (flat) {
+            span(column, least + acrossLow, column, greatest + acrossHigh);
+        } else {
+            span(least + acrossLow, column, greatest + acrossHigh, column);
+        }
+    }
+}
+
+void PixelCanvas::fillRect(const SDL_Rect& rect) {
+    span(rect.x, rect.y, rect.x + rect.w - 1, rect.y + rect.h - 1);
+}
+
+void PixelCanvas::drawRect(const SDL_Rect& rect) {
+    // SDL outlines a rectangle as the closed line through its corner pixels: its border pixels.
+    if (rect.w <= 0 || rect.h <= 0 || (blended && rect.w == 1 && rect.h == 1)) return;
+    const int right = rect.x + rect.w - 1;
+    const int bottom = rect.y + rect.h - 1;
+    span(rect.x, rect.y, right, rect.y);
+    span(rect.x, bottom, right, bottom);
+    span(rect.x, rect.y, rect.x, bottom);
+    span(right, rect.y, right, bottom);
+}
+
+void PixelCanvas::flush(SDL_Renderer* r) {
+    if (!started) return;
+    started = false;
+    if (points.size() < colors.size()) points.resize(colors.size());
+    for (std::size_t i = 0; i < colors.size(); ++i) points[i].clear();
+    for (const std::uint32_t cell : touched) {
+        const std::uint32_t row = cell >> 16;
+        const std::uint32_t column = cell & 0xffff;
+        std::uint16_t& at = owner[row * static_cast<std::uint32_t>(area.w) + column];
+        points[static_cast<std::size_t>(at - 1)].push_back({static_cast<float>(area.x + static_cast<int>(column)),
+                                                            static_cast<float>(area.y + static_cast<int>(row))});
+        at = 0;
+    }
+    touched.clear();
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        if (points[i].empty()) continue;
+        SDL_SetRenderDrawColor(r, colors[i].r, colors[i].g, colors[i].b, 255);
+        SDL_RenderDrawPointsF(r, points[i].data(), static_cast<int>(points[i].size()));
+    }
+    if (current != 0) {
+        const SDL_Color& last = colors[static_cast<std::size_t>(current - 1)];
+        SDL_SetRenderDrawColor(r, last.r, last.g, last.b, 255);
+    }
+}

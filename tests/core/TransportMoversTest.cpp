@@ -1,0 +1,281 @@
+// The transport step plans only the items that can move, counts merge feeders once per table, and the
+// fast-forward snaps use the step's packed power and skip a repeat with nothing between. Every world must come
+// out exactly as with the plain step (every item planned, feeders counted at each merge, every snap in full).
+
+#include "../../bench/ReferenceMaps.h"
+#include "game/Game.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string mapText(const Game& g) {
+    std::string text;
+    g.writeMap(text);
+    return text;
+}
+
+// Every tenth tick switches half of the generators off for four ticks, the same in both worlds, so that machines
+// lose power while cargo is on its way into them.
+void flickerPower(Game& g, int tick) {
+    const bool on = tick % 10 >= 4;
+    for (int i = 0; i < GRID_CELLS; ++i) {
+        Tile& t = g.tiles[static_cast<std::size_t>(i)];
+        if (t.type == COAL_GENERATOR && (i / 7) % 2 == 0) t.generatorEnabled = on;
+    }
+}
+
+// Runs both worlds tick by tick, the reference with the plain step, and compares their map texts.
+void expectSameRuns(Game fast, Game plain, int ticks, float dt, bool fastForward, const std::string& where) {
+    plain.transportScratch.plainStep = true;
+    for (int tick = 1; tick <= ticks; ++tick) {
+        flickerPower(fast, tick);
+        flickerPower(plain, tick);
+        fast.update(dt, fastForward);
+        plain.update(dt, fastForward);
+        if (tick % 25 == 0 || tick == ticks) {
+            ASSERT_TRUE(mapText(fast) == mapText(plain)) << where << ": the worlds differ after tick " << tick;
+        }
+    }
+}
+
+constexpr Dir SIDES[4] = {N, E, S, W};
+constexpr int AREA_W = 30;
+constexpr int AREA_H = 22;
+
+// A closed belt ring around the rectangle (x0, y0)-(x1, y1), every cell of one speed, loaded with cargo on most
+// cells so that it jams or moves as a whole.
+void beltRing(Game& g, std::mt19937& rng, int x0, int y0, int x1, int y1) {
+    const int speed = 1 + static_cast<int>(rng() % 5);
+    const auto put = [&](int x, int y, Dir d) {
+        Tile& t = g.at(x, y);
+        t = Tile();
+        t.type = BELT;
+        t.dir = d;
+        t.beltSpeed = speed;
+        if (rng() % 5 != 0) g.items.push_back(Item{x, y, d, static_cast<CargoType>(rng() % CARGO_COUNT)});
+    };
+    for (int x = x0; x < x1; ++x) put(x, y0, E);
+    for (int y = y0; y < y1; ++y) put(x1, y, S);
+    for (int x = x1; x > x0; --x) put(x, y1, W);
+    for (int y = y1; y > y0; --y) put(x0, y, N);
+}
+
+// A powered corner of the map: poles with fuelled generators, belt rings, and random cells of belts (many
+// loaded), arms, long arms, distributors, mixers, sources, sinks, shops, ovens, storages, ejectors, bridges and
+// tunnels.
+Game randomWorld(unsigned seed) {
+    std::mt19937 rng(seed);
+    const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    Game g;
+    beltRing(g, rng, 1, 1, 8, 3);
+    beltRing(g, rng, 20, 15, 27, 19);
+
+    for (int y = 1; y < AREA_H; ++y) {
+        for (int x = 1; x < AREA_W; ++x) {
+            if (g.at(x, y).type != EMPTY) continue;
+            const int kind = pick(32);
+            if (kind < 14) {
+                Tile& t = g.at(x, y);
+                t.type = BELT;
+                t.dir = SIDES[pick(4)];
+                t.beltSpeed = pick(6);
+                if (pick(3) != 0) g.items.push_back(Item{x, y, t.dir, static_cast<CargoType>(pick(CARGO_COUNT))});
+            } else if (kind == 14) {
+                g.placeOrRotateArm(x, y);
+            } else if (kind == 15) {
+                g.placeOrRotateLongArm(x, y);
+            } else if (kind <= 17) {
+                g.placeOrRotateDistributor(x, y);
+                if (pick(2) == 0) g.placeOrRotateDistributor(x, y);
+            } else if (kind <= 19) {
+                g.placeOrRotateMixer(x, y);
+                if (pick(2) == 0) g.placeOrRotateMixer(x, y);
+            } else if (kind == 20) {
+                g.addSource(x, y);
+                g.setSourceCargo(x, y, static_cast<CargoType>(pick(CARGO_COUNT)));
+                g.at(x, y).sourceActive = true;
+            } else if (kind == 21) {
+                g.addSink(x, y);
+            } else if (kind == 22) {
+                g.placeOrRotateOven(x, y);
+            } else if (kind == 23) {
+                g.placeOrRotateStorage(x, y);
+                g.at(x, y).storageOutput = pick(2) == 0;
+            } else if (kind == 24) {
+                g.placeOrRotateShop(x, y);
+            } else if (kind == 25) {
+                g.placeOrRotateEjector(x, y);
+            } else if (kind == 26) {
+                g.placeOrRotateBridge(x, y);
+            } else if (kind == 27) {
+                const Dir d = SIDES[pick(4)];
+                const int length = 2 + pick(4);
+                const int ox = x + length * (d == E ? 1 : d == W ? -1 : 0);
+                const int oy = y + length * (d == S ? 1 : d == N ? -1 : 0);
+                g.placeTunnel(x, y, ox, oy);
+            }
+        }
+    }
+    // Belts under the bridge decks carry cargo too.
+    for (int y = 1; y < AREA_H; ++y) {
+        for (int x = 1; x < AREA_W; ++x) {
+            const Tile& deck = g.upperTiles[static_cast<std::size_t>(y * GRID_W + x)];
+            if (deck.type == BELT && pick(2) == 0) {
+                Item item{x, y, deck.dir, static_cast<CargoType>(pick(CARGO_COUNT))};
+                item.layer = 1;
+                g.items.push_back(item);
+            }
+        }
+    }
+
+    // Power: poles every seven cells along two rows below the area, each with a fuelled generator.
+    for (int px = 3; px < AREA_W + 14; px += 7) {
+        for (const int py : {AREA_H + 1, AREA_H + 4}) {
+            Tile& pole = g.at(px, py);
+            pole = Tile();
+            pole.type = POWER_POLE;
+            Tile& generator = g.at(px + 1, py);
+            generator = Tile();
+            generator.type = COAL_GENERATOR;
+            generator.generatorEnabled = true;
+            generator.generatorCoal = 10;
+            for (int i = 0; i < generator.generatorCoal; ++i) generator.generatorCoalIds.push_back(CargoTrace());
+            g.togglePowerLink(px, py, px + 1, py);
+        }
+    }
+    // And poles inside the area, linked in a grid and down to the row below.
+    for (int py = 4; py < AREA_H; py += 6) {
+        for (int px = 3; px < AREA_W; px += 7) {
+            Tile& pole = g.at(px, py);
+            pole = Tile();
+            pole.type = POWER_POLE;
+            g.removeItemsAt(px, py);
+            if (px >= 10) g.togglePowerLink(px - 7, py, px, py);
+            if (py >= 10) g.togglePowerLink(px, py - 6, px, py);
+        }
+    }
+    for (int px = 3; px < AREA_W; px += 7) g.togglePowerLink(px, 16, px, AREA_H + 1);
+    return g;
+}
+
+TEST(TransportMovers, RandomWorldsMoveAsWithThePlainStep) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        Game g = randomWorld(seed);
+        const std::string where = "seed " + std::to_string(seed);
+        expectSameRuns(g, g, 300, 1.0f / 60.0f, false, where + ", frame ticks");
+        for (int i = 0; i < 120; ++i) g.update(1.0f / 60.0f, false);
+        expectSameRuns(g, g, 40, 0.5882353f, true, where + ", fast-forward");
+        expectSameRuns(g, g, 6, 2.5f, false, where + ", long ticks");
+        expectSameRuns(g, g, 6, 2.5f, true, where + ", long fast-forward ticks");
+        if (HasFailure()) return;
+    }
+}
+
+TEST(TransportMovers, RandomWorldsAreBusy) {
+    // The comparison above means something only when cargo moves, jams, and passes powered machines.
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        Game g = randomWorld(seed);
+        const std::size_t before = g.items.size();
+        int moves = 0;
+        int held = 0;
+        std::vector<std::pair<int, int>> last;
+        for (int i = 0; i < 600; ++i) {
+            g.update(1.0f / 60.0f, false);
+            for (std::size_t k = 0; k < g.items.size(); ++k) {
+                const Item& item = g.items[k];
+                if (k < last.size() && (last[k].first != item.x || last[k].second != item.y)) ++moves;
+                held += item.armAnimating;
+            }
+            last.clear();
+            for (const Item& item : g.items) last.push_back({item.x, item.y});
+        }
+        int powered = 0;
+        for (const Tile& t : g.tiles) powered += isPoweredTransport(t.type) && t.electricPowered;
+        EXPECT_GT(moves, 500) << "seed " << seed;
+        EXPECT_GT(held, 100) << "seed " << seed;
+        EXPECT_GT(powered, 50) << "seed " << seed;
+        EXPECT_NE(before, g.items.size()) << "seed " << seed;
+    }
+}
+
+TEST(TransportMovers, DenseFactoryMovesAsWithThePlainStep) {
+    Game g = ReferenceMaps::denseFactory();
+    for (int i = 0; i < 120; ++i) g.update(1.0f / 60.0f, false);
+    expectSameRuns(g, g, 150, 1.0f / 60.0f, false, "frame ticks");
+    expectSameRuns(g, g, 50, 0.5882353f, true, "fast-forward ticks");
+    expectSameRuns(g, g, 3, 2.5f, true, "long fast-forward ticks");
+}
+
+} // namespace
+
+// An arm that has swung over puts its cargo down only on a landing cell that no other cargo is drawn near or
+// has a waypoint on; the indexed test must see a waypoint of cargo drawn far away as the plain one does.
+TEST(TransportMovers, ArmLandingSeesWaypointsOfFarCargo) {
+    struct Case {
+        const char* name;
+        bool waypointOnLanding;
+        bool landed;
+    };
+    const Case cases[] = {{"free landing cell", false, true}, {"waypoint of far cargo on it", true, false}};
+    for (const Case& c : cases) {
+        Game g;
+        ASSERT_TRUE(g.placeOrRotateArm(10, 10));
+        Tile& arm = g.at(10, 10);
+        arm.dir = E;
+        arm.armCargoMask = ALL_CARGO_MASK;
+        arm.electricPowered = true;
+        for (int x = 11; x <= 16; ++x) {
+            g.at(x, 10).type = BELT;
+            g.at(x, 10).dir = E;
+            g.at(x, 10).beltSpeed = 0; // the far cargo stays where it is
+        }
+        Item held{10, 10, E, LOG};
+        held.armAnimating = true;
+        held.armPhase = 3;
+        held.visualX = 10.0f;
+        held.visualY = 10.0f;
+        g.items.push_back(held);
+        Item far{15, 10, E, LOG};
+        far.visualX = 15.0f;
+        far.visualY = 10.0f;
+        if (c.waypointOnLanding) far.visualPath.push_back({11, 10, Game::ITEM_SPEED, E, false});
+        far.visualPath.push_back({15, 10, Game::ITEM_SPEED, E, false});
+        g.items.push_back(far);
+
+        Game plain = g;
+        plain.transportScratch.plainStep = true;
+        g.moveItemsOneTile(false, true, -1);
+        plain.moveItemsOneTile(false, true, -1);
+        EXPECT_EQ(mapText(g), mapText(plain)) << c.name;
+        EXPECT_EQ(g.items[0].x == 11, c.landed) << c.name;
+    }
+}
+
+// The end of the tick counts the recorded identities over the tiles the packed kinds name; the world must cross
+// the limit and be trimmed exactly as when every tile is looked at.
+TEST(TransportMovers, RecordLimitInTheTickAsWithThePlainCount) {
+    Game g = randomWorld(5);
+    ASSERT_TRUE(g.addSink(60, 50));
+    std::vector<CargoId>& record = g.at(60, 50).deliveredIds;
+    const std::size_t others = g.recordedIdCount();
+    for (uint64_t serial = 1; others + record.size() < Game::MAX_RECORDED_IDS - 3; ++serial) {
+        CargoId id;
+        id.source = 7;
+        id.serial = serial;
+        record.push_back(id);
+    }
+    Game plain = g;
+    plain.transportScratch.plainStep = true;
+    for (int tick = 0; tick < 12; ++tick) {
+        g.update(0.5882353f, true);
+        plain.update(0.5882353f, true);
+    }
+    EXPECT_LT(g.at(60, 50).deliveredIds.size(), Game::MAX_RECORDED_IDS - 1000); // the limit was passed
+    EXPECT_EQ(g.recordedIdCount(), plain.recordedIdCount());
+    EXPECT_TRUE(mapText(g) == mapText(plain));
+}

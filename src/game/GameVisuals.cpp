@@ -790,9 +790,11 @@ private:
         }
     }
 
-    bool probeCollides(std::size_t i, float advance) {
+    // The full probe of the running try is the one prepareTry was given (indexed): the probe is a function of the
+    // item's drawn state and path and the advance, none of which change between the two.
+    bool probeCollides(std::size_t i, float advance, bool full = false) {
         if constexpr (Indexed) {
-            const int hit = probeHit(i, advancedProbe(g.items[i], advance));
+            const int hit = probeHit(i, full ? fullProbe : advancedProbe(g.items[i], advance));
             if (hit == NO_HIT) return false;
             noteHit(hit);
             return true;
@@ -1099,10 +1101,11 @@ private:
         if constexpr (Indexed) {
             probeEnd = probePathEnd(item);
             prepareLegs(item);
-            prepareTry(i, advancedProbe(item, left));
+            fullProbe = advancedProbe(item, left);
+            prepareTry(i, fullProbe);
         }
 
-        if (!probeCollides(i, left)) {
+        if (!probeCollides(i, left, true)) {
             item.advanceVisual(left);
             left = 0.0f;
             moved(i);
@@ -1173,6 +1176,7 @@ private:
     Game::MotionScratch& s;
     float slice;
     const Item::VisualWaypoint* probeEnd = nullptr; // waypoints of the running try's probes (indexed)
+    ProbeView fullProbe;                            // the running try's probe advanced by all its time (indexed)
     // The running try (indexed): its witnesses, whether s.candidates and s.reservationCandidates hold its
     // candidates and from which cells, whether a probe may stand on a bridge cell, and the box around its
     // probes' routes.

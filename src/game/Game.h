@@ -821,6 +821,17 @@ public:
             int item = 0;
         };
         std::vector<Candidate> candidates;
+        // The legs of one slide attempt's probes, from the drawn position to the first waypoint and from each
+        // waypoint to the next: the step towards the waypoint, its length, the facing after the turn, and whether
+        // the probe arrives at once.
+        struct ProbeLeg {
+            float dx = 0.0f;
+            float dy = 0.0f;
+            float d = 0.0f;
+            Dir facing = NONE;
+            bool direct = false;
+        };
+        std::vector<ProbeLeg> probeLegs;
         // Indexed visual slice: packed bridge cells and per-item records of the drawn state, refreshed as items
         // move, and the items that block each waiting item, for skipping retries that cannot succeed.
         enum ItemFlag : uint8_t {

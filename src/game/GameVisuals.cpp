@@ -134,6 +134,16 @@ bool insideRouteRange(float v) {
     return std::fabs(v) < ROUTE_BOX_RANGE;
 }
 
+// The smallest float whose square root (correctly rounded, so monotone) is not below ROUTE_NEAR: for any float a,
+// std::sqrt(a) < ROUTE_NEAR exactly when a < ROUTE_NEAR_SQUARED (NaN fails both), so the nearness test of a
+// route walk needs no square root.
+const float ROUTE_NEAR_SQUARED = [] {
+    float a = ROUTE_NEAR * ROUTE_NEAR;
+    while (std::sqrt(a) >= ROUTE_NEAR) a = std::nextafter(a, 0.0f);
+    while (std::sqrt(a) < ROUTE_NEAR) a = std::nextafter(a, 1.0f);
+    return a;
+}();
+
 template <bool Indexed> class VisualSlice {
 public:
     VisualSlice(Game& game, float slice) : g(game), s(game.motionScratch), slice(slice) {}
@@ -363,7 +373,7 @@ private:
             const float t = std::clamp(((toX - curX) * sx + (toY - curY) * sy) / (len * len), 0.0f, 1.0f);
             const float nx = curX + t * sx - toX;
             const float ny = curY + t * sy - toY;
-            if (std::sqrt(nx * nx + ny * ny) < ROUTE_NEAR) {
+            if (nx * nx + ny * ny < ROUTE_NEAR_SQUARED) {
                 const float along = travelled + t * len;
                 if (along <= ROUTE_LIMIT) {
                     result = along;
@@ -380,9 +390,13 @@ private:
             if (travelled > ROUTE_LIMIT) return -1.0f;
             if (segment(static_cast<float>(next->x), static_cast<float>(next->y))) return result;
         }
+        // travelled only grows and t * len is not negative, so once travelled is past the limit every later
+        // point found lies past it too (float addition is monotone): the walk can only end with -1.
+        if (travelled > ROUTE_LIMIT) return -1.0f;
         const int* tail = nullptr;
         const int count = routeTail(owner, tail);
         for (int k = 0; k < count; ++k) {
+            if (travelled > ROUTE_LIMIT) return -1.0f;
             if (segment(static_cast<float>(tail[2 * k]), static_cast<float>(tail[2 * k + 1]))) return result;
         }
         return -1.0f;
@@ -474,39 +488,77 @@ private:
         return w;
     }
 
-    // Item::advanceVisual of a plain probe, on a view of the item's waypoints up to probeEnd.
+    static constexpr float PROBE_EPS = 0.0001f;
+    static constexpr float KEEP_MARGIN = 1.0f / 64.0f; // room for rounding of probe positions past gatherBox
+
+    // The leg from (x, y) with the given facing towards waypoint w, as Item::advanceVisual starts it.
+    static Scratch::ProbeLeg probeLeg(float x, float y, Dir facing, const Item::VisualWaypoint& w) {
+        Scratch::ProbeLeg leg;
+        leg.dx = static_cast<float>(w.x) - x;
+        leg.dy = static_cast<float>(w.y) - y;
+        leg.d = std::sqrt(leg.dx * leg.dx + leg.dy * leg.dy);
+        leg.direct = leg.d < PROBE_EPS || !std::isfinite(leg.d) || !(w.speed > 0.0f) || !std::isfinite(w.speed);
+        if (leg.dx > PROBE_EPS && facing == W) {
+            facing = E;
+        } else if (leg.dx < -PROBE_EPS && facing == E) {
+            facing = W;
+        } else if (leg.dy > PROBE_EPS && facing == N) {
+            facing = S;
+        } else if (leg.dy < -PROBE_EPS && facing == S) {
+            facing = N;
+        }
+        leg.facing = facing;
+        return leg;
+    }
+
+    // The legs of the running try's probes. A probe starts at the item's drawn state and reaches each waypoint
+    // exactly (position and facing set from it), so every probe of the try starts the leg towards waypoint k
+    // from the same point with the same facing, whatever its advance: the leg is the same for all of them.
+    void prepareLegs(const Item& item) {
+        s.probeLegs.clear();
+        float x = item.visualX;
+        float y = item.visualY;
+        Dir facing = item.visualFacing;
+        for (const Item::VisualWaypoint* w = item.visualPath.begin(); w != probeEnd; ++w) {
+            s.probeLegs.push_back(probeLeg(x, y, facing, *w));
+            x = static_cast<float>(w->x);
+            y = static_cast<float>(w->y);
+            facing = w->facing;
+        }
+    }
+
+    // Item::advanceVisual of a plain probe, on a view of the item's waypoints up to probeEnd. A leg is taken from
+    // the try's legs when the probe stands at its start (it arrived at the waypoint before, or it is the first
+    // leg); a probe that moved part of a leg and goes on towards the same waypoint works that leg out afresh.
     ProbeView advancedProbe(const Item& item, float dt) const {
-        constexpr float EPS = 0.0001f;
         ProbeView p{item.visualX, item.visualY, item.visualFacing, item.visualPath.begin(), probeEnd};
-        const auto arrive = [&p](const Item::VisualWaypoint& w) {
+        bool atLegStart = true;
+        const auto arrive = [&p, &atLegStart](const Item::VisualWaypoint& w) {
             p.x = static_cast<float>(w.x);
             p.y = static_cast<float>(w.y);
             p.facing = w.facing;
             ++p.next;
+            atLegStart = true;
         };
         while (dt > 0.0f && p.next != p.end) {
             const Item::VisualWaypoint& w = *p.next;
-            const float dx = static_cast<float>(w.x) - p.x;
-            const float dy = static_cast<float>(w.y) - p.y;
-            const float d = std::sqrt(dx * dx + dy * dy);
-            if (d < EPS || !std::isfinite(d) || !(w.speed > 0.0f) || !std::isfinite(w.speed)) {
+            const Scratch::ProbeLeg leg = atLegStart
+                                              ? s.probeLegs[static_cast<std::size_t>(p.next - item.visualPath.begin())]
+                                              : probeLeg(p.x, p.y, p.facing, w);
+            const float dx = leg.dx;
+            const float dy = leg.dy;
+            const float d = leg.d;
+            if (leg.direct) {
                 arrive(w);
                 continue;
             }
-            if (dx > EPS && p.facing == W) {
-                p.facing = E;
-            } else if (dx < -EPS && p.facing == E) {
-                p.facing = W;
-            } else if (dy > EPS && p.facing == N) {
-                p.facing = S;
-            } else if (dy < -EPS && p.facing == S) {
-                p.facing = N;
-            }
+            p.facing = leg.facing;
+            atLegStart = false;
             const float step = std::min(d, w.speed * dt);
             p.x += dx * step / d;
             p.y += dy * step / d;
             const float left = dt - step / w.speed;
-            if (step >= d - EPS) {
+            if (step >= d - PROBE_EPS) {
                 arrive(w);
             } else if (!(left < dt)) {
                 break;
@@ -738,9 +790,11 @@ private:
         }
     }
 
-    bool probeCollides(std::size_t i, float advance) {
+    // The full probe of the running try is the one prepareTry was given (indexed): the probe is a function of the
+    // item's drawn state and path and the advance, none of which change between the two.
+    bool probeCollides(std::size_t i, float advance, bool full = false) {
         if constexpr (Indexed) {
-            const int hit = probeHit(i, advancedProbe(g.items[i], advance));
+            const int hit = probeHit(i, full ? fullProbe : advancedProbe(g.items[i], advance));
             if (hit == NO_HIT) return false;
             noteHit(hit);
             return true;
@@ -858,10 +912,13 @@ private:
         const float by1 = std::max(cy, py) + 1.0f;
         // The cells of a probe's walk grow with its box (nearestCell and the clamps are monotone), so a box
         // within the one the try's cells were found from needs no cells of its own.
+        // The candidates also keep only items strictly inside keepBox, so a probe whose box reaches beyond it
+        // walks its own cells.
         const bool fromCandidates =
-            gathered && ((bx0 >= gatherBox[0] && by0 >= gatherBox[1] && bx1 <= gatherBox[2] && by1 <= gatherBox[3]) ||
-                         (clampX(nearestCell(bx0)) >= gatherX0 && clampX(nearestCell(bx1)) <= gatherX1 &&
-                          clampY(nearestCell(by0)) >= gatherY0 && clampY(nearestCell(by1 + DECK_LIFT)) <= gatherY1));
+            gathered && bx0 >= keepBox[0] && by0 >= keepBox[1] && bx1 <= keepBox[2] && by1 <= keepBox[3] &&
+            ((bx0 >= gatherBox[0] && by0 >= gatherBox[1] && bx1 <= gatherBox[2] && by1 <= gatherBox[3]) ||
+             (clampX(nearestCell(bx0)) >= gatherX0 && clampX(nearestCell(bx1)) <= gatherX1 &&
+              clampY(nearestCell(by0)) >= gatherY0 && clampY(nearestCell(by1 + DECK_LIFT)) <= gatherY1));
         if (fromCandidates) {
             if (!s.reservations.empty()) {
                 // Likewise the reservation cells, which grow with the probe's position (the try's come from the
@@ -952,6 +1009,13 @@ private:
         gatherX1 = clampX(nearestCell(gatherBox[2]));
         gatherY0 = clampY(nearestCell(gatherBox[1]));
         gatherY1 = clampY(nearestCell(gatherBox[3] + DECK_LIFT));
+        // The cells reach up to half a cell beyond gatherBox. A probe answered from the candidates has its box
+        // within keepBox (probeHit checks it), and an item not strictly inside keepBox is then not strictly inside
+        // the probe's box, the first test a candidate must pass: leaving it out changes no answer and no order.
+        keepBox[0] = gatherBox[0] - KEEP_MARGIN;
+        keepBox[1] = gatherBox[1] - KEEP_MARGIN;
+        keepBox[2] = gatherBox[2] + KEEP_MARGIN;
+        keepBox[3] = gatherBox[3] + KEEP_MARGIN;
         s.candidates.clear();
         bool bridge = false;
         for (int ty = gatherY0; ty <= gatherY1; ++ty) {
@@ -960,6 +1024,9 @@ private:
                 if (s.bridgeCells[static_cast<std::size_t>(cell)] != 0) bridge = true;
                 for (int j = s.cellHead[cell]; j >= 0; j = s.nextInCell[j]) {
                     const std::size_t o = static_cast<std::size_t>(j);
+                    const float ox = s.drawnX[o];
+                    const float oy = s.liftedY[o];
+                    if (!(ox > keepBox[0] && ox < keepBox[2] && oy > keepBox[1] && oy < keepBox[3])) continue;
                     if (exempt(i, o)) continue;
                     s.candidates.push_back(
                         {s.drawnX[o], s.liftedY[o], Game::overlapArea(item.visualX, cy, s.drawnX[o], s.liftedY[o]), j});
@@ -1033,10 +1100,12 @@ private:
         if (item.visualPath.empty()) return progress;
         if constexpr (Indexed) {
             probeEnd = probePathEnd(item);
-            prepareTry(i, advancedProbe(item, left));
+            prepareLegs(item);
+            fullProbe = advancedProbe(item, left);
+            prepareTry(i, fullProbe);
         }
 
-        if (!probeCollides(i, left)) {
+        if (!probeCollides(i, left, true)) {
             item.advanceVisual(left);
             left = 0.0f;
             moved(i);
@@ -1107,6 +1176,7 @@ private:
     Game::MotionScratch& s;
     float slice;
     const Item::VisualWaypoint* probeEnd = nullptr; // waypoints of the running try's probes (indexed)
+    ProbeView fullProbe;                            // the running try's probe advanced by all its time (indexed)
     // The running try (indexed): its witnesses, whether s.candidates and s.reservationCandidates hold its
     // candidates and from which cells, whether a probe may stand on a bridge cell, and the box around its
     // probes' routes.
@@ -1120,6 +1190,7 @@ private:
     int gatherX1 = -1;
     int gatherY1 = -1;
     float gatherBox[4] = {};    // x0, y0, x1, y1 the cells were found from
+    float keepBox[4] = {};      // gatherBox widened by KEEP_MARGIN: the candidates lie strictly inside it
     bool probeBoxKnown = false; // probeBox holds the running probe's route box
     bool probeBoxUsable = false;
     float probeBox[4] = {};

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
@@ -217,6 +218,47 @@ TEST(VisualsWait, JammedRingsAdvanceAsThePlainFormRoundAfterRound) {
             const std::string where = "seed " + std::to_string(seed) + ", round " + std::to_string(round);
             ASSERT_EQ(differingItems(indexed, plain, where), 0) << where;
             scene.refill(indexed, indexed, plain);
+        }
+    }
+}
+
+// Cargo following other cargo that stands just off its route (on the top row, where offsets keep their full
+// precision), by every float around the route walk's nearness limit: whether the one ahead counts as on the route (and
+// may be closed up to) must be decided exactly as the plain form decides it.
+TEST(VisualsWait, CargoJustOffTheRouteIsFollowedAsThePlainFormFollowsIt) {
+    Game base;
+    base.resetMap();
+    for (int x = 10; x <= 16; ++x) {
+        Tile& t = base.at(x, 0);
+        t.type = BELT;
+        t.dir = E;
+    }
+    float across = std::nextafter(0.02f, 0.0f);
+    for (int k = 0; k < 40; ++k) across = std::nextafter(across, 0.0f);
+    for (int k = 0; k < 80; ++k, across = std::nextafter(across, 1.0f)) {
+        for (const float gap : {1.0157f, 1.0163f}) {
+            Game indexed = base;
+            Item ahead(13, 0, E, LOG);
+            ahead.visualX = 12.0f + gap;
+            ahead.visualY = across;
+            Item behind(13, 0, E, LOG);
+            behind.visualX = 12.0f;
+            behind.visualY = 0.0f;
+            for (int x = 13; x <= 15; ++x) {
+                Item::VisualWaypoint w;
+                w.x = x;
+                w.y = 0;
+                w.facing = E;
+                behind.visualPath.push_back(w);
+            }
+            indexed.items.push_back(ahead);
+            indexed.items.push_back(behind);
+            Game plain = indexed;
+            indexed.advanceItemVisuals(1.0f / 60.0f);
+            plain.advanceItemVisualsPlain(1.0f / 60.0f);
+            const std::string where =
+                "across " + std::to_string(k) + " ulps from the start, gap " + std::to_string(gap);
+            ASSERT_EQ(differingItems(indexed, plain, where), 0) << where;
         }
     }
 }

@@ -14,22 +14,6 @@
 
 namespace assetgen {
 
-const char* const CARGO_FILES[13] = {
-    "log.png",
-    "planks.png",
-    "coal.png",
-    "iron_ore.png",
-    "iron_ingot.png",
-    "steel_ingot.png",
-    "empty_bottle.png",
-    "full_bottle.png",
-    "iron_plate.png",
-    "steel_plate.png",
-    "plastic_granulate.png",
-    "water.png",
-    "plastic_gear.png",
-};
-
 const char* const ARM_FILES[6] = {
     "arm_shaft.png",       "long_arm_shaft.png",      "arm_hand_open.png",
     "arm_hand_closed.png", "arm_base_horizontal.png", "arm_base_vertical.png",

@@ -2,6 +2,8 @@
 // Build-time generator of the game's own pictures and sounds. Everything is painted and
 // synthesised here from code, so the output is the same bytes on every run.
 
+#include "render/CargoPictures.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -64,8 +66,7 @@ private:
     std::uint32_t state;
 };
 
-// Picture names, in the order the game loads them.
-extern const char* const CARGO_FILES[13];
+// Picture names, in the order the game loads them (the cargo names: CARGO_FILES of the game).
 extern const char* const ARM_FILES[6];
 // Sound names: the 13 event sounds, then the two motor loops.
 extern const char* const SOUND_FILES[15];

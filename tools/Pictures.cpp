@@ -335,7 +335,7 @@ bool save(const Canvas& canvas, const std::filesystem::path& path) {
 } // namespace
 
 bool writePictures(const std::filesystem::path& dir) {
-    const std::function<Canvas()> cargo[13] = {
+    const std::function<Canvas()> cargo[CARGO_COUNT] = {
         paintLog,
         paintPlanks,
         paintCoal,

@@ -3,6 +3,7 @@
 // showing the pole areas; and the program's whole frame, which leaves the clearing to the map layers, drawn over
 // two different old contents of the target: the same pixels.
 
+#include "DenseScene.h"
 #include "RenderFixture.h"
 
 #include "../../bench/ReferenceMaps.h"
@@ -26,52 +27,18 @@ namespace {
 constexpr int VIEW_W = 1280;
 constexpr int VIEW_H = 720;
 
-struct Scene {
-    Game game;
-    std::array<SDL_Texture*, CARGO_COUNT> cargo{};
-    ArmSprites arms{};
-    bool armsLoaded = false;
-    WaterFlowView water;
-};
-
 class FrameCachesTest : public RenderFixture {
 protected:
     SDL_Point targetSize() const override { return {VIEW_W, VIEW_H}; }
 
-    static Scene& scene(SDL_Renderer* renderer) {
-        static Scene shared = [renderer] {
-            Scene s;
-            s.game = ReferenceMaps::denseFactory();
-            for (int i = 0; i < 420; ++i) s.game.update(1.0f / 60.0f, false);
-            for (int i = 0; i < CARGO_COUNT; ++i) {
-                const std::string path = std::string(QV_ASSET_DIR "/") + CARGO_FILES[i];
-                s.cargo[static_cast<std::size_t>(i)] = IMG_LoadTexture(renderer, path.c_str());
-            }
-            std::error_code ignored;
-            const std::filesystem::path before = std::filesystem::current_path(ignored);
-            std::filesystem::current_path(std::filesystem::path(QV_ASSET_DIR).parent_path(), ignored);
-            s.armsLoaded = loadArmSprites(renderer, s.arms);
-            std::filesystem::current_path(before, ignored);
-            rebuildWaterFlowView(s.game, s.water);
-            return s;
-        }();
+    static DenseScene& scene(SDL_Renderer* renderer) {
+        static DenseScene shared = makeDenseScene(renderer, 420);
         return shared;
     }
 
-    std::vector<Rgba> layers(const Scene& s, int tileSize, int cameraX, int cameraY, Tool tool,
+    std::vector<Rgba> layers(const DenseScene& s, int tileSize, int cameraX, int cameraY, Tool tool,
                              MapLayerScratch& scratch) {
-        MapLayerInputs in;
-        in.game = &s.game;
-        in.tileSize = tileSize;
-        in.cameraX = cameraX;
-        in.cameraY = cameraY;
-        in.viewportW = VIEW_W;
-        in.viewportH = VIEW_H;
-        in.animationTime = 3.5f;
-        in.activeTool = tool;
-        in.cargoTextures = &s.cargo;
-        in.armSprites = &s.arms;
-        in.waterView = &s.water;
+        const MapLayerInputs in = denseSceneInputs(s, tileSize, cameraX, cameraY, VIEW_W, VIEW_H, 3.5f, tool);
         clear({0, 0, 0, 255});
         drawMapLayers(renderer, in, scratch);
         SDL_RenderSetClipRect(renderer, nullptr);
@@ -80,7 +47,7 @@ protected:
 };
 
 TEST_F(FrameCachesTest, OtherZoomsMatchThePlainFrame) {
-    Scene& s = scene(renderer);
+    DenseScene& s = scene(renderer);
     for (const SDL_Texture* picture : s.cargo) ASSERT_NE(picture, nullptr) << "cargo pictures under " QV_ASSET_DIR;
     ASSERT_TRUE(s.armsLoaded);
     MapLayerScratch fast;
@@ -102,7 +69,7 @@ TEST_F(FrameCachesTest, OtherZoomsMatchThePlainFrame) {
 }
 
 TEST_F(FrameCachesTest, TheWholeFrameCoversWhatTheTargetHeld) {
-    Scene& s = scene(renderer);
+    DenseScene& s = scene(renderer);
     Game game = s.game;
     AppState state(game, nullptr, renderer, VIEW_W, VIEW_H, nullptr, false, 1.0);
     state.cargoTextures = s.cargo;

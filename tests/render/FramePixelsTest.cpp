@@ -1,6 +1,7 @@
 // Whole map frames of the dense reference factory drawn the plain way (every wire and arm drawn whole) and the fast
 // way (what lies off the view culled) must be the same pixels, at the widest, the default and the closest zoom.
 
+#include "DenseScene.h"
 #include "RenderFixture.h"
 
 #include "../../bench/ReferenceMaps.h"
@@ -24,53 +25,18 @@ namespace {
 constexpr int VIEW_W = 1600; // a 1920 x 1080 window less the side panel
 constexpr int VIEW_H = 1080;
 
-struct DenseScene {
-    Game game;
-    std::array<SDL_Texture*, CARGO_COUNT> cargo{};
-    ArmSprites arms{};
-    bool armsLoaded = false;
-    WaterFlowView water;
-};
-
 class FramePixelsTest : public RenderFixture {
 protected:
     SDL_Point targetSize() const override { return {VIEW_W, VIEW_H}; }
 
     // Built once: the factory after 10 simulated seconds, so that cargo stands between cells, in arms and on decks.
     static DenseScene& scene(SDL_Renderer* renderer) {
-        static DenseScene shared = [renderer] {
-            DenseScene s;
-            s.game = ReferenceMaps::denseFactory();
-            for (int i = 0; i < 600; ++i) s.game.update(1.0f / 60.0f, false);
-            for (int i = 0; i < CARGO_COUNT; ++i) {
-                const std::string path = std::string(QV_ASSET_DIR "/") + CARGO_FILES[i];
-                s.cargo[static_cast<std::size_t>(i)] = IMG_LoadTexture(renderer, path.c_str());
-            }
-            // The arm pictures load from "assets/" beside the built program.
-            std::error_code ignored;
-            const std::filesystem::path before = std::filesystem::current_path(ignored);
-            std::filesystem::current_path(std::filesystem::path(QV_ASSET_DIR).parent_path(), ignored);
-            s.armsLoaded = loadArmSprites(renderer, s.arms);
-            std::filesystem::current_path(before, ignored);
-            rebuildWaterFlowView(s.game, s.water);
-            return s;
-        }();
+        static DenseScene shared = makeDenseScene(renderer, 600);
         return shared;
     }
 
     std::vector<Rgba> frame(const DenseScene& s, int tileSize, int cameraX, int cameraY, MapLayerScratch& scratch) {
-        MapLayerInputs in;
-        in.game = &s.game;
-        in.tileSize = tileSize;
-        in.cameraX = cameraX;
-        in.cameraY = cameraY;
-        in.viewportW = VIEW_W;
-        in.viewportH = VIEW_H;
-        in.animationTime = 1.25f;
-        in.activeTool = Tool::SELECT;
-        in.cargoTextures = &s.cargo;
-        in.armSprites = &s.arms;
-        in.waterView = &s.water;
+        const MapLayerInputs in = denseSceneInputs(s, tileSize, cameraX, cameraY, VIEW_W, VIEW_H, 1.25f, Tool::SELECT);
         clear({0, 0, 0, 255});
         drawMapLayers(renderer, in, scratch);
         SDL_RenderSetClipRect(renderer, nullptr);

@@ -821,6 +821,13 @@ public:
             int item = 0;
         };
         std::vector<Candidate> candidates;
+        // The pieces of the route walks from a slide attempt's probes to its candidates past their first piece.
+        struct WalkStep {
+            float len = 0.0f;   // the segment's length
+            float along = 0.0f; // t * len of the nearest point, for a segment that passes near the candidate
+            uint8_t kind = 0;   // 0 shorter than the least segment, 1 clear of the candidate, 2 near it
+        };
+        std::vector<WalkStep> walkSteps;
         // The legs of one slide attempt's probes, from the drawn position to the first waypoint and from each
         // waypoint to the next: the step towards the waypoint, its length, the facing after the turn, and whether
         // the probe arrives at once.

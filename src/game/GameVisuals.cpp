@@ -353,6 +353,21 @@ private:
         return count;
     }
 
+    // One straight piece of Game::routeDistance's walk, from (curX, curY) to (qx, qy), looking for (toX, toY): its
+    // length, and for a piece that is not too short the parameter t of the point nearest the target.
+    enum RoutePiece : uint8_t { SHORT_PIECE = 0, CLEAR_PIECE = 1, NEAR_PIECE = 2 };
+    static RoutePiece routePiece(float curX, float curY, float qx, float qy, float toX, float toY, float& len,
+                                 float& t) {
+        const float sx = qx - curX;
+        const float sy = qy - curY;
+        len = std::sqrt(sx * sx + sy * sy);
+        if (len < ROUTE_MIN_SEGMENT) return SHORT_PIECE;
+        t = std::clamp(((toX - curX) * sx + (toY - curY) * sy) / (len * len), 0.0f, 1.0f);
+        const float nx = curX + t * sx - toX;
+        const float ny = curY + t * sy - toY;
+        return nx * nx + ny * ny < ROUTE_NEAR_SQUARED ? NEAR_PIECE : CLEAR_PIECE;
+    }
+
     // Game::routeDistance with the route cells after the waypoints taken from the record of item owner (the
     // item itself or the item a probe was made from).
     float routeDistance(const Item::VisualWaypoint* next, const Item::VisualWaypoint* end, float fromX, float fromY,
@@ -362,18 +377,15 @@ private:
         float travelled = 0.0f;
         float result = -1.0f;
         const auto segment = [&](float qx, float qy) {
-            const float sx = qx - curX;
-            const float sy = qy - curY;
-            const float len = std::sqrt(sx * sx + sy * sy);
-            if (len < ROUTE_MIN_SEGMENT) {
+            float len = 0.0f;
+            float t = 0.0f;
+            const RoutePiece piece = routePiece(curX, curY, qx, qy, toX, toY, len, t);
+            if (piece == SHORT_PIECE) {
                 curX = qx;
                 curY = qy;
                 return false;
             }
-            const float t = std::clamp(((toX - curX) * sx + (toY - curY) * sy) / (len * len), 0.0f, 1.0f);
-            const float nx = curX + t * sx - toX;
-            const float ny = curY + t * sy - toY;
-            if (nx * nx + ny * ny < ROUTE_NEAR_SQUARED) {
+            if (piece == NEAR_PIECE) {
                 const float along = travelled + t * len;
                 if (along <= ROUTE_LIMIT) {
                     result = along;
@@ -398,6 +410,90 @@ private:
         for (int k = 0; k < count; ++k) {
             if (travelled > ROUTE_LIMIT) return -1.0f;
             if (segment(static_cast<float>(tail[2 * k]), static_cast<float>(tail[2 * k + 1]))) return result;
+        }
+        return -1.0f;
+    }
+
+    // routeDistance from a probe of the running try of item i to candidate k (below MAX_REPLAYED). Every probe
+    // heading for the same waypoint walks the same points after its first piece (the waypoints left up to
+    // probeEnd, then i's route cells), and the pieces between them depend on those points and the candidate only:
+    // they are worked out once per candidate and waypoint and replayed, with travelled summed as the walk sums it
+    // (the same float operations on the same values, in the same order). The replay stops at the first piece that
+    // passes near the candidate, where the walk ends or, past the limit, goes on from that piece's start along a
+    // different piece: then (and when the first piece is near and past the limit) the walk runs in full. Each
+    // candidate keeps the pieces of the last waypoint it was walked for; most probes of a try head for the same.
+    float probeRouteTo(std::size_t i, const ProbeView& probe, std::size_t k) {
+        const Item& item = g.items[i];
+        const std::size_t j = static_cast<std::size_t>(s.candidates[k].item);
+        const float toX = s.drawnX[j];
+        const float toY = s.drawnY[j];
+        const int* tail = nullptr;
+        const int tailCount = routeTail(i, tail);
+        float qx = 0.0f;
+        float qy = 0.0f;
+        if (probe.next != probe.end) {
+            qx = static_cast<float>(probe.next->x);
+            qy = static_cast<float>(probe.next->y);
+        } else if (tailCount > 0) {
+            qx = static_cast<float>(tail[0]);
+            qy = static_cast<float>(tail[1]);
+        } else {
+            return -1.0f;
+        }
+        float travelled = 0.0f;
+        float len = 0.0f;
+        float t = 0.0f;
+        const RoutePiece first = routePiece(probe.x, probe.y, qx, qy, toX, toY, len, t);
+        if (first == NEAR_PIECE) {
+            const float along = travelled + t * len;
+            if (along <= ROUTE_LIMIT) return along;
+            return routeDistance(probe.next, probe.end, probe.x, probe.y, i, toX, toY);
+        }
+        if (first == CLEAR_PIECE) travelled += len;
+
+        const int leg = static_cast<int>(probe.next - item.visualPath.begin());
+        const uint64_t bit = uint64_t{1} << k;
+        if ((walkKnown & bit) == 0 || walkLeg[k] != leg) {
+            walkKnown |= bit;
+            walkLeg[k] = leg;
+            walkFirst[k] = static_cast<int>(s.walkSteps.size());
+            float curX = qx;
+            float curY = qy;
+            const auto piece = [&](float px, float py) {
+                Scratch::WalkStep step;
+                float stepLen = 0.0f;
+                float stepT = 0.0f;
+                step.kind = routePiece(curX, curY, px, py, toX, toY, stepLen, stepT);
+                step.len = stepLen;
+                if (step.kind == NEAR_PIECE) step.along = stepT * stepLen;
+                s.walkSteps.push_back(step);
+                curX = px;
+                curY = py;
+                return step.kind == NEAR_PIECE;
+            };
+            bool near = false;
+            int fromTail = 0;
+            if (probe.next != probe.end) {
+                for (const Item::VisualWaypoint* w = probe.next + 1; w != probe.end && !near; ++w)
+                    near = piece(static_cast<float>(w->x), static_cast<float>(w->y));
+            } else {
+                fromTail = 1;
+            }
+            for (int m = fromTail; m < tailCount && !near; ++m)
+                near = piece(static_cast<float>(tail[2 * m]), static_cast<float>(tail[2 * m + 1]));
+            walkCount[k] = static_cast<int>(s.walkSteps.size()) - walkFirst[k];
+        }
+        const Scratch::WalkStep* step = s.walkSteps.data() + walkFirst[k];
+        const Scratch::WalkStep* stepEnd = step + walkCount[k];
+        for (; step != stepEnd; ++step) {
+            if (travelled > ROUTE_LIMIT) return -1.0f;
+            if (step->kind == SHORT_PIECE) continue;
+            if (step->kind == NEAR_PIECE) {
+                const float along = travelled + step->along;
+                if (along <= ROUTE_LIMIT) return along;
+                return routeDistance(probe.next, probe.end, probe.x, probe.y, i, toX, toY);
+            }
+            travelled += step->len;
         }
         return -1.0f;
     }
@@ -448,13 +544,26 @@ private:
         return s.routeBoxState[j] == 1 && missesBox(box, x, y);
     }
 
-    // Game::followsOnRoute of the probe of item i and item j. A point far from a route is not on it: those walks
-    // are left out.
-    bool probeFollows(std::size_t i, const ProbeView& probe, std::size_t j) {
+    // Game::followsOnRoute of the probe of item i and item j (candidate k of the running try, or -1). A point far
+    // from a route is not on it: those walks are left out.
+    bool probeFollows(std::size_t i, const ProbeView& probe, std::size_t j, int k = -1) {
         const Item& other = g.items[j];
         const float ox = s.drawnX[j];
         const float oy = s.drawnY[j];
-        if (!probeBoxKnown) {
+        // The probe's box holds the try's route box, so a candidate not clear of that box is not clear of the
+        // probe's either (the widened edges move outwards with the box, float subtraction being monotone): its
+        // walk is not left out for any probe.
+        const bool replayed = k >= 0 && k < MAX_REPLAYED;
+        bool nearRoute = false;
+        if (replayed) {
+            const uint64_t bit = uint64_t{1} << k;
+            if ((routeKnown & bit) == 0) {
+                routeKnown |= bit;
+                if (!missesBox(probeRouteBox, ox, oy)) routeNear |= bit;
+            }
+            nearRoute = (routeNear & bit) != 0;
+        }
+        if (!nearRoute && !probeBoxKnown) {
             probeBoxKnown = true;
             probeBoxUsable = probeBoxUsableForTry && insideRouteRange(probe.x) && insideRouteRange(probe.y);
             probeBox[0] = std::min(probeRouteBox[0], probe.x);
@@ -462,8 +571,9 @@ private:
             probeBox[2] = std::max(probeRouteBox[2], probe.x);
             probeBox[3] = std::max(probeRouteBox[3], probe.y);
         }
-        if (!(probeBoxUsable && missesBox(probeBox, ox, oy)) &&
-            routeDistance(probe.next, probe.end, probe.x, probe.y, i, ox, oy) >= FOLLOW_DISTANCE) {
+        if ((nearRoute || !(probeBoxUsable && missesBox(probeBox, ox, oy))) &&
+            (replayed ? probeRouteTo(i, probe, static_cast<std::size_t>(k))
+                    : routeDistance(probe.next, probe.end, probe.x, probe.y, i, ox, oy)) >= FOLLOW_DISTANCE) {
             return true;
         }
         return !routeMisses(j, probe.x, probe.y) && routeDistance(other.visualPath.begin(), other.visualPath.end(), ox,
@@ -944,14 +1054,15 @@ private:
             // same items as the walk would. The steps are those of blocks(), with the overlap before the move
             // taken from the candidate.
             probeBoxKnown = false;
-            for (const Scratch::Candidate& c : s.candidates) {
+            for (std::size_t k = 0; k < s.candidates.size(); ++k) {
+                const Scratch::Candidate& c = s.candidates[k];
                 if (!(c.x > bx0 && c.x < bx1 && c.y > by0 && c.y < by1)) continue;
                 const float after = Game::overlapArea(px, py, c.x, c.y);
                 if (after <= TOUCH_OVERLAP) continue;
                 if (c.before - OVERLAP_MARGIN > after) continue;
                 const float dot = (px - cx) * (cx - c.x) + (py - cy) * (cy - c.y);
                 if (!(dot <= 0.0f || after > c.before + OVERLAP_MARGIN)) continue;
-                if (!probeFollows(i, probe, static_cast<std::size_t>(c.item))) return c.item;
+                if (!probeFollows(i, probe, static_cast<std::size_t>(c.item), static_cast<int>(k))) return c.item;
             }
             return NO_HIT;
         }
@@ -1033,6 +1144,10 @@ private:
                 }
             }
         }
+        walkKnown = 0;
+        routeKnown = 0;
+        routeNear = 0;
+        s.walkSteps.clear();
         // A probe's deck is the bridge cell nearest its unlifted position, which lies inside the walked cells.
         tryNearBridge = bridge;
         s.reservationCandidates.clear();
@@ -1197,6 +1312,15 @@ private:
     bool tryNearBridge = true;
     bool probeBoxUsableForTry = false;
     float probeRouteBox[4] = {};
+    // Per candidate of the running try (the first MAX_REPLAYED): whether its distance from the probes' route box
+    // is known and whether it is near the box, and the replayed pieces of its route walk (see probeRouteTo).
+    static constexpr int MAX_REPLAYED = 64;
+    uint64_t routeKnown = 0;
+    uint64_t routeNear = 0;
+    uint64_t walkKnown = 0;
+    int walkLeg[MAX_REPLAYED];
+    int walkFirst[MAX_REPLAYED];
+    int walkCount[MAX_REPLAYED];
 };
 
 // The bridge cell whose deck the item rides on, or null. Reads the tile vector directly: the visual passes ask

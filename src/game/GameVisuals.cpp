@@ -422,13 +422,12 @@ private:
     // passes near the candidate, where the walk ends or, past the limit, goes on from that piece's start along a
     // different piece: then (and when the first piece is near and past the limit) the walk runs in full. Each
     // candidate keeps the pieces of the last waypoint it was walked for; most probes of a try head for the same.
-    float probeRouteTo(std::size_t i, const ProbeView& probe, std::size_t k) {
-        const Item& item = g.items[i];
+    [[gnu::always_inline]] float probeRouteTo(std::size_t i, const ProbeView& probe, std::size_t k) {
         const std::size_t j = static_cast<std::size_t>(s.candidates[k].item);
         const float toX = s.drawnX[j];
         const float toY = s.drawnY[j];
-        const int* tail = nullptr;
-        const int tailCount = routeTail(i, tail);
+        const int* tail = tryTail;
+        const int tailCount = tryTailCount;
         float qx = 0.0f;
         float qy = 0.0f;
         if (probe.next != probe.end) {
@@ -451,7 +450,7 @@ private:
         }
         if (first == CLEAR_PIECE) travelled += len;
 
-        const int leg = static_cast<int>(probe.next - item.visualPath.begin());
+        const int leg = static_cast<int>(probe.next - tryPath);
         const uint64_t bit = uint64_t{1} << k;
         if ((walkKnown & bit) == 0 || walkLeg[k] != leg) {
             walkKnown |= bit;
@@ -546,7 +545,7 @@ private:
 
     // Game::followsOnRoute of the probe of item i and item j (candidate k of the running try, or -1). A point far
     // from a route is not on it: those walks are left out.
-    bool probeFollows(std::size_t i, const ProbeView& probe, std::size_t j, int k = -1) {
+    [[gnu::always_inline]] bool probeFollows(std::size_t i, const ProbeView& probe, std::size_t j, int k = -1) {
         const Item& other = g.items[j];
         const float ox = s.drawnX[j];
         const float oy = s.drawnY[j];
@@ -641,7 +640,7 @@ private:
     // the try's legs when the probe stands at its start (it arrived at the waypoint before, or it is the first
     // leg); a probe that moved part of a leg and goes on towards the same waypoint works that leg out afresh.
     ProbeView advancedProbe(const Item& item, float dt) const {
-        ProbeView p{item.visualX, item.visualY, item.visualFacing, item.visualPath.begin(), probeEnd};
+        ProbeView p{item.visualX, item.visualY, item.visualFacing, tryPath, probeEnd};
         bool atLegStart = true;
         const auto arrive = [&p, &atLegStart](const Item::VisualWaypoint& w) {
             p.x = static_cast<float>(w.x);
@@ -653,7 +652,7 @@ private:
         while (dt > 0.0f && p.next != p.end) {
             const Item::VisualWaypoint& w = *p.next;
             const Scratch::ProbeLeg leg = atLegStart
-                                              ? s.probeLegs[static_cast<std::size_t>(p.next - item.visualPath.begin())]
+                                              ? s.probeLegs[static_cast<std::size_t>(p.next - tryPath)]
                                               : probeLeg(p.x, p.y, p.facing, w);
             const float dx = leg.dx;
             const float dy = leg.dy;
@@ -1214,6 +1213,8 @@ private:
         }
         if (item.visualPath.empty()) return progress;
         if constexpr (Indexed) {
+            tryPath = item.visualPath.begin();
+            tryTailCount = routeTail(i, tryTail);
             probeEnd = probePathEnd(item);
             prepareLegs(item);
             fullProbe = advancedProbe(item, left);
@@ -1291,6 +1292,9 @@ private:
     Game::MotionScratch& s;
     float slice;
     const Item::VisualWaypoint* probeEnd = nullptr; // waypoints of the running try's probes (indexed)
+    const Item::VisualWaypoint* tryPath = nullptr;  // the first waypoint of the running try's item (indexed)
+    const int* tryTail = nullptr;                   // its route cells after its waypoints
+    int tryTailCount = 0;
     ProbeView fullProbe;                            // the running try's probe advanced by all its time (indexed)
     // The running try (indexed): its witnesses, whether s.candidates and s.reservationCandidates hold its
     // candidates and from which cells, whether a probe may stand on a bridge cell, and the box around its

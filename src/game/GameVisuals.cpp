@@ -572,7 +572,7 @@ private:
         }
         if ((nearRoute || !(probeBoxUsable && missesBox(probeBox, ox, oy))) &&
             (replayed ? probeRouteTo(i, probe, static_cast<std::size_t>(k))
-                    : routeDistance(probe.next, probe.end, probe.x, probe.y, i, ox, oy)) >= FOLLOW_DISTANCE) {
+                      : routeDistance(probe.next, probe.end, probe.x, probe.y, i, ox, oy)) >= FOLLOW_DISTANCE) {
             return true;
         }
         return !routeMisses(j, probe.x, probe.y) && routeDistance(other.visualPath.begin(), other.visualPath.end(), ox,
@@ -651,9 +651,8 @@ private:
         };
         while (dt > 0.0f && p.next != p.end) {
             const Item::VisualWaypoint& w = *p.next;
-            const Scratch::ProbeLeg leg = atLegStart
-                                              ? s.probeLegs[static_cast<std::size_t>(p.next - tryPath)]
-                                              : probeLeg(p.x, p.y, p.facing, w);
+            const Scratch::ProbeLeg leg =
+                atLegStart ? s.probeLegs[static_cast<std::size_t>(p.next - tryPath)] : probeLeg(p.x, p.y, p.facing, w);
             const float dx = leg.dx;
             const float dy = leg.dy;
             const float d = leg.d;
@@ -1126,17 +1125,42 @@ private:
         keepBox[1] = gatherBox[1] - KEEP_MARGIN;
         keepBox[2] = gatherBox[2] + KEEP_MARGIN;
         keepBox[3] = gatherBox[3] + KEEP_MARGIN;
-        s.candidates.clear();
         bool bridge = false;
         for (int ty = gatherY0; ty <= gatherY1; ++ty) {
             for (int tx = gatherX0; tx <= gatherX1; ++tx) {
+                if (s.bridgeCells[static_cast<std::size_t>(ty * GRID_W + tx)] != 0) bridge = true;
+            }
+        }
+        // A probe's deck is the bridge cell nearest its unlifted position, which lies inside the walked cells.
+        tryNearBridge = bridge;
+        // Straight tries. When the item's drawn x equals the x of every waypoint its probes copy, every probe is
+        // drawn at exactly that x: a leg towards such a waypoint steps by dx * step / d with dx zero, which adds
+        // zero, and a waypoint reached puts the probe on its x. Every probe's box then spans (cx - 1, cx + 1)
+        // across x, and an item not strictly inside that span fails the first test of every probe's candidate
+        // loop: leaving it out changes no answer and, the others keeping their order, no witness. The same holds
+        // for y when no probe can stand on a bridge cell (no lift, neither for the probes nor for the item, whose
+        // cell is among the walked ones).
+        bool straightX = true;
+        bool straightY = !bridge;
+        for (const Item::VisualWaypoint* w = item.visualPath.begin(); w != probeEnd; ++w) {
+            if (!(static_cast<float>(w->x) == item.visualX)) straightX = false;
+            if (!(static_cast<float>(w->y) == item.visualY)) straightY = false;
+        }
+        const float cx = s.drawnX[i];
+        const float spanX0 = straightX ? cx - 1.0f : keepBox[0];
+        const float spanX1 = straightX ? cx + 1.0f : keepBox[2];
+        const float spanY0 = straightY ? cy - 1.0f : keepBox[1];
+        const float spanY1 = straightY ? cy + 1.0f : keepBox[3];
+        s.candidates.clear();
+        for (int ty = gatherY0; ty <= gatherY1; ++ty) {
+            for (int tx = gatherX0; tx <= gatherX1; ++tx) {
                 const int cell = ty * GRID_W + tx;
-                if (s.bridgeCells[static_cast<std::size_t>(cell)] != 0) bridge = true;
                 for (int j = s.cellHead[cell]; j >= 0; j = s.nextInCell[j]) {
                     const std::size_t o = static_cast<std::size_t>(j);
                     const float ox = s.drawnX[o];
                     const float oy = s.liftedY[o];
                     if (!(ox > keepBox[0] && ox < keepBox[2] && oy > keepBox[1] && oy < keepBox[3])) continue;
+                    if (!(ox > spanX0 && ox < spanX1 && oy > spanY0 && oy < spanY1)) continue;
                     if (exempt(i, o)) continue;
                     s.candidates.push_back(
                         {s.drawnX[o], s.liftedY[o], Game::overlapArea(item.visualX, cy, s.drawnX[o], s.liftedY[o]), j});
@@ -1147,8 +1171,6 @@ private:
         routeKnown = 0;
         routeNear = 0;
         s.walkSteps.clear();
-        // A probe's deck is the bridge cell nearest its unlifted position, which lies inside the walked cells.
-        tryNearBridge = bridge;
         s.reservationCandidates.clear();
         if (!s.reservations.empty()) {
             int rx0 = 0;
@@ -1295,7 +1317,7 @@ private:
     const Item::VisualWaypoint* tryPath = nullptr;  // the first waypoint of the running try's item (indexed)
     const int* tryTail = nullptr;                   // its route cells after its waypoints
     int tryTailCount = 0;
-    ProbeView fullProbe;                            // the running try's probe advanced by all its time (indexed)
+    ProbeView fullProbe; // the running try's probe advanced by all its time (indexed)
     // The running try (indexed): its witnesses, whether s.candidates and s.reservationCandidates hold its
     // candidates and from which cells, whether a probe may stand on a bridge cell, and the box around its
     // probes' routes.

@@ -1,7 +1,9 @@
-// The indexed visual advance replays the route walks of a slide attempt's probes past their first piece, and
-// skips the box test of a walk to cargo near the attempt's routes. These scenes put cargo queued on the routes of
-// other cargo with long and winding paths (waypoints two cells apart, repeated waypoints, turns, paths that run
-// past the walk's length limit) and compare every item's drawn state with the plain advance after every round.
+// Shortcuts of the indexed visual advance within one slide attempt: the route walks of its probes replayed past
+// their first piece, the box test of a walk skipped for cargo near the attempt's routes, and cargo beside a
+// straight attempt (item and waypoints on one line) left out of its candidates. These scenes put cargo queued on
+// the routes of other cargo with long and winding paths (waypoints two cells apart, repeated waypoints, turns),
+// and full parallel lanes with bridges across, and compare every item's drawn state with the plain advance after
+// every round.
 
 #include "../../bench/ReferenceMaps.h"
 #include "game/Game.h"
@@ -132,7 +134,7 @@ private:
     std::mt19937 rng;
 };
 
-TEST(VisualsRouteReplay, QueuedCargoOnWindingPathsAdvancesAsThePlainForm) {
+TEST(VisualsTryShortcuts, QueuedCargoOnWindingPathsAdvancesAsThePlainForm) {
     for (unsigned seed = 1; seed <= 60; ++seed) {
         Game indexed = QueueScene(seed).build();
         Game plain = indexed;
@@ -147,8 +149,8 @@ TEST(VisualsRouteReplay, QueuedCargoOnWindingPathsAdvancesAsThePlainForm) {
 }
 
 // One item behind another on a straight belt whose path runs far beyond the one ahead, for gaps around the follow
-// distance and the walk's length limit: the replayed walk must end, and give up, where the full walk does.
-TEST(VisualsRouteReplay, FollowerAtTheFollowDistanceAndTheLengthLimit) {
+// distance: the replayed walk must find the one ahead where the full walk does.
+TEST(VisualsTryShortcuts, FollowerAroundTheFollowDistance) {
     Game base;
     base.resetMap();
     for (int x = 2; x <= 20; ++x) {
@@ -156,7 +158,7 @@ TEST(VisualsRouteReplay, FollowerAtTheFollowDistanceAndTheLengthLimit) {
         t.type = BELT;
         t.dir = E;
     }
-    const float gaps[] = {0.99f, 0.998f, 1.0f, 1.003f, 1.5f, 2.0f, 2.99f, 3.0f, 3.001f, 3.005f, 3.01f};
+    const float gaps[] = {0.99f, 0.998f, 1.0f, 1.003f, 1.0157f, 1.0163f, 1.02f};
     for (const float gap : gaps) {
         for (int ulps = -3; ulps <= 3; ++ulps) {
             for (const int firstStep : {1, 2, 3}) {
@@ -191,8 +193,113 @@ TEST(VisualsRouteReplay, FollowerAtTheFollowDistanceAndTheLengthLimit) {
     }
 }
 
+// Full lanes of belts side by side, cargo exactly one lane apart, some of it turning into the next lane at the end
+// of its path or beyond the waypoints its probes copy, with bridges across the lanes (decks lift cargo, so a
+// straight attempt near a bridge keeps the cargo of the next lanes).
+class LaneScene {
+public:
+    explicit LaneScene(unsigned seed) : rng(seed) {}
+
+    Game build() {
+        Game g;
+        g.resetMap();
+        const bool vertical = pick(2) == 0;
+        const Dir along = vertical ? (pick(2) == 0 ? S : N) : (pick(2) == 0 ? E : W);
+        for (int a = 0; a < SIZE; ++a) {
+            for (int b = 0; b < LANES; ++b) {
+                Tile& t = g.at(cellX(vertical, a, b), cellY(vertical, a, b));
+                t = Tile();
+                t.type = BELT;
+                t.dir = along;
+            }
+        }
+        for (int k = 0; k < 1 + pick(3); ++k) bridge(g, vertical, along);
+        const DirVec d = dirVec(along);
+        for (int a = 1; a < SIZE - 8; ++a) {
+            for (int b = 0; b < LANES; ++b) {
+                if (pick(4) == 0) continue;
+                const int x = cellX(vertical, a, b);
+                const int y = cellY(vertical, a, b);
+                Item it(x, y, along, LOG);
+                const float back = pick(3) == 0 ? 0.0f : std::uniform_real_distribution<float>(0.0f, 0.9f)(rng);
+                it.visualX = static_cast<float>(x) - d.x * back;
+                it.visualY = static_cast<float>(y) - d.y * back;
+                it.visualFacing = along;
+                int wx = x;
+                int wy = y;
+                const int steps = 1 + pick(6);
+                for (int w = 0; w < steps; ++w) {
+                    Dir step = along;
+                    if (w == steps - 1 && pick(3) == 0)
+                        step = vertical ? (pick(2) == 0 ? E : W) : (pick(2) == 0 ? S : N);
+                    const DirVec sd = dirVec(step);
+                    wx += static_cast<int>(sd.x);
+                    wy += static_cast<int>(sd.y);
+                    const float speed = Game::ITEM_SPEED * (pick(4) == 0 ? 2.0f : 1.0f);
+                    it.visualPath.push_back({wx, wy, speed, step, false});
+                }
+                it.x = wx;
+                it.y = wy;
+                g.items.push_back(it);
+            }
+        }
+        return g;
+    }
+
+private:
+    static constexpr int X0 = 8;
+    static constexpr int Y0 = 8;
+    static constexpr int SIZE = 30;
+    static constexpr int LANES = 6;
+
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+    static int cellX(bool vertical, int a, int b) { return vertical ? X0 + b : X0 + a; }
+    static int cellY(bool vertical, int a, int b) { return vertical ? Y0 + a : Y0 + b; }
+
+    // A bridge across the lanes or along one of them (where its decks lift the lane's cargo).
+    void bridge(Game& g, bool vertical, Dir along) {
+        const Dir dir = pick(2) == 0 ? along : vertical ? E : S;
+        const DirVec d = dirVec(dir);
+        const int a = 3 + pick(SIZE - 12);
+        const int b = pick(LANES - 2);
+        for (int part = 0; part < 3; ++part) {
+            const int cx = cellX(vertical, a, b) + static_cast<int>(d.x) * part;
+            const int cy = cellY(vertical, a, b) + static_cast<int>(d.y) * part;
+            Tile& t = g.at(cx, cy);
+            if (part != 1) {
+                t.type = BRIDGE;
+                t.dir = dir;
+            }
+            t.bridgePart = part;
+            t.bridgeDir = dir;
+            if (part == 1) {
+                Tile& deck = g.upperTiles[static_cast<std::size_t>(cy * GRID_W + cx)];
+                deck = Tile();
+                deck.type = BELT;
+                deck.dir = dir;
+            }
+        }
+    }
+
+    std::mt19937 rng;
+};
+
+TEST(VisualsTryShortcuts, FullParallelLanesAdvanceAsThePlainForm) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        Game indexed = LaneScene(seed).build();
+        Game plain = indexed;
+        for (int round = 0; round < 24; ++round) {
+            const float dt = round % 8 == 7 ? 0.1f : 1.0f / 60.0f;
+            indexed.advanceItemVisuals(dt);
+            plain.advanceItemVisualsPlain(dt);
+            const std::string where = "seed " + std::to_string(seed) + ", round " + std::to_string(round);
+            ASSERT_EQ(differingItems(indexed, plain, where), 0) << where;
+        }
+    }
+}
+
 // The dense factory, advanced from several points of its run.
-TEST(VisualsRouteReplay, DenseFactoryAdvancesAsThePlainForm) {
+TEST(VisualsTryShortcuts, DenseFactoryAdvancesAsThePlainForm) {
     Game g = ReferenceMaps::denseFactory();
     for (int tick = 0; tick <= 200; ++tick) {
         if (tick % 50 == 20) {

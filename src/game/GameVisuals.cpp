@@ -1022,11 +1022,12 @@ private:
         // within the one the try's cells were found from needs no cells of its own.
         // The candidates also keep only items strictly inside keepBox, so a probe whose box reaches beyond it
         // walks its own cells.
+        // (keepBox holds gatherBox, so a box within gatherBox is within keepBox.)
         const bool fromCandidates =
-            gathered && bx0 >= keepBox[0] && by0 >= keepBox[1] && bx1 <= keepBox[2] && by1 <= keepBox[3] &&
-            ((bx0 >= gatherBox[0] && by0 >= gatherBox[1] && bx1 <= gatherBox[2] && by1 <= gatherBox[3]) ||
-             (clampX(nearestCell(bx0)) >= gatherX0 && clampX(nearestCell(bx1)) <= gatherX1 &&
-              clampY(nearestCell(by0)) >= gatherY0 && clampY(nearestCell(by1 + DECK_LIFT)) <= gatherY1));
+            gathered && ((bx0 >= gatherBox[0] && by0 >= gatherBox[1] && bx1 <= gatherBox[2] && by1 <= gatherBox[3]) ||
+                         (bx0 >= keepBox[0] && by0 >= keepBox[1] && bx1 <= keepBox[2] && by1 <= keepBox[3] &&
+                          clampX(nearestCell(bx0)) >= gatherX0 && clampX(nearestCell(bx1)) <= gatherX1 &&
+                          clampY(nearestCell(by0)) >= gatherY0 && clampY(nearestCell(by1 + DECK_LIFT)) <= gatherY1));
         if (fromCandidates) {
             if (!s.reservations.empty()) {
                 // Likewise the reservation cells, which grow with the probe's position (the try's come from the
@@ -1052,8 +1053,10 @@ private:
             // same items as the walk would. The steps are those of blocks(), with the overlap before the move
             // taken from the candidate.
             probeBoxKnown = false;
-            for (std::size_t k = 0; k < s.candidates.size(); ++k) {
-                const Scratch::Candidate& c = s.candidates[k];
+            const Scratch::Candidate* candidates = s.candidates.data(); // not changed while the probe runs
+            const std::size_t candidateCount = s.candidates.size();
+            for (std::size_t k = 0; k < candidateCount; ++k) {
+                const Scratch::Candidate& c = candidates[k];
                 if (!(c.x > bx0 && c.x < bx1 && c.y > by0 && c.y < by1)) continue;
                 const float after = Game::overlapArea(px, py, c.x, c.y);
                 if (after <= TOUCH_OVERLAP) continue;

@@ -272,6 +272,7 @@ private:
         s.waiterHead.assign(n, -1);
         s.waiters.clear();
         reservationWaiters = -1;
+        if (s.walkSteps.capacity() < 256) s.walkSteps.reserve(256); // room for the replayed walks of a try
     }
 
     float packedLift(float vx, float vy, Dir facing) const {

@@ -161,6 +161,9 @@ public:
         }
         s.remaining.assign(n, slice);
         for (std::size_t i = 0; i < n; ++i) {
+            // Indexed, an item without waypoints is never tried (paths only shrink within a slice), so its time
+            // is never read: the power test is left out for it.
+            if (Indexed && items[i].visualPath.empty()) continue;
             if (g.cargoPowerBlocked(items[i])) s.remaining[i] = 0.0f;
         }
         if constexpr (Indexed) buildIndex();

@@ -164,7 +164,8 @@ inline bool isArmTile(TileType t) {
 // Tiles carry sixteen of these and are copied wholesale (blueprints, undo, scratch worlds), so an empty queue
 // costs one null pointer and a copy of it allocates nothing. The entries live in one heap block behind a small
 // header (capacity, head, tail), contiguous from head to tail; popped slots at the front are reclaimed when the
-// queue runs empty or when a push needs room, so a queue that is filled and drained reuses its block.
+// queue runs empty or when a push needs room, so a queue that is filled and drained reuses its block. A copy of a
+// non-empty queue gets as much room as the original has, so a copied world does not grow its queues all over again.
 // SmallQueueInline<T> gives an entry type room for a few entries inside the queue itself (0 for none): the block
 // then lives there until it overflows, so such a queue allocates nothing while it stays that short, not even in a
 // copy or after a move.
@@ -188,7 +189,7 @@ public:
     }
     SmallQueue(const SmallQueue& other) {
         if (other.empty()) return;
-        block_ = takeBlock(other.size());
+        block_ = takeBlock(other.copyCapacity());
         for (const T& v : other) ::new (static_cast<void*>(slot(block_->tail++))) T(v);
     }
     SmallQueue(SmallQueue&& other) noexcept { takeFrom(other); }
@@ -196,9 +197,9 @@ public:
         if (this == &other) return *this;
         clear();
         if (other.empty()) return *this;
-        if (block_ == nullptr || block_->capacity < other.size()) {
+        if (block_ == nullptr || block_->capacity < other.copyCapacity()) {
             freeBlock();
-            block_ = takeBlock(other.size());
+            block_ = takeBlock(other.copyCapacity());
         }
         for (const T& v : other) ::new (static_cast<void*>(slot(block_->tail++))) T(v);
         return *this;
@@ -334,6 +335,12 @@ private:
                 return ::new (static_cast<void*>(inline_.bytes)) Header{INLINE, 0, 0};
         }
         return allocateBlock(capacity);
+    }
+    // Room a copy of this non-empty queue starts with: as much as this queue has, so that a copy of a running world
+    // grows no queue again that the original has grown already; the inline room when the entries fit there.
+    size_type copyCapacity() const {
+        if (INLINE > 0 && size() <= INLINE) return size();
+        return block_->capacity;
     }
     // Precondition: no block. A heap block changes hands; inline entries are moved into this queue's own room.
     void takeFrom(SmallQueue& other) noexcept {

@@ -312,6 +312,8 @@ private:
     static_assert(alignof(T) <= alignof(std::max_align_t), "SmallQueue entries need at most the default alignment");
 
     static Header* allocateBlock(size_type capacity) {
+        // Past the 32-bit counts the queue cannot grow, as if the memory had run out.
+        if (capacity > UINT32_MAX) throw std::bad_alloc();
         void* raw = ::operator new(ENTRIES_OFFSET + capacity * sizeof(T));
         return ::new (raw) Header{static_cast<uint32_t>(capacity), 0, 0};
     }

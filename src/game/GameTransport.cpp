@@ -149,6 +149,7 @@ public:
           count(static_cast<int>(game.items.size())) {}
 
     void buildCells();
+    void refreshPower();
     void gatherItems(bool refill);
     void plan(int i, bool secondPass);
     void planAll();
@@ -465,8 +466,25 @@ void TransportStep::buildCells() {
             if ((tx != x || ty != y) && inside(tx, ty)) ++s.cells[static_cast<std::size_t>(ty * GRID_W + tx)].feeders;
         }
     }
+    // The cells the waypoint index is asked about: landingClear at arm landing cells, mergeWait at merges.
+    for (std::size_t cell = 0; cell < static_cast<std::size_t>(GRID_CELLS); ++cell) {
+        uint8_t& near = s.nearMachines[cell];
+        if ((near & NEAR_ARM) || s.cells[cell].feeders > 1) near |= Game::TransportScratch::WAYPOINTS_ASKED;
+    }
     s.cellsValid = true;
-    if (s.holdCells) s.layoutCurrent = true;
+    if (s.holdCells || g.heldCells.hold) s.layoutCurrent = true;
+}
+
+// The table of a later move in the same tick: no pass of a tick turns, places or removes a tile or changes a belt's
+// speed, so everything but the power of the cells still stands as the first move built it. Power is set by the
+// power and signal passes between the moves; only the kinds that need it can have lost or gained it.
+void TransportStep::refreshPower() {
+    for (int index = 0; index < GRID_CELLS; ++index) {
+        CellInfo& c = s.cells[static_cast<std::size_t>(index)];
+        if (isPoweredTransport(static_cast<TileType>(c.type)))
+            c.powered = g.tiles[static_cast<std::size_t>(index)].electricPowered;
+    }
+    s.cellsValid = true;
 }
 
 // One pass over the items: the credit refill (first move of a period, before anything reads a credit), the
@@ -1095,7 +1113,13 @@ void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
     TransportScratch& s = transportScratch;
     s.prepare(items.size());
     TransportStep step(*this, fastOnly, storageBirthIndex);
-    if (!(s.holdCells && s.reuseHeldCells && s.cellsValid)) step.buildCells();
+    if (!(s.holdCells && s.reuseHeldCells && s.cellsValid)) {
+        if (s.layoutCurrent && s.reuseHeldCells && !s.plainStep) {
+            step.refreshPower();
+        } else {
+            step.buildCells();
+        }
+    }
     s.planning = true;
     step.gatherItems(paced && !fastOnly);
     step.planAll();

@@ -710,6 +710,9 @@ public:
         static constexpr uint8_t NEAR_DISTRIBUTOR = 2;
         static constexpr uint8_t NEAR_MIXER = 4;
         static constexpr uint8_t NEAR_EJECTOR = 8; // an ejector faces the cell
+        // The step asks the waypoint index about this cell: an arm's landing cell (every cell NEAR_ARM marks lies
+        // an arm's reach from it) or a merge (two or more feeders).
+        static constexpr uint8_t WAYPOINTS_ASKED = 16;
         // Per ground cell, the tile fields the step reads most, packed so that a step over a full map stays in
         // the cache; rebuilt at the start of every move unless held (the moves change none of them).
         struct CellInfo {
@@ -775,7 +778,8 @@ public:
         void prepare(std::size_t count);
         // Builds the drawn-position index once per planning.
         void buildVisualIndex(const std::vector<Item>& items);
-        // Builds the waypoint index once per planning.
+        // Builds the waypoint index once per planning. With the step's table (cellsValid, not the plain step) it
+        // lists only the cells marked WAYPOINTS_ASKED, the only ones the step looks up.
         void buildWaypointIndex(const std::vector<Item>& items);
     };
     mutable TransportScratch transportScratch;

@@ -892,6 +892,15 @@ public:
         std::vector<int> waypointItem;  // per entry
         std::vector<int> waypointNext;  // per entry, -1 last
 
+        // The aiming search from the arms' side: items by the cell their walk starts on, linked lists, and per item
+        // 0 not yet asked, 1 not on a bridge deck, 2 on one.
+        std::vector<int> walkHead;
+        std::vector<int> walkNext;
+        std::vector<uint8_t> deckState;
+        // Set to run the arm and output passes in their plain form, the reference of the tests: the aiming search
+        // walks every item, and the landing index is built for every pass with a product to hand over.
+        bool plainArmPasses = false;
+
         MotionScratch() = default;
         MotionScratch(const MotionScratch&) {}
         MotionScratch(MotionScratch&&) noexcept = default;
@@ -926,6 +935,14 @@ public:
         std::vector<int> watched;        // per sensor: the belt cell its camera watches, or -1
         std::vector<int> sensorSlot;     // per tile: index into sensors; -1 between passes
         std::vector<int> touched;        // tiles that received a proposal; their decisions are reset after
+        // The kinds and the wire list that order and logic.intoStart / intoWire were last worked out from, while
+        // orderKept; orderKeptOk tells whether the wires were valid. Cleared by whatever else uses those buffers.
+        std::vector<uint8_t> orderTypes;
+        std::vector<PowerConnection> orderWires;
+        bool orderKept = false;
+        bool orderKeptOk = false;
+        // Clear to work the logic order out afresh in every tick (the reference of the tests).
+        bool keepLogicOrder = true;
 
         SignalScratch() = default;
         SignalScratch(const SignalScratch&) {}

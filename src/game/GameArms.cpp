@@ -6,6 +6,7 @@
 #include "game/Game.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -22,10 +23,11 @@ constexpr int AIM_CELLS_AHEAD = 3;
 
 constexpr Dir SIDES[4] = {N, E, S, W};
 
-// The cell nearest v, or -1 for values that are not finite (or absurdly far off).
+// The cell nearest v, or -1 for values that are not finite (or absurdly far off). Clamped into [0, size), the
+// truncation of v + 0.5 is its floor: the two differ only for negative sums, which both clamp to 0.
 int nearestCellClamped(float v, int size) {
     if (!(std::fabs(v) < 1.0e6f)) return -1;
-    return std::clamp(static_cast<int>(std::floor(v + 0.5f)), 0, size - 1);
+    return std::clamp(static_cast<int>(v + 0.5f), 0, size - 1);
 }
 
 // std::lround for |v| < 1e6 without the library call: the whole part and the fraction are exact in a float of that
@@ -162,6 +164,110 @@ bool Game::armLandingClearIndexed(int x, int y, const Item* carried, std::size_t
     return true;
 }
 
+namespace {
+
+// The aiming search from the arms' side: each searching arm looks back from its pick-up cells along the moving belts
+// that lead there, over the items that start their walk on those cells. It finds what the walk of every item finds
+// (see advanceArms): an item walks from the cell its drawing rounds to along moving belt steps, so it offers itself
+// at ahead k to exactly the pick-up cells that k steps lead to, and each arm keeps the smallest distance, of equal
+// ones the earlier item and then the nearer cell, as the item-ordered walk does with its strict improvements.
+void aimFromArms(Game& g, Game::MotionScratch& s) {
+    const std::vector<Item>& items = g.items;
+    const bool packedSteps = g.heldCells.usable();
+    const auto stepAt = [&](int cell) {
+        return packedSteps ? g.heldCells.beltStep[static_cast<std::size_t>(cell)]
+                           : Game::movingBeltStep(g.tiles[static_cast<std::size_t>(cell)]);
+    };
+
+    // The items that take part, by the cell their walk starts on; ascending within a cell.
+    s.walkHead.assign(GRID_CELLS, -1);
+    s.walkNext.resize(items.size());
+    s.deckState.assign(items.size(), 0);
+    for (std::size_t n = items.size(); n-- > 0;) {
+        const Item& item = items[n];
+        if (item.armAnimating || item.layer == 1) continue;
+        if (!(std::fabs(item.visualX) < 1.0e6f) || !(std::fabs(item.visualY) < 1.0e6f)) continue;
+        const int px = roundHalfAway(item.visualX);
+        const int py = roundHalfAway(item.visualY);
+        if (!g.inGrid(px, py)) continue;
+        int& head = s.walkHead[static_cast<std::size_t>(py * GRID_W + px)];
+        s.walkNext[n] = head;
+        head = static_cast<int>(n);
+    }
+
+    // Cells k belt steps before a pick-up cell, k = 0 to AIM_CELLS_AHEAD: at most 4 + 16 + 64 of them before it.
+    struct Back {
+        int cell;
+        int ahead;
+    };
+    std::array<Back, 1 + 4 + 16 + 64> back{};
+    for (std::size_t slot = 0; slot < s.idleArms.size(); ++slot) {
+        const int armCell = s.idleArms[slot];
+        if (s.armSlot[static_cast<std::size_t>(armCell)] < 0) continue;
+        const Tile& arm = g.tiles[static_cast<std::size_t>(armCell)];
+        const ArmControl& rules = armRules(arm.type);
+        const int reach = rules.reach();
+        const int ax = armCell % GRID_W;
+        const int ay = armCell / GRID_W;
+        float best = NO_CANDIDATE;
+        int bestItem = -1;
+        int bestAhead = 0;
+        int bestSide = -1;
+        for (int k = 0; k < 4; ++k) {
+            const Dir side = SIDES[k];
+            if (!rules.matchesAxis(arm, side) || !rules.allowsGrabFrom(arm, side)) continue;
+            const DirVec v = dirVec(side);
+            const int px = ax - static_cast<int>(v.x) * reach;
+            const int py = ay - static_cast<int>(v.y) * reach;
+            if (!g.inGrid(px, py)) continue;
+            std::size_t count = 0;
+            back[count++] = {py * GRID_W + px, 0};
+            for (std::size_t head = 0; head < count; ++head) {
+                const Back b = back[head];
+                if (b.ahead == AIM_CELLS_AHEAD) continue;
+                const int bx = b.cell % GRID_W;
+                const int by = b.cell / GRID_W;
+                for (const Dir d : SIDES) {
+                    const DirVec dv = dirVec(d);
+                    const int qx = bx - static_cast<int>(dv.x);
+                    const int qy = by - static_cast<int>(dv.y);
+                    if (!g.inGrid(qx, qy) || stepAt(qy * GRID_W + qx) != d) continue;
+                    back[count++] = {qy * GRID_W + qx, b.ahead + 1};
+                }
+            }
+            for (std::size_t e = 0; e < count; ++e) {
+                for (int n = s.walkHead[static_cast<std::size_t>(back[e].cell)]; n >= 0;
+                     n = s.walkNext[static_cast<std::size_t>(n)]) {
+                    const Item& item = items[static_cast<std::size_t>(n)];
+                    if (item.releasedByArm == armCell || !rules.allows(arm, item.cargo)) continue;
+                    uint8_t& deck = s.deckState[static_cast<std::size_t>(n)];
+                    if (deck == 0) deck = g.onBridgeDeck(item) ? 2 : 1;
+                    if (deck == 2) continue;
+                    const float lagX = std::fabs(static_cast<float>(item.x) - item.visualX);
+                    const float lagY = std::fabs(static_cast<float>(item.y) - item.visualY);
+                    const float distance = static_cast<float>(back[e].ahead) + lagX + lagY;
+                    const bool earlier =
+                        bestItem >= 0 && (n < bestItem || (n == bestItem && back[e].ahead < bestAhead));
+                    if (distance < best || (distance == best && earlier)) {
+                        best = distance;
+                        bestItem = n;
+                        bestAhead = back[e].ahead;
+                        bestSide = k;
+                    }
+                }
+            }
+        }
+        if (bestItem < 0) continue;
+        const DirVec v = dirVec(SIDES[bestSide]);
+        const int dx = static_cast<int>(v.x) * reach;
+        const int dy = static_cast<int>(v.y) * reach;
+        s.armBest[slot] = best;
+        s.armTarget[slot] = std::atan2(static_cast<float>(-dy), static_cast<float>(-dx));
+    }
+}
+
+} // namespace
+
 void Game::advanceArms(float dt) {
     MotionScratch& s = motionScratch;
     s.cellHasItem.assign(GRID_CELLS, 0);
@@ -192,7 +298,7 @@ void Game::advanceArms(float dt) {
     // belt cells ahead), and each cell offers the item to the arms for which it is a pick-up cell. Distances grow
     // along the path and items come in list order, so a strict improvement keeps the first candidate of an arm's
     // own search and the earlier item of a tie.
-    if (!s.idleArms.empty()) {
+    if (!s.idleArms.empty() && s.plainArmPasses) {
         // The cells from which some searching arm could take an item: the path cells of an item need only be
         // offered to the arms where one of them is such a cell. The offers keep their order.
         s.pickupCell.assign(GRID_CELLS, 0);
@@ -261,6 +367,8 @@ void Game::advanceArms(float dt) {
             }
         }
     }
+
+    if (!s.idleArms.empty() && !s.plainArmPasses) aimFromArms(*this, s);
 
     for (std::size_t slot = 0; slot < s.idleArms.size(); ++slot) {
         Tile& tile = tiles[static_cast<std::size_t>(s.idleArms[slot])];

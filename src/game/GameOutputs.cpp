@@ -220,6 +220,23 @@ bool storageStartSearch(const Game& g, int x, int y, float& startX, float& start
 void Game::releaseProcessorOutputs(bool animateArms, bool storageOnly) {
     (void)animateArms; // every caller animates arm hand-overs
     MotionScratch& s = motionScratch;
+
+    // Which machines have a product is decided once, before any hand-over feeds another machine.
+    s.producers.clear();
+    const auto offerProducer = [&](int cell) {
+        const Tile& tile = tiles[static_cast<std::size_t>(cell)];
+        if ((tile.type == STORAGE) != storageOnly) return;
+        if (hasOutput(tile) && tile.dir != NONE) s.producers.push_back(cell);
+    };
+    // Only the kinds of heldCells.producers ever have an output.
+    if (heldCells.usable()) {
+        for (const int cell : heldCells.producers) offerProducer(cell);
+    } else {
+        for (int cell = 0; cell < GRID_CELLS; ++cell) offerProducer(cell);
+    }
+    // The marks below serve the hand-overs alone.
+    if (s.producers.empty() && !s.plainArmPasses) return;
+
     s.occupied.assign(GRID_CELLS, 0);
     const auto mark = [&](int x, int y) {
         if (inGrid(x, y)) s.occupied[static_cast<std::size_t>(y * GRID_W + x)] = 1;
@@ -245,26 +262,20 @@ void Game::releaseProcessorOutputs(bool animateArms, bool storageOnly) {
         mark(item.x + static_cast<int>(f.x) * reach, item.y + static_cast<int>(f.y) * reach);
     }
 
-    // Which machines have a product is decided once, before any hand-over feeds another machine.
-    s.producers.clear();
-    const auto offerProducer = [&](int cell) {
-        const Tile& tile = tiles[static_cast<std::size_t>(cell)];
-        if ((tile.type == STORAGE) != storageOnly) return;
-        if (hasOutput(tile) && tile.dir != NONE) s.producers.push_back(cell);
-    };
-    // Only the kinds of heldCells.producers ever have an output.
-    if (heldCells.usable()) {
-        for (const int cell : heldCells.producers) offerProducer(cell);
-    } else {
-        for (int cell = 0; cell < GRID_CELLS; ++cell) offerProducer(cell);
-    }
-
-    // Cargo positions do not change during the pass; the products placed in it are checked one by one.
+    // The landing index is built when a hand-over first asks for it; most passes never do. It is exact whenever it
+    // is built: the pass changes no item, it only appends products, and the queries take the items appended after
+    // the index one by one.
     std::size_t indexed = 0;
-    if (!s.producers.empty()) {
-        s.indexLanding(items);
-        indexed = items.size();
-    }
+    bool indexBuilt = false;
+    const auto landingIndex = [&]() {
+        if (!indexBuilt) {
+            s.indexLanding(items);
+            indexed = items.size();
+            indexBuilt = true;
+        }
+        return indexed;
+    };
+    if (s.plainArmPasses && !s.producers.empty()) landingIndex();
 
     for (const int cell : s.producers) {
         const int x = cell % GRID_W;
@@ -286,7 +297,7 @@ void Game::releaseProcessorOutputs(bool animateArms, bool storageOnly) {
             const Tile& target = at(tx, ty);
             if (machineType == STORAGE && isBeltTransport(target.type)) {
                 if (target.beltSpeed == 0) return false;
-                if (!storageStartSearch(*this, x, y, startX, startY, storageCredit, indexed)) return false;
+                if (!storageStartSearch(*this, x, y, startX, startY, storageCredit, landingIndex())) return false;
             }
             if (isArmTile(target.type)) {
                 const ArmControl& arm = armRules(target.type);
@@ -296,10 +307,10 @@ void Game::releaseProcessorOutputs(bool animateArms, bool storageOnly) {
                 return armSignalReady(tx, ty) && !target.armReturningHome && inGrid(bx, by) && !isOccupied(bx, by) &&
                        arm.allows(target, product) && arm.matchesAxis(target, dir) && arm.allowsGrabFrom(target, dir) &&
                        manhattan(x, y, tx, ty) == reach && cargoInputAccepts(bx, by, dir, product) &&
-                       armLandingClearIndexed(bx, by, nullptr, indexed);
+                       armLandingClearIndexed(bx, by, nullptr, landingIndex());
             }
             if (machineType != STORAGE && target.type != SINK && target.type != SHOP &&
-                !armLandingClearIndexed(tx, ty, nullptr, indexed)) {
+                !armLandingClearIndexed(tx, ty, nullptr, landingIndex())) {
                 return false;
             }
             if (target.type == MIXER_MAIN || target.type == MIXER_BRANCH) {

@@ -241,7 +241,15 @@ public:
     static bool isDcConsumer(TileType type);
     static bool isDcEndpoint(TileType type);
     // Clears the 5 V state of a cell that belongs to no 5 V network.
-    static void clearDcState(Tile& tile);
+    static void clearDcState(Tile& tile) {
+        if (tile.dcPowered || tile.dcRestoring || tile.dcNetwork != -1 || tile.dcDemand != 0 || tile.dcCapacity != 0) {
+            tile.dcPowered = false;
+            tile.dcRestoring = false;
+            tile.dcNetwork = -1;
+            tile.dcDemand = 0;
+            tile.dcCapacity = 0;
+        }
+    }
     bool hasDcLink(int ax, int ay, int bx, int by) const;
     // Removes the 5 V cable joining the two cells, or lays one, then runs the signal pass with dt 0.
     bool toggleDcLink(int ax, int ay, int bx, int by);
@@ -272,7 +280,24 @@ public:
     // every transport step (used while skipping time).
     void update(float dt, bool fastForward);
     // Whether the tick's tile scan acts on the tile: the kinds it works on, and any tile whose camera flash runs.
-    static bool isTickScanCell(const Tile& tile);
+    static bool isTickScanCell(const Tile& tile) {
+        // A camera flash is only ever started on a sensor, so a tile without one now gets none within the tick.
+        if (tile.sensorCameraFlash > 0.0f) return true;
+        switch (tile.type) {
+        case SENSOR:
+        case LOGIC_COUNTER:
+        case STORAGE:
+        case COAL_GENERATOR:
+        case OVEN:
+        case SMELTER:
+        case FILLER:
+        case INJECTION_MOLDER:
+        case WATER_SOURCE:
+            return true;
+        default:
+            return false;
+        }
+    }
 
     // ===========================================================================================================
     // Machine outputs and source spawning (GameOutputs.cpp)
@@ -404,7 +429,7 @@ public:
     void grabPassingCargo();
     // The direction cargo is carried on from the tile in the arms' aiming search: a belt's with speed above 0, else
     // NONE.
-    static Dir movingBeltStep(const Tile& tile);
+    static Dir movingBeltStep(const Tile& tile) { return tile.type == BELT && tile.beltSpeed != 0 ? tile.dir : NONE; }
     // Calls visit(cell) for the cells of every ARM and LONG_ARM, row-major, or for every cell of the map when the
     // tick holds no list of them.
     template <typename Visit> void forEachArmCell(Visit visit) const {
@@ -653,6 +678,7 @@ public:
         std::vector<int> endpoints;         // power endpoint tile indices, row-major
         std::vector<uint8_t> consumerLevel; // power precedence of each entry of consumers
         std::vector<int> dcCells;           // 5 V endpoints and 5 V cable ends, row-major (signal pass)
+        std::vector<int> carriedCells;      // cells of the items arms carry, while one pass has marked them
         bool clean = false;                 // parent is the identity, per-root totals and marks are all 0
 
         NetworkScratch() = default;
@@ -965,11 +991,12 @@ public:
         std::vector<int> powerWritten;
         std::vector<int> generators;
         std::vector<int> unlinkedSignalCells;
-        std::vector<int> arms;      // ARM and LONG_ARM
-        std::vector<int> ejectors;  // EJECTOR
-        std::vector<int> producers; // OVEN, SMELTER, FILLER, INJECTION_MOLDER, STORAGE
-        std::vector<int> tickScan;  // what the tick's tile scan acts on, see GameTick.cpp
-        std::vector<Dir> beltStep;  // per ground cell: Game::movingBeltStep of its tile
+        std::vector<int> arms;            // ARM and LONG_ARM
+        std::vector<int> ejectors;        // EJECTOR
+        std::vector<int> producers;       // OVEN, SMELTER, FILLER, INJECTION_MOLDER, STORAGE
+        std::vector<int> tickScan;        // what the tick's tile scan acts on, see GameTick.cpp
+        std::vector<Dir> beltStep;        // per ground cell: Game::movingBeltStep of its tile
+        std::vector<uint8_t> wireTargets; // per ground cell: 1 when some signal wire ends there
         // Per consumer cell: where its entry in networks starts (a count, then the sorted roots of the networks
         // whose poles cover it), as the first distribution of the tick found them.
         std::vector<int> networkStart;

@@ -412,10 +412,6 @@ void Game::advanceArms(float dt) {
     }
 }
 
-Dir Game::movingBeltStep(const Tile& tile) {
-    return tile.type == BELT && tile.beltSpeed != 0 ? tile.dir : NONE;
-}
-
 void Game::grabPassingCargo() {
     MotionScratch& s = motionScratch;
     s.cellHasItem.assign(GRID_CELLS, 0);

@@ -237,6 +237,8 @@ bool Game::logicOrder(const std::vector<Tile>& grid, const std::vector<PowerConn
 }
 
 bool Game::armHasSignalLink(int x, int y) const {
+    // Within a tick the wires stay as they are: the first signal walk marked every cell a wire ends at.
+    if (heldCells.usable() && inGrid(x, y)) return heldCells.wireTargets[static_cast<std::size_t>(y * GRID_W + x)] != 0;
     return std::any_of(signalConnections.begin(), signalConnections.end(),
                        [&](const PowerConnection& c) { return c.bx == x && c.by == y; });
 }

@@ -819,9 +819,8 @@ public:
         std::vector<int> producers;       // cells with a product ready when a release pass starts, row-major
         std::vector<uint8_t> cellHasItem; // per ground cell: some item's logical cell (either layer)
         std::vector<uint8_t> landing;     // per ground cell: a held item is bound for it
-        std::vector<int> bucketStart;     // per ground cell + 1: items grouped by the cell nearest their drawing
-        std::vector<int> bucketItems;     // item indices, ascending within a cell
-        std::vector<int> itemKey;         // per item: the cell it was bucketed under, -1 none
+        std::vector<int> drawnHead;       // per ground cell: first item drawn nearest it, -1 none
+        std::vector<int> drawnNext;       // per indexed item: the next item of its cell, ascending, -1 last
         std::vector<int> armSlot;         // per ground cell: index into idleArms, or -1
         std::vector<uint8_t> pickupCell;  // per ground cell: some arm taking part in the aiming search reaches it
         std::vector<int> idleArms;        // idle arm cells taking part in the aiming search
@@ -902,7 +901,7 @@ public:
         Item probe{0, 0, NONE, LOG};
         Item storageProbe{0, 0, NONE, LOG};
 
-        // Fills bucketStart / bucketItems: every item with a finite drawn position under the cell nearest it,
+        // Fills drawnHead / drawnNext: every item with a finite drawn position under the cell nearest it,
         // clamped into the grid (so a query over clamped cell ranges still finds items drawn just off the map).
         void indexItemsByDrawnCell(const std::vector<Item>& items);
         // indexItemsByDrawnCell plus waypointCount.

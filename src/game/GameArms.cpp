@@ -50,32 +50,18 @@ float turnedTowards(float angle, float target, float dt) {
 } // namespace
 
 void Game::MotionScratch::indexItemsByDrawnCell(const std::vector<Item>& list) {
-    bucketStart.assign(GRID_CELLS + 1, 0);
-    const auto keyOf = [](const Item& item) {
+    drawnHead.assign(GRID_CELLS, -1);
+    drawnNext.resize(list.size());
+    // Linked from the back, so that the items of each cell come in ascending order.
+    for (std::size_t i = list.size(); i-- > 0;) {
+        const Item& item = list[i];
         const int cx = nearestCellClamped(item.visualX, GRID_W);
         const int cy = nearestCellClamped(item.visualY, GRID_H);
-        return cx < 0 || cy < 0 ? -1 : cy * GRID_W + cx;
-    };
-    std::size_t total = 0;
-    itemKey.resize(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const int key = keyOf(list[i]);
-        itemKey[i] = key;
-        if (key < 0) continue;
-        ++bucketStart[static_cast<std::size_t>(key) + 1];
-        ++total;
+        if (cx < 0 || cy < 0) continue;
+        int& head = drawnHead[static_cast<std::size_t>(cy * GRID_W + cx)];
+        drawnNext[i] = head;
+        head = static_cast<int>(i);
     }
-    for (int c = 0; c < GRID_CELLS; ++c) bucketStart[c + 1] += bucketStart[c];
-    bucketItems.resize(total);
-    // Filling from the back keeps the items of each cell in ascending order; afterwards entry c + 1 holds the
-    // beginning of cell c, so the table is shifted down by one.
-    for (std::size_t i = list.size(); i-- > 0;) {
-        const int key = itemKey[i];
-        if (key < 0) continue;
-        bucketItems[static_cast<std::size_t>(--bucketStart[static_cast<std::size_t>(key) + 1])] = static_cast<int>(i);
-    }
-    for (int c = 0; c < GRID_CELLS; ++c) bucketStart[c] = bucketStart[c + 1];
-    bucketStart[GRID_CELLS] = static_cast<int>(total);
 }
 
 void Game::MotionScratch::indexLanding(const std::vector<Item>& list) {
@@ -111,7 +97,7 @@ bool Game::armLandingClearIndexed(int x, int y, const Item* carried, std::size_t
     MotionScratch& s = motionScratch;
     // A query without a usable index (none built, or items removed since) asks item by item.
     if (!inGrid(x, y) || s.waypointCount.size() != static_cast<std::size_t>(GRID_CELLS) ||
-        s.bucketStart.size() != static_cast<std::size_t>(GRID_CELLS) + 1 || indexed > items.size()) {
+        s.drawnHead.size() != static_cast<std::size_t>(GRID_CELLS) || indexed > items.size()) {
         return armLandingClear(x, y, carried);
     }
     // Under a bridge middle, deck cargo is exempt: the items with a waypoint there are asked one by one, and the
@@ -147,8 +133,9 @@ bool Game::armLandingClearIndexed(int x, int y, const Item* carried, std::size_t
     for (int cy = std::max(y - 1, 0); cy <= std::min(y + 1, GRID_H - 1); ++cy) {
         for (int cx = std::max(x - 1, 0); cx <= std::min(x + 1, GRID_W - 1); ++cx) {
             const int c = cy * GRID_W + cx;
-            for (int k = s.bucketStart[c]; k < s.bucketStart[c + 1]; ++k) {
-                const Item& item = items[static_cast<std::size_t>(s.bucketItems[static_cast<std::size_t>(k)])];
+            for (int k = s.drawnHead[static_cast<std::size_t>(c)]; k >= 0;
+                 k = s.drawnNext[static_cast<std::size_t>(k)]) {
+                const Item& item = items[static_cast<std::size_t>(k)];
                 if (&item != carried && drawnNear(item)) return false;
             }
         }
@@ -457,8 +444,8 @@ void Game::grabPassingCargo() {
             const std::size_t outCell = static_cast<std::size_t>(outY * GRID_W + outX);
             if (s.cellHasItem[outCell] != 0 || s.landing[outCell] != 0) continue;
             const int inCell = inY * GRID_W + inX;
-            for (int k = s.bucketStart[inCell]; k < s.bucketStart[inCell + 1]; ++k) {
-                const int j = s.bucketItems[static_cast<std::size_t>(k)];
+            for (int j = s.drawnHead[static_cast<std::size_t>(inCell)]; j >= 0;
+                 j = s.drawnNext[static_cast<std::size_t>(j)]) {
                 if (chosen >= 0 && j >= chosen) break;
                 const Item& item = items[static_cast<std::size_t>(j)];
                 if (item.ejectorPhase != 0 || item.armAnimating || item.hiddenUntilBelt || item.layer == 1) continue;

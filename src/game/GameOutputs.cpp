@@ -147,8 +147,9 @@ bool storageStartSearch(const Game& g, int x, int y, float& startX, float& start
         for (int cy = std::max(std::min(y, outY) - 1, 0); cy <= std::min(std::max(y, outY) + 1, GRID_H - 1); ++cy) {
             for (int cx = std::max(std::min(x, outX) - 1, 0); cx <= std::min(std::max(x, outX) + 1, GRID_W - 1); ++cx) {
                 const int c = cy * GRID_W + cx;
-                for (int k = s.bucketStart[c]; k < s.bucketStart[c + 1]; ++k) {
-                    if (!visit(static_cast<std::size_t>(s.bucketItems[static_cast<std::size_t>(k)]))) return false;
+                for (int k = s.drawnHead[static_cast<std::size_t>(c)]; k >= 0;
+                     k = s.drawnNext[static_cast<std::size_t>(k)]) {
+                    if (!visit(static_cast<std::size_t>(k))) return false;
                 }
             }
         }
@@ -493,8 +494,9 @@ void Game::spawnAtSources() {
             for (int cy = std::max(y - 1, 0); cy <= std::min(y + 1, GRID_H - 1) && !drawnOnCell; ++cy) {
                 for (int cx = std::max(x - 1, 0); cx <= std::min(x + 1, GRID_W - 1) && !drawnOnCell; ++cx) {
                     const int c = cy * GRID_W + cx;
-                    for (int k = s.bucketStart[c]; k < s.bucketStart[c + 1]; ++k) {
-                        const std::size_t j = static_cast<std::size_t>(s.bucketItems[k]);
+                    for (int k = s.drawnHead[static_cast<std::size_t>(c)]; k >= 0;
+                         k = s.drawnNext[static_cast<std::size_t>(k)]) {
+                        const std::size_t j = static_cast<std::size_t>(k);
                         if (j >= before) continue;
                         const Item& other = items[j];
                         if (other.armAnimating && other.armPhase > 0) continue;

@@ -284,7 +284,8 @@ void Game::advanceArms(float dt) {
     // Aiming search, turned inside out: every item walks its path once (its nearest cell and up to three moving
     // belt cells ahead), and each cell offers the item to the arms for which it is a pick-up cell. Distances grow
     // along the path and items come in list order, so a strict improvement keeps the first candidate of an arm's
-    // own search and the earlier item of a tie.
+    // own search and the earlier item of a tie. This is the plain form; unless it is asked for, aimFromArms finds
+    // the same from the arms' side.
     if (!s.idleArms.empty() && s.plainArmPasses) {
         // The cells from which some searching arm could take an item: the path cells of an item need only be
         // offered to the arms where one of them is such a cell. The offers keep their order.

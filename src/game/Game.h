@@ -241,7 +241,15 @@ public:
     static bool isDcConsumer(TileType type);
     static bool isDcEndpoint(TileType type);
     // Clears the 5 V state of a cell that belongs to no 5 V network.
-    static void clearDcState(Tile& tile);
+    static void clearDcState(Tile& tile) {
+        if (tile.dcPowered || tile.dcRestoring || tile.dcNetwork != -1 || tile.dcDemand != 0 || tile.dcCapacity != 0) {
+            tile.dcPowered = false;
+            tile.dcRestoring = false;
+            tile.dcNetwork = -1;
+            tile.dcDemand = 0;
+            tile.dcCapacity = 0;
+        }
+    }
     bool hasDcLink(int ax, int ay, int bx, int by) const;
     // Removes the 5 V cable joining the two cells, or lays one, then runs the signal pass with dt 0.
     bool toggleDcLink(int ax, int ay, int bx, int by);
@@ -272,7 +280,24 @@ public:
     // every transport step (used while skipping time).
     void update(float dt, bool fastForward);
     // Whether the tick's tile scan acts on the tile: the kinds it works on, and any tile whose camera flash runs.
-    static bool isTickScanCell(const Tile& tile);
+    static bool isTickScanCell(const Tile& tile) {
+        // A camera flash is only ever started on a sensor, so a tile without one now gets none within the tick.
+        if (tile.sensorCameraFlash > 0.0f) return true;
+        switch (tile.type) {
+        case SENSOR:
+        case LOGIC_COUNTER:
+        case STORAGE:
+        case COAL_GENERATOR:
+        case OVEN:
+        case SMELTER:
+        case FILLER:
+        case INJECTION_MOLDER:
+        case WATER_SOURCE:
+            return true;
+        default:
+            return false;
+        }
+    }
 
     // ===========================================================================================================
     // Machine outputs and source spawning (GameOutputs.cpp)
@@ -404,7 +429,7 @@ public:
     void grabPassingCargo();
     // The direction cargo is carried on from the tile in the arms' aiming search: a belt's with speed above 0, else
     // NONE.
-    static Dir movingBeltStep(const Tile& tile);
+    static Dir movingBeltStep(const Tile& tile) { return tile.type == BELT && tile.beltSpeed != 0 ? tile.dir : NONE; }
     // Calls visit(cell) for the cells of every ARM and LONG_ARM, row-major, or for every cell of the map when the
     // tick holds no list of them.
     template <typename Visit> void forEachArmCell(Visit visit) const {
@@ -653,6 +678,7 @@ public:
         std::vector<int> endpoints;         // power endpoint tile indices, row-major
         std::vector<uint8_t> consumerLevel; // power precedence of each entry of consumers
         std::vector<int> dcCells;           // 5 V endpoints and 5 V cable ends, row-major (signal pass)
+        std::vector<int> carriedCells;      // cells of the items arms carry, while one pass has marked them
         bool clean = false;                 // parent is the identity, per-root totals and marks are all 0
 
         NetworkScratch() = default;
@@ -797,9 +823,8 @@ public:
         std::vector<int> producers;       // cells with a product ready when a release pass starts, row-major
         std::vector<uint8_t> cellHasItem; // per ground cell: some item's logical cell (either layer)
         std::vector<uint8_t> landing;     // per ground cell: a held item is bound for it
-        std::vector<int> bucketStart;     // per ground cell + 1: items grouped by the cell nearest their drawing
-        std::vector<int> bucketItems;     // item indices, ascending within a cell
-        std::vector<int> itemKey;         // per item: the cell it was bucketed under, -1 none
+        std::vector<int> drawnHead;       // per ground cell: first item drawn nearest it, -1 none
+        std::vector<int> drawnNext;       // per indexed item: the next item of its cell, ascending, -1 last
         std::vector<int> armSlot;         // per ground cell: index into idleArms, or -1
         std::vector<uint8_t> pickupCell;  // per ground cell: some arm taking part in the aiming search reaches it
         std::vector<int> idleArms;        // idle arm cells taking part in the aiming search
@@ -887,7 +912,7 @@ public:
         Item probe{0, 0, NONE, LOG};
         Item storageProbe{0, 0, NONE, LOG};
 
-        // Fills bucketStart / bucketItems: every item with a finite drawn position under the cell nearest it,
+        // Fills drawnHead / drawnNext: every item with a finite drawn position under the cell nearest it,
         // clamped into the grid (so a query over clamped cell ranges still finds items drawn just off the map).
         void indexItemsByDrawnCell(const std::vector<Item>& items);
         // indexItemsByDrawnCell plus waypointCount.
@@ -902,6 +927,15 @@ public:
         std::vector<int> waypointHead;  // per ground cell, -1 none
         std::vector<int> waypointItem;  // per entry
         std::vector<int> waypointNext;  // per entry, -1 last
+
+        // The aiming search from the arms' side: items by the cell their walk starts on, linked lists, and per item
+        // 0 not yet asked, 1 not on a bridge deck, 2 on one.
+        std::vector<int> walkHead;
+        std::vector<int> walkNext;
+        std::vector<uint8_t> deckState;
+        // Set to run the arm and output passes in their plain form, the reference of the tests: the aiming search
+        // walks every item, and the landing index is built for every pass with a product to hand over.
+        bool plainArmPasses = false;
 
         MotionScratch() = default;
         MotionScratch(const MotionScratch&) {}
@@ -937,6 +971,14 @@ public:
         std::vector<int> watched;        // per sensor: the belt cell its camera watches, or -1
         std::vector<int> sensorSlot;     // per tile: index into sensors; -1 between passes
         std::vector<int> touched;        // tiles that received a proposal; their decisions are reset after
+        // The kinds and the wire list that order and logic.intoStart / intoWire were last worked out from, while
+        // orderKept; orderKeptOk tells whether the wires were valid. Cleared by whatever else uses those buffers.
+        std::vector<uint8_t> orderTypes;
+        std::vector<PowerConnection> orderWires;
+        bool orderKept = false;
+        bool orderKeptOk = false;
+        // Clear to work the logic order out afresh in every tick (the reference of the tests).
+        bool keepLogicOrder = true;
 
         SignalScratch() = default;
         SignalScratch(const SignalScratch&) {}
@@ -959,11 +1001,12 @@ public:
         std::vector<int> powerWritten;
         std::vector<int> generators;
         std::vector<int> unlinkedSignalCells;
-        std::vector<int> arms;      // ARM and LONG_ARM
-        std::vector<int> ejectors;  // EJECTOR
-        std::vector<int> producers; // OVEN, SMELTER, FILLER, INJECTION_MOLDER, STORAGE
-        std::vector<int> tickScan;  // what the tick's tile scan acts on, see GameTick.cpp
-        std::vector<Dir> beltStep;  // per ground cell: Game::movingBeltStep of its tile
+        std::vector<int> arms;            // ARM and LONG_ARM
+        std::vector<int> ejectors;        // EJECTOR
+        std::vector<int> producers;       // OVEN, SMELTER, FILLER, INJECTION_MOLDER, STORAGE
+        std::vector<int> tickScan;        // what the tick's tile scan acts on, see GameTick.cpp
+        std::vector<Dir> beltStep;        // per ground cell: Game::movingBeltStep of its tile
+        std::vector<uint8_t> wireTargets; // per ground cell: 1 when some signal wire ends there
         // Per consumer cell: where its entry in networks starts (a count, then the sorted roots of the networks
         // whose poles cover it), as the first distribution of the tick found them.
         std::vector<int> networkStart;

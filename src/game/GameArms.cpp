@@ -6,6 +6,7 @@
 #include "game/Game.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -22,10 +23,11 @@ constexpr int AIM_CELLS_AHEAD = 3;
 
 constexpr Dir SIDES[4] = {N, E, S, W};
 
-// The cell nearest v, or -1 for values that are not finite (or absurdly far off).
+// The cell nearest v, or -1 for values that are not finite (or absurdly far off). Clamped into [0, size), the
+// truncation of v + 0.5 is its floor: the two differ only for negative sums, which both clamp to 0.
 int nearestCellClamped(float v, int size) {
     if (!(std::fabs(v) < 1.0e6f)) return -1;
-    return std::clamp(static_cast<int>(std::floor(v + 0.5f)), 0, size - 1);
+    return std::clamp(static_cast<int>(v + 0.5f), 0, size - 1);
 }
 
 // std::lround for |v| < 1e6 without the library call: the whole part and the fraction are exact in a float of that
@@ -48,32 +50,18 @@ float turnedTowards(float angle, float target, float dt) {
 } // namespace
 
 void Game::MotionScratch::indexItemsByDrawnCell(const std::vector<Item>& list) {
-    bucketStart.assign(GRID_CELLS + 1, 0);
-    const auto keyOf = [](const Item& item) {
+    drawnHead.assign(GRID_CELLS, -1);
+    drawnNext.resize(list.size());
+    // Linked from the back, so that the items of each cell come in ascending order.
+    for (std::size_t i = list.size(); i-- > 0;) {
+        const Item& item = list[i];
         const int cx = nearestCellClamped(item.visualX, GRID_W);
         const int cy = nearestCellClamped(item.visualY, GRID_H);
-        return cx < 0 || cy < 0 ? -1 : cy * GRID_W + cx;
-    };
-    std::size_t total = 0;
-    itemKey.resize(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const int key = keyOf(list[i]);
-        itemKey[i] = key;
-        if (key < 0) continue;
-        ++bucketStart[static_cast<std::size_t>(key) + 1];
-        ++total;
+        if (cx < 0 || cy < 0) continue;
+        int& head = drawnHead[static_cast<std::size_t>(cy * GRID_W + cx)];
+        drawnNext[i] = head;
+        head = static_cast<int>(i);
     }
-    for (int c = 0; c < GRID_CELLS; ++c) bucketStart[c + 1] += bucketStart[c];
-    bucketItems.resize(total);
-    // Filling from the back keeps the items of each cell in ascending order; afterwards entry c + 1 holds the
-    // beginning of cell c, so the table is shifted down by one.
-    for (std::size_t i = list.size(); i-- > 0;) {
-        const int key = itemKey[i];
-        if (key < 0) continue;
-        bucketItems[static_cast<std::size_t>(--bucketStart[static_cast<std::size_t>(key) + 1])] = static_cast<int>(i);
-    }
-    for (int c = 0; c < GRID_CELLS; ++c) bucketStart[c] = bucketStart[c + 1];
-    bucketStart[GRID_CELLS] = static_cast<int>(total);
 }
 
 void Game::MotionScratch::indexLanding(const std::vector<Item>& list) {
@@ -109,7 +97,7 @@ bool Game::armLandingClearIndexed(int x, int y, const Item* carried, std::size_t
     MotionScratch& s = motionScratch;
     // A query without a usable index (none built, or items removed since) asks item by item.
     if (!inGrid(x, y) || s.waypointCount.size() != static_cast<std::size_t>(GRID_CELLS) ||
-        s.bucketStart.size() != static_cast<std::size_t>(GRID_CELLS) + 1 || indexed > items.size()) {
+        s.drawnHead.size() != static_cast<std::size_t>(GRID_CELLS) || indexed > items.size()) {
         return armLandingClear(x, y, carried);
     }
     // Under a bridge middle, deck cargo is exempt: the items with a waypoint there are asked one by one, and the
@@ -145,8 +133,9 @@ bool Game::armLandingClearIndexed(int x, int y, const Item* carried, std::size_t
     for (int cy = std::max(y - 1, 0); cy <= std::min(y + 1, GRID_H - 1); ++cy) {
         for (int cx = std::max(x - 1, 0); cx <= std::min(x + 1, GRID_W - 1); ++cx) {
             const int c = cy * GRID_W + cx;
-            for (int k = s.bucketStart[c]; k < s.bucketStart[c + 1]; ++k) {
-                const Item& item = items[static_cast<std::size_t>(s.bucketItems[static_cast<std::size_t>(k)])];
+            for (int k = s.drawnHead[static_cast<std::size_t>(c)]; k >= 0;
+                 k = s.drawnNext[static_cast<std::size_t>(k)]) {
+                const Item& item = items[static_cast<std::size_t>(k)];
                 if (&item != carried && drawnNear(item)) return false;
             }
         }
@@ -161,6 +150,110 @@ bool Game::armLandingClearIndexed(int x, int y, const Item* carried, std::size_t
     }
     return true;
 }
+
+namespace {
+
+// The aiming search from the arms' side: each searching arm looks back from its pick-up cells along the moving belts
+// that lead there, over the items that start their walk on those cells. It finds what the walk of every item finds
+// (see advanceArms): an item walks from the cell its drawing rounds to along moving belt steps, so it offers itself
+// at ahead k to exactly the pick-up cells that k steps lead to, and each arm keeps the smallest distance, of equal
+// ones the earlier item and then the nearer cell, as the item-ordered walk does with its strict improvements.
+void aimFromArms(Game& g, Game::MotionScratch& s) {
+    const std::vector<Item>& items = g.items;
+    const bool packedSteps = g.heldCells.usable();
+    const auto stepAt = [&](int cell) {
+        return packedSteps ? g.heldCells.beltStep[static_cast<std::size_t>(cell)]
+                           : Game::movingBeltStep(g.tiles[static_cast<std::size_t>(cell)]);
+    };
+
+    // The items that take part, by the cell their walk starts on; ascending within a cell.
+    s.walkHead.assign(GRID_CELLS, -1);
+    s.walkNext.resize(items.size());
+    s.deckState.assign(items.size(), 0);
+    for (std::size_t n = items.size(); n-- > 0;) {
+        const Item& item = items[n];
+        if (item.armAnimating || item.layer == 1) continue;
+        if (!(std::fabs(item.visualX) < 1.0e6f) || !(std::fabs(item.visualY) < 1.0e6f)) continue;
+        const int px = roundHalfAway(item.visualX);
+        const int py = roundHalfAway(item.visualY);
+        if (!g.inGrid(px, py)) continue;
+        int& head = s.walkHead[static_cast<std::size_t>(py * GRID_W + px)];
+        s.walkNext[n] = head;
+        head = static_cast<int>(n);
+    }
+
+    // Cells k belt steps before a pick-up cell, k = 0 to AIM_CELLS_AHEAD: at most 4 + 16 + 64 of them before it.
+    struct Back {
+        int cell;
+        int ahead;
+    };
+    std::array<Back, 1 + 4 + 16 + 64> back{};
+    for (std::size_t slot = 0; slot < s.idleArms.size(); ++slot) {
+        const int armCell = s.idleArms[slot];
+        if (s.armSlot[static_cast<std::size_t>(armCell)] < 0) continue;
+        const Tile& arm = g.tiles[static_cast<std::size_t>(armCell)];
+        const ArmControl& rules = armRules(arm.type);
+        const int reach = rules.reach();
+        const int ax = armCell % GRID_W;
+        const int ay = armCell / GRID_W;
+        float best = NO_CANDIDATE;
+        int bestItem = -1;
+        int bestAhead = 0;
+        int bestSide = -1;
+        for (int k = 0; k < 4; ++k) {
+            const Dir side = SIDES[k];
+            if (!rules.matchesAxis(arm, side) || !rules.allowsGrabFrom(arm, side)) continue;
+            const DirVec v = dirVec(side);
+            const int px = ax - static_cast<int>(v.x) * reach;
+            const int py = ay - static_cast<int>(v.y) * reach;
+            if (!g.inGrid(px, py)) continue;
+            std::size_t count = 0;
+            back[count++] = {py * GRID_W + px, 0};
+            for (std::size_t head = 0; head < count; ++head) {
+                const Back b = back[head];
+                if (b.ahead == AIM_CELLS_AHEAD) continue;
+                const int bx = b.cell % GRID_W;
+                const int by = b.cell / GRID_W;
+                for (const Dir d : SIDES) {
+                    const DirVec dv = dirVec(d);
+                    const int qx = bx - static_cast<int>(dv.x);
+                    const int qy = by - static_cast<int>(dv.y);
+                    if (!g.inGrid(qx, qy) || stepAt(qy * GRID_W + qx) != d) continue;
+                    back[count++] = {qy * GRID_W + qx, b.ahead + 1};
+                }
+            }
+            for (std::size_t e = 0; e < count; ++e) {
+                for (int n = s.walkHead[static_cast<std::size_t>(back[e].cell)]; n >= 0;
+                     n = s.walkNext[static_cast<std::size_t>(n)]) {
+                    const Item& item = items[static_cast<std::size_t>(n)];
+                    if (item.releasedByArm == armCell || !rules.allows(arm, item.cargo)) continue;
+                    uint8_t& deck = s.deckState[static_cast<std::size_t>(n)];
+                    if (deck == 0) deck = g.onBridgeDeck(item) ? 2 : 1;
+                    if (deck == 2) continue;
+                    const float lagX = std::fabs(static_cast<float>(item.x) - item.visualX);
+                    const float lagY = std::fabs(static_cast<float>(item.y) - item.visualY);
+                    const float distance = static_cast<float>(back[e].ahead) + lagX + lagY;
+                    const bool earlier =
+                        bestItem >= 0 && (n < bestItem || (n == bestItem && back[e].ahead < bestAhead));
+                    if (distance < best || (distance == best && earlier)) {
+                        best = distance;
+                        bestItem = n;
+                        bestAhead = back[e].ahead;
+                        bestSide = k;
+                    }
+                }
+            }
+        }
+        if (bestItem < 0) continue;
+        const DirVec v = dirVec(SIDES[bestSide]);
+        const int dx = static_cast<int>(v.x) * reach;
+        const int dy = static_cast<int>(v.y) * reach;
+        s.armBest[slot] = best;
+        s.armTarget[slot] = std::atan2(static_cast<float>(-dy), static_cast<float>(-dx));
+    }
+}
+
+} // namespace
 
 void Game::advanceArms(float dt) {
     MotionScratch& s = motionScratch;
@@ -191,8 +284,9 @@ void Game::advanceArms(float dt) {
     // Aiming search, turned inside out: every item walks its path once (its nearest cell and up to three moving
     // belt cells ahead), and each cell offers the item to the arms for which it is a pick-up cell. Distances grow
     // along the path and items come in list order, so a strict improvement keeps the first candidate of an arm's
-    // own search and the earlier item of a tie.
-    if (!s.idleArms.empty()) {
+    // own search and the earlier item of a tie. This is the plain form; unless it is asked for, aimFromArms finds
+    // the same from the arms' side.
+    if (!s.idleArms.empty() && s.plainArmPasses) {
         // The cells from which some searching arm could take an item: the path cells of an item need only be
         // offered to the arms where one of them is such a cell. The offers keep their order.
         s.pickupCell.assign(GRID_CELLS, 0);
@@ -262,6 +356,8 @@ void Game::advanceArms(float dt) {
         }
     }
 
+    if (!s.idleArms.empty() && !s.plainArmPasses) aimFromArms(*this, s);
+
     for (std::size_t slot = 0; slot < s.idleArms.size(); ++slot) {
         Tile& tile = tiles[static_cast<std::size_t>(s.idleArms[slot])];
         const float target = s.armTarget[slot];
@@ -302,10 +398,6 @@ void Game::advanceArms(float dt) {
             item.visualY = static_cast<float>(item.y) + std::sin(tile.armAngle) * static_cast<float>(reach);
         }
     }
-}
-
-Dir Game::movingBeltStep(const Tile& tile) {
-    return tile.type == BELT && tile.beltSpeed != 0 ? tile.dir : NONE;
 }
 
 void Game::grabPassingCargo() {
@@ -353,8 +445,8 @@ void Game::grabPassingCargo() {
             const std::size_t outCell = static_cast<std::size_t>(outY * GRID_W + outX);
             if (s.cellHasItem[outCell] != 0 || s.landing[outCell] != 0) continue;
             const int inCell = inY * GRID_W + inX;
-            for (int k = s.bucketStart[inCell]; k < s.bucketStart[inCell + 1]; ++k) {
-                const int j = s.bucketItems[static_cast<std::size_t>(k)];
+            for (int j = s.drawnHead[static_cast<std::size_t>(inCell)]; j >= 0;
+                 j = s.drawnNext[static_cast<std::size_t>(j)]) {
                 if (chosen >= 0 && j >= chosen) break;
                 const Item& item = items[static_cast<std::size_t>(j)];
                 if (item.ejectorPhase != 0 || item.armAnimating || item.hiddenUntilBelt || item.layer == 1) continue;

@@ -33,16 +33,6 @@ bool Game::isDcEndpoint(TileType type) {
     return type == POWER_SUPPLY || isDcConsumer(type);
 }
 
-void Game::clearDcState(Tile& tile) {
-    if (tile.dcPowered || tile.dcRestoring || tile.dcNetwork != -1 || tile.dcDemand != 0 || tile.dcCapacity != 0) {
-        tile.dcPowered = false;
-        tile.dcRestoring = false;
-        tile.dcNetwork = -1;
-        tile.dcDemand = 0;
-        tile.dcCapacity = 0;
-    }
-}
-
 bool Game::hasDcLink(int ax, int ay, int bx, int by) const {
     return std::any_of(dcConnections.begin(), dcConnections.end(),
                        [&](const PowerConnection& c) { return sameCable(c, ax, ay, bx, by); });

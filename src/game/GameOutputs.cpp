@@ -147,8 +147,9 @@ bool storageStartSearch(const Game& g, int x, int y, float& startX, float& start
         for (int cy = std::max(std::min(y, outY) - 1, 0); cy <= std::min(std::max(y, outY) + 1, GRID_H - 1); ++cy) {
             for (int cx = std::max(std::min(x, outX) - 1, 0); cx <= std::min(std::max(x, outX) + 1, GRID_W - 1); ++cx) {
                 const int c = cy * GRID_W + cx;
-                for (int k = s.bucketStart[c]; k < s.bucketStart[c + 1]; ++k) {
-                    if (!visit(static_cast<std::size_t>(s.bucketItems[static_cast<std::size_t>(k)]))) return false;
+                for (int k = s.drawnHead[static_cast<std::size_t>(c)]; k >= 0;
+                     k = s.drawnNext[static_cast<std::size_t>(k)]) {
+                    if (!visit(static_cast<std::size_t>(k))) return false;
                 }
             }
         }
@@ -220,6 +221,23 @@ bool storageStartSearch(const Game& g, int x, int y, float& startX, float& start
 void Game::releaseProcessorOutputs(bool animateArms, bool storageOnly) {
     (void)animateArms; // every caller animates arm hand-overs
     MotionScratch& s = motionScratch;
+
+    // Which machines have a product is decided once, before any hand-over feeds another machine.
+    s.producers.clear();
+    const auto offerProducer = [&](int cell) {
+        const Tile& tile = tiles[static_cast<std::size_t>(cell)];
+        if ((tile.type == STORAGE) != storageOnly) return;
+        if (hasOutput(tile) && tile.dir != NONE) s.producers.push_back(cell);
+    };
+    // Only the kinds of heldCells.producers ever have an output.
+    if (heldCells.usable()) {
+        for (const int cell : heldCells.producers) offerProducer(cell);
+    } else {
+        for (int cell = 0; cell < GRID_CELLS; ++cell) offerProducer(cell);
+    }
+    // The marks below serve the hand-overs alone.
+    if (s.producers.empty() && !s.plainArmPasses) return;
+
     s.occupied.assign(GRID_CELLS, 0);
     const auto mark = [&](int x, int y) {
         if (inGrid(x, y)) s.occupied[static_cast<std::size_t>(y * GRID_W + x)] = 1;
@@ -245,26 +263,20 @@ void Game::releaseProcessorOutputs(bool animateArms, bool storageOnly) {
         mark(item.x + static_cast<int>(f.x) * reach, item.y + static_cast<int>(f.y) * reach);
     }
 
-    // Which machines have a product is decided once, before any hand-over feeds another machine.
-    s.producers.clear();
-    const auto offerProducer = [&](int cell) {
-        const Tile& tile = tiles[static_cast<std::size_t>(cell)];
-        if ((tile.type == STORAGE) != storageOnly) return;
-        if (hasOutput(tile) && tile.dir != NONE) s.producers.push_back(cell);
-    };
-    // Only the kinds of heldCells.producers ever have an output.
-    if (heldCells.usable()) {
-        for (const int cell : heldCells.producers) offerProducer(cell);
-    } else {
-        for (int cell = 0; cell < GRID_CELLS; ++cell) offerProducer(cell);
-    }
-
-    // Cargo positions do not change during the pass; the products placed in it are checked one by one.
+    // The landing index is built when a hand-over first asks for it; most passes never do. It is exact whenever it
+    // is built: the pass changes no item, it only appends products, and the queries take the items appended after
+    // the index one by one.
     std::size_t indexed = 0;
-    if (!s.producers.empty()) {
-        s.indexLanding(items);
-        indexed = items.size();
-    }
+    bool indexBuilt = false;
+    const auto landingIndex = [&]() {
+        if (!indexBuilt) {
+            s.indexLanding(items);
+            indexed = items.size();
+            indexBuilt = true;
+        }
+        return indexed;
+    };
+    if (s.plainArmPasses && !s.producers.empty()) landingIndex();
 
     for (const int cell : s.producers) {
         const int x = cell % GRID_W;
@@ -286,7 +298,7 @@ void Game::releaseProcessorOutputs(bool animateArms, bool storageOnly) {
             const Tile& target = at(tx, ty);
             if (machineType == STORAGE && isBeltTransport(target.type)) {
                 if (target.beltSpeed == 0) return false;
-                if (!storageStartSearch(*this, x, y, startX, startY, storageCredit, indexed)) return false;
+                if (!storageStartSearch(*this, x, y, startX, startY, storageCredit, landingIndex())) return false;
             }
             if (isArmTile(target.type)) {
                 const ArmControl& arm = armRules(target.type);
@@ -296,10 +308,10 @@ void Game::releaseProcessorOutputs(bool animateArms, bool storageOnly) {
                 return armSignalReady(tx, ty) && !target.armReturningHome && inGrid(bx, by) && !isOccupied(bx, by) &&
                        arm.allows(target, product) && arm.matchesAxis(target, dir) && arm.allowsGrabFrom(target, dir) &&
                        manhattan(x, y, tx, ty) == reach && cargoInputAccepts(bx, by, dir, product) &&
-                       armLandingClearIndexed(bx, by, nullptr, indexed);
+                       armLandingClearIndexed(bx, by, nullptr, landingIndex());
             }
             if (machineType != STORAGE && target.type != SINK && target.type != SHOP &&
-                !armLandingClearIndexed(tx, ty, nullptr, indexed)) {
+                !armLandingClearIndexed(tx, ty, nullptr, landingIndex())) {
                 return false;
             }
             if (target.type == MIXER_MAIN || target.type == MIXER_BRANCH) {
@@ -482,8 +494,9 @@ void Game::spawnAtSources() {
             for (int cy = std::max(y - 1, 0); cy <= std::min(y + 1, GRID_H - 1) && !drawnOnCell; ++cy) {
                 for (int cx = std::max(x - 1, 0); cx <= std::min(x + 1, GRID_W - 1) && !drawnOnCell; ++cx) {
                     const int c = cy * GRID_W + cx;
-                    for (int k = s.bucketStart[c]; k < s.bucketStart[c + 1]; ++k) {
-                        const std::size_t j = static_cast<std::size_t>(s.bucketItems[k]);
+                    for (int k = s.drawnHead[static_cast<std::size_t>(c)]; k >= 0;
+                         k = s.drawnNext[static_cast<std::size_t>(k)]) {
+                        const std::size_t j = static_cast<std::size_t>(k);
                         if (j >= before) continue;
                         const Item& other = items[j];
                         if (other.armAnimating && other.armPhase > 0) continue;

@@ -288,6 +288,7 @@ void Game::NetworkScratch::makeClean() {
     for (std::vector<uint8_t>* v : {&precedence, &mark, &onCable}) std::fill(v->begin(), v->end(), uint8_t{0});
     consumerLevel.reserve(GRID_CELLS);
     dcCells.reserve(GRID_CELLS);
+    carriedCells.reserve(GRID_CELLS);
     clean = true;
 }
 
@@ -398,8 +399,12 @@ template <bool SIGNALS> void powerPass(Game& game) {
     }
 
     // Arms carrying cargo come first: the item lies logically on the arm's cell.
+    s.carriedCells.clear();
     for (const Item& item : game.items) {
-        if (item.armAnimating && cellInGrid(item.x, item.y)) s.precedence[cellIndex(item.x, item.y)] = 3;
+        if (item.armAnimating && cellInGrid(item.x, item.y)) {
+            s.precedence[cellIndex(item.x, item.y)] = 3;
+            s.carriedCells.push_back(cellIndex(item.x, item.y));
+        }
     }
 
     Game::SignalScratch& sig = game.signalScratch;
@@ -412,6 +417,7 @@ template <bool SIGNALS> void powerPass(Game& game) {
             s.dcCells.clear();
             for (const PowerConnection& c : game.signalConnections)
                 if (cellInGrid(c.bx, c.by)) sig.linked[static_cast<std::size_t>(cellIndex(c.bx, c.by))] = 1;
+            if (collect) held.wireTargets.assign(sig.linked.begin(), sig.linked.end());
         }
         for (const PowerConnection& c : game.dcConnections) {
             if (!cableInGrid(c)) continue;
@@ -479,9 +485,7 @@ template <bool SIGNALS> void powerPass(Game& game) {
         }
     }
 
-    for (const Item& item : game.items) {
-        if (item.armAnimating && cellInGrid(item.x, item.y)) s.precedence[cellIndex(item.x, item.y)] = 0;
-    }
+    for (const int c : s.carriedCells) s.precedence[static_cast<std::size_t>(c)] = 0;
     if constexpr (SIGNALS) {
         if (!fromLists) {
             for (const PowerConnection& c : game.signalConnections)

@@ -85,6 +85,8 @@ bool Game::toggleSignalLink(int ax, int ay, int bx, int by, int input, int outpu
         changed.erase(existing);
     else
         changed.push_back(wire);
+    // The check works in the buffers of the signal pass, so the order it kept must be worked out again.
+    signalScratch.orderKept = false;
     if (!logicOrder(tiles, changed, signalScratch.order, signalScratch.logic)) return false;
     signalConnections = std::move(changed);
     clearUnlinkedArmSignals();
@@ -235,6 +237,8 @@ bool Game::logicOrder(const std::vector<Tile>& grid, const std::vector<PowerConn
 }
 
 bool Game::armHasSignalLink(int x, int y) const {
+    // Within a tick the wires stay as they are: the first signal walk marked every cell a wire ends at.
+    if (heldCells.usable() && inGrid(x, y)) return heldCells.wireTargets[static_cast<std::size_t>(y * GRID_W + x)] != 0;
     return std::any_of(signalConnections.begin(), signalConnections.end(),
                        [&](const PowerConnection& c) { return c.bx == x && c.by == y; });
 }
@@ -363,12 +367,23 @@ void Game::evaluateLogic(float dt) {
     // The order depends on the tile kinds and the wires alone, which stay as they are within a tick.
     HeldCells& held = heldCells;
     if (!held.usable() || !held.logicOrdered) {
-        s.order.clear();
-        const uint8_t* types = s.types.data();
-        const auto typeAt = [types](int i) {
-            return types[i] == 255 ? static_cast<TileType>(-1) : static_cast<TileType>(types[i]);
-        };
-        const bool ordered = orderLogic(typeAt, signalConnections, s.order, s.logic);
+        // From one tick to the next the kinds and wires mostly stay as they are: the order worked out from the same
+        // kinds and the same wire list (compared in full) is the same order, with the same grouping of the wires.
+        bool ordered = s.orderKeptOk;
+        if (!s.keepLogicOrder || !s.orderKept || s.orderTypes != s.types || s.orderWires != signalConnections) {
+            s.order.clear();
+            const uint8_t* types = s.types.data();
+            const auto typeAt = [types](int i) {
+                return types[i] == 255 ? static_cast<TileType>(-1) : static_cast<TileType>(types[i]);
+            };
+            ordered = orderLogic(typeAt, signalConnections, s.order, s.logic);
+            s.orderKept = s.keepLogicOrder;
+            s.orderKeptOk = ordered;
+            if (s.keepLogicOrder) {
+                s.orderTypes = s.types;
+                s.orderWires = signalConnections;
+            }
+        }
         held.logicOrdered = held.usable();
         held.logicOrderOk = ordered;
         if (!ordered) return;

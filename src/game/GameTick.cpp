@@ -293,25 +293,6 @@ void Game::update(float dt, bool fastForward) {
     }
 }
 
-bool Game::isTickScanCell(const Tile& tile) {
-    // A camera flash is only ever started on a sensor, so a tile without one now gets none within the tick.
-    if (tile.sensorCameraFlash > 0.0f) return true;
-    switch (tile.type) {
-    case SENSOR:
-    case LOGIC_COUNTER:
-    case STORAGE:
-    case COAL_GENERATOR:
-    case OVEN:
-    case SMELTER:
-    case FILLER:
-    case INJECTION_MOLDER:
-    case WATER_SOURCE:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void advanceSimulation(Game& game, float dt, bool paused, int timeScale) {
     if (paused) return;
     for (int i = 0; i < timeScale; ++i) {

@@ -1,0 +1,210 @@
+// Shortcuts of the tick: the aiming search looks back from the arms instead of walking every item, the output pass
+// builds its landing index only when a hand-over asks for it, and the logic order of the last tick is kept while
+// the kinds and the wires are the same. Every tick must come out exactly as with the plain passes, on random worlds
+// edited between ticks and on the dense reference factory.
+
+#include "../../bench/ReferenceMaps.h"
+#include "RandomTickWorlds.h"
+#include "game/Game.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string mapText(const Game& g) {
+    std::string text;
+    g.writeMap(text);
+    return text;
+}
+
+void runPlain(Game& g) {
+    g.motionScratch.plainArmPasses = true;
+    g.signalScratch.keepLogicOrder = false;
+}
+
+// Runs the world with the shortcuts and in the plain form, with the same edits every fifth tick, and compares the
+// map texts every `every` ticks.
+void expectSameRuns(const Game& start, int ticks, float dt, bool fastForward, bool edits, const std::string& where,
+                    int every = 1) {
+    Game fast = start;
+    Game plain = start;
+    runPlain(plain);
+    for (int tick = 1; tick <= ticks; ++tick) {
+        if (edits && tick % 5 == 0) {
+            RandomTickWorlds::edit(fast, static_cast<unsigned>(tick));
+            RandomTickWorlds::edit(plain, static_cast<unsigned>(tick));
+        }
+        fast.update(dt, fastForward);
+        plain.update(dt, fastForward);
+        if (tick % every == 0 || tick == ticks) {
+            ASSERT_TRUE(mapText(fast) == mapText(plain)) << where << ": the worlds differ after tick " << tick;
+        }
+    }
+}
+
+// Belt lines, some fed from the side by short columns (so that several belts lead into one cell), with arms and
+// long arms beside them turned and filtered at random, sources and sinks at the line ends, cargo on the belts, and
+// generators and poles joined by random cables (some arms stay without power).
+Game armYard(unsigned seed) {
+    std::mt19937 rng(seed);
+    const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    Game g;
+    for (int row = 0; row < 5; ++row) {
+        const int y = 3 + 4 * row;
+        const bool east = pick(2) == 0;
+        const int speed = pick(6) == 0 ? 0 : 1 + pick(5);
+        for (int x = 2; x <= 27; ++x) {
+            Tile& t = RandomTickWorlds::put(g, BELT, x, y);
+            t.dir = east ? E : W;
+            t.beltSpeed = speed;
+            if (pick(3) == 0) g.items.push_back(Item{x, y, t.dir, static_cast<CargoType>(pick(CARGO_COUNT))});
+        }
+        g.addSource(east ? 1 : 28, y);
+        g.at(east ? 1 : 28, y).dir = east ? E : W;
+        g.at(east ? 1 : 28, y).sourceActive = pick(2) == 0;
+        g.addSink(east ? 28 : 1, y);
+        // Columns joining the line from above or below.
+        for (int k = 0; k < 2; ++k) {
+            const int x = 3 + pick(24);
+            const int side = pick(2) == 0 ? -1 : 1;
+            for (int d = 1; d <= 1 + pick(2); ++d) {
+                if (g.at(x, y + side * d).type != EMPTY) break;
+                Tile& t = RandomTickWorlds::put(g, BELT, x, y + side * d);
+                t.dir = side < 0 ? S : N;
+                t.beltSpeed = 1 + pick(5);
+                if (pick(2) == 0)
+                    g.items.push_back(Item{x, y + side * d, t.dir, static_cast<CargoType>(pick(CARGO_COUNT))});
+            }
+        }
+        for (int k = 0; k < 7; ++k) {
+            const int x = 2 + pick(26);
+            const bool longArm = pick(3) == 0;
+            const int ay = y + (pick(2) == 0 ? -1 : 1) * (longArm ? 2 : 1);
+            if (g.at(x, ay).type != EMPTY) continue;
+            if (longArm ? !g.placeOrRotateLongArm(x, ay) : !g.placeOrRotateArm(x, ay)) continue;
+            for (int turn = pick(4); turn > 0; --turn)
+                longArm ? g.placeOrRotateLongArm(x, ay) : g.placeOrRotateArm(x, ay);
+            if (pick(3) == 0) g.setArmCargoMask(x, ay, static_cast<unsigned>(rng()));
+            if (pick(3) == 0) g.setArmGrabSides(x, ay, static_cast<unsigned>(rng()));
+        }
+    }
+    // Poles every six cells in a chain, and generators along the top edge, one of them sometimes without coal.
+    std::vector<std::array<int, 2>> poles;
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 5; ++col) {
+            const int x = 4 + 6 * (row % 2 == 0 ? col : 4 - col);
+            const int y = 2 + 6 * row;
+            if (g.at(x, y).type != EMPTY || !g.placePowerPole(x, y)) continue;
+            if (!poles.empty()) g.togglePowerLink(poles.back()[0], poles.back()[1], x, y);
+            poles.push_back({x, y});
+        }
+    }
+    for (int k = 0; k < 4; ++k) {
+        const int x = 7 + 6 * k;
+        if (!g.placeGenerator(x, 0)) continue;
+        Tile& t = g.at(x, 0);
+        t.generatorEnabled = pick(4) != 0;
+        t.generatorCoal = 5;
+        for (int i = 0; i < t.generatorCoal; ++i) t.generatorCoalIds.push_back(CargoTrace());
+        g.togglePowerLink(x, 0, x - 3, 2);
+    }
+    return g;
+}
+
+TEST(TickShortcuts, ArmYardsTickAsThePlainPasses) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        const Game g = armYard(seed);
+        const std::string where = "seed " + std::to_string(seed);
+        expectSameRuns(g, 200, 1.0f / 60.0f, false, seed % 2 == 0, where, 4);
+        expectSameRuns(g, 25, 0.5882353f, true, seed % 2 == 1, where + ", fast-forward");
+        if (HasFailure()) return;
+    }
+}
+
+TEST(TickShortcuts, RandomFactoriesTickAsThePlainPasses) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        const Game g = RandomTickWorlds::randomFactory(seed);
+        const std::string where = "seed " + std::to_string(seed);
+        expectSameRuns(g, 150, 1.0f / 60.0f, false, true, where, 3);
+        expectSameRuns(g, 25, 0.5882353f, true, true, where + ", fast-forward");
+        if (HasFailure()) return;
+    }
+}
+
+TEST(TickShortcuts, DenseFactoryTicksAsThePlainPasses) {
+    Game g = ReferenceMaps::denseFactory();
+    for (int i = 0; i < 240; ++i) g.update(1.0f / 60.0f, false);
+    expectSameRuns(g, 240, 1.0f / 60.0f, false, false, "frame ticks", 20);
+    expectSameRuns(g, 30, 0.5882353f, true, false, "fast-forward ticks", 5);
+    expectSameRuns(g, 60, 1.0f / 60.0f, false, true, "frame ticks with edits", 10);
+}
+
+// The landing index of a hand-over describes the items as the output pass finds them, not as an earlier pass left
+// its buffers: cargo drawn next to the oven's output cell since then holds the product back.
+TEST(TickShortcuts, HandOverAsksTheItemsAsTheyAreNow) {
+    for (const bool plain : {false, true}) {
+        Game g;
+        g.motionScratch.plainArmPasses = plain;
+        ASSERT_TRUE(g.placeOrRotateOven(5, 5));
+        g.at(5, 5).dir = E;
+        g.at(5, 5).ovenReady = 1;
+        for (int x = 6; x <= 9; ++x) {
+            Tile& t = RandomTickWorlds::put(g, BELT, x, 5);
+            t.dir = E;
+            t.beltSpeed = 3;
+        }
+        g.items.push_back(Item{7, 5, E, LOG});
+        g.items.back().visualX = 9.0f;
+        g.motionScratch.indexLanding(g.items); // an earlier pass's index
+        g.items.back().visualX = 6.5f;
+        g.releaseProcessorOutputs(true, false);
+        EXPECT_EQ(g.items.size(), 1u) << (plain ? "plain" : "with the shortcuts");
+        EXPECT_EQ(g.at(5, 5).ovenReady, 1) << (plain ? "plain" : "with the shortcuts");
+        g.items.back().visualX = 7.0f;
+        g.releaseProcessorOutputs(true, false);
+        EXPECT_EQ(g.items.size(), 2u) << (plain ? "plain" : "with the shortcuts");
+    }
+}
+
+// The logic order kept from the last tick belongs to the kinds and wires it was worked out from: a wire list
+// replaced as a whole, as a map read replaces it, with every tile as it was, is ordered afresh, and so is a map
+// with a new gate and the same wires.
+TEST(TickShortcuts, LogicOrderFollowsAWireListReplacedInPlace) {
+    for (const bool plain : {false, true}) {
+        Game g;
+        if (plain) runPlain(g);
+        Tile& generator = RandomTickWorlds::put(g, COAL_GENERATOR, 10, 10);
+        generator.generatorEnabled = true;
+        generator.generatorCoal = 5;
+        RandomTickWorlds::put(g, POWER_SUPPLY, 12, 10);
+        ASSERT_TRUE(g.togglePowerLink(10, 10, 12, 10));
+        RandomTickWorlds::put(g, LOGIC_SWITCH, 14, 10).logicSwitchOn = true;
+        RandomTickWorlds::put(g, LOGIC_NOT, 16, 10);
+        RandomTickWorlds::put(g, SIGNAL_LAMP, 18, 10);
+        ASSERT_TRUE(g.toggleDcLink(12, 10, 14, 10));
+        ASSERT_TRUE(g.toggleDcLink(14, 10, 16, 10));
+        ASSERT_TRUE(g.toggleDcLink(16, 10, 18, 10));
+        ASSERT_TRUE(g.toggleSignalLink(14, 10, 18, 10, 0, 0));
+        g.update(1.0f / 60.0f, false);
+        EXPECT_TRUE(g.at(18, 10).signalState);
+        g.signalConnections = {PowerConnection{14, 10, 16, 10, 0, 0}, PowerConnection{16, 10, 18, 10, 0, 0}};
+        g.update(1.0f / 60.0f, false);
+        EXPECT_FALSE(g.at(16, 10).signalState) << (plain ? "plain" : "with the kept order");
+        EXPECT_FALSE(g.at(18, 10).signalState) << (plain ? "plain" : "with the kept order");
+        g.at(14, 10).logicSwitchOn = false;
+        g.update(1.0f / 60.0f, false);
+        EXPECT_TRUE(g.at(18, 10).signalState) << (plain ? "plain" : "with the kept order");
+        // A gate placed without any wire changes the kinds alone; it is evaluated from the next pass on.
+        RandomTickWorlds::put(g, LOGIC_NOT, 20, 10);
+        ASSERT_TRUE(g.toggleDcLink(18, 10, 20, 10));
+        g.update(1.0f / 60.0f, false);
+        EXPECT_TRUE(g.at(20, 10).signalState) << (plain ? "plain" : "with the kept order");
+    }
+}
+
+} // namespace

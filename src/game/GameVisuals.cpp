@@ -418,6 +418,43 @@ private:
         return -1.0f;
     }
 
+    // Records the pieces of the walk from waypoint leg on to candidate k (see probeRouteTo). Out of line: most
+    // probes replay pieces recorded before, and the hot loop of probeHit keeps its registers.
+    [[gnu::noinline]] void recordWalk(const ProbeView& probe, std::size_t k, int leg, float qx, float qy, float toX,
+                                      float toY) {
+        const int* tail = tryTail;
+        const int tailCount = tryTailCount;
+        const uint64_t bit = uint64_t{1} << k;
+        walkKnown |= bit;
+        walkLeg[k] = leg;
+        walkFirst[k] = static_cast<int>(s.walkSteps.size());
+        float curX = qx;
+        float curY = qy;
+        const auto piece = [&](float px, float py) {
+            Scratch::WalkStep step;
+            float stepLen = 0.0f;
+            float stepT = 0.0f;
+            step.kind = routePiece(curX, curY, px, py, toX, toY, stepLen, stepT);
+            step.len = stepLen;
+            if (step.kind == NEAR_PIECE) step.along = stepT * stepLen;
+            s.walkSteps.push_back(step);
+            curX = px;
+            curY = py;
+            return step.kind == NEAR_PIECE;
+        };
+        bool near = false;
+        int fromTail = 0;
+        if (probe.next != probe.end) {
+            for (const Item::VisualWaypoint* w = probe.next + 1; w != probe.end && !near; ++w)
+                near = piece(static_cast<float>(w->x), static_cast<float>(w->y));
+        } else {
+            fromTail = 1;
+        }
+        for (int m = fromTail; m < tailCount && !near; ++m)
+            near = piece(static_cast<float>(tail[2 * m]), static_cast<float>(tail[2 * m + 1]));
+        walkCount[k] = static_cast<int>(s.walkSteps.size()) - walkFirst[k];
+    }
+
     // routeDistance from a probe of the running try of item i to candidate k (below MAX_REPLAYED). Every probe
     // heading for the same waypoint walks the same points after its first piece (the waypoints left up to
     // probeEnd, then i's route cells), and the pieces between them depend on those points and the candidate only:
@@ -456,36 +493,7 @@ private:
 
         const int leg = static_cast<int>(probe.next - tryPath);
         const uint64_t bit = uint64_t{1} << k;
-        if ((walkKnown & bit) == 0 || walkLeg[k] != leg) {
-            walkKnown |= bit;
-            walkLeg[k] = leg;
-            walkFirst[k] = static_cast<int>(s.walkSteps.size());
-            float curX = qx;
-            float curY = qy;
-            const auto piece = [&](float px, float py) {
-                Scratch::WalkStep step;
-                float stepLen = 0.0f;
-                float stepT = 0.0f;
-                step.kind = routePiece(curX, curY, px, py, toX, toY, stepLen, stepT);
-                step.len = stepLen;
-                if (step.kind == NEAR_PIECE) step.along = stepT * stepLen;
-                s.walkSteps.push_back(step);
-                curX = px;
-                curY = py;
-                return step.kind == NEAR_PIECE;
-            };
-            bool near = false;
-            int fromTail = 0;
-            if (probe.next != probe.end) {
-                for (const Item::VisualWaypoint* w = probe.next + 1; w != probe.end && !near; ++w)
-                    near = piece(static_cast<float>(w->x), static_cast<float>(w->y));
-            } else {
-                fromTail = 1;
-            }
-            for (int m = fromTail; m < tailCount && !near; ++m)
-                near = piece(static_cast<float>(tail[2 * m]), static_cast<float>(tail[2 * m + 1]));
-            walkCount[k] = static_cast<int>(s.walkSteps.size()) - walkFirst[k];
-        }
+        if ((walkKnown & bit) == 0 || walkLeg[k] != leg) recordWalk(probe, k, leg, qx, qy, toX, toY);
         const Scratch::WalkStep* step = s.walkSteps.data() + walkFirst[k];
         const Scratch::WalkStep* stepEnd = step + walkCount[k];
         for (; step != stepEnd; ++step) {
@@ -1032,45 +1040,52 @@ private:
                          (bx0 >= keepBox[0] && by0 >= keepBox[1] && bx1 <= keepBox[2] && by1 <= keepBox[3] &&
                           clampX(nearestCell(bx0)) >= gatherX0 && clampX(nearestCell(bx1)) <= gatherX1 &&
                           clampY(nearestCell(by0)) >= gatherY0 && clampY(nearestCell(by1 + DECK_LIFT)) <= gatherY1));
-        if (fromCandidates) {
-            if (!s.reservations.empty()) {
-                // Likewise the reservation cells, which grow with the probe's position (the try's come from the
-                // cells of positions (x0, y0) and (x1, y1), whose boxes' corners gatherBox holds).
-                if (px - 1.0f >= gatherBox[0] && py - 1.0f >= gatherBox[1] && px + 1.0f <= gatherBox[2] &&
-                    py + 1.0f <= gatherBox[3]) {
-                    if (!s.reservationCandidates.empty()) {
-                        int rx0 = 0;
-                        int ry0 = 0;
-                        int rx1 = 0;
-                        int ry1 = 0;
-                        reservationCells(px, py, rx0, ry0, rx1, ry1);
-                        for (const Scratch::ReservationCandidate& r : s.reservationCandidates) {
-                            if (r.cellX < rx0 || r.cellX > rx1 || r.cellY < ry0 || r.cellY > ry1) continue;
-                            if (reservationBlocks(i, cx, cy, px, py, {r.owner, r.x, r.y})) return RESERVATION_HIT;
-                        }
-                    }
-                } else if (reservationBlocks(i, cx, cy, px, py)) {
-                    return RESERVATION_HIT;
-                }
-            }
-            // The try's candidates came from a walk over cells covering this probe's: the box test picks the
-            // same items as the walk would. The steps are those of blocks(), with the overlap before the move
-            // taken from the candidate.
-            probeBoxKnown = false;
-            const Scratch::Candidate* candidates = s.candidates.data(); // not changed while the probe runs
-            const std::size_t candidateCount = s.candidates.size();
-            for (std::size_t k = 0; k < candidateCount; ++k) {
-                const Scratch::Candidate& c = candidates[k];
-                if (!(c.x > bx0 && c.x < bx1 && c.y > by0 && c.y < by1)) continue;
-                const float after = Game::overlapArea(px, py, c.x, c.y);
-                if (after <= TOUCH_OVERLAP) continue;
-                if (c.before - OVERLAP_MARGIN > after) continue;
-                const float dot = (px - cx) * (cx - c.x) + (py - cy) * (cy - c.y);
-                if (!(dot <= 0.0f || after > c.before + OVERLAP_MARGIN)) continue;
-                if (!probeFollows(i, probe, static_cast<std::size_t>(c.item), static_cast<int>(k))) return c.item;
-            }
-            return NO_HIT;
+        if (!fromCandidates) return walkedProbeHit(i, probe, cx, cy, px, py, bx0, by0, bx1, by1);
+        if (!s.reservations.empty() && reservationHit(i, cx, cy, px, py)) return RESERVATION_HIT;
+        // The try's candidates came from a walk over cells covering this probe's: the box test picks the same
+        // items as the walk would. The steps are those of blocks(), with the overlap before the move taken from
+        // the candidate.
+        probeBoxKnown = false;
+        const Scratch::Candidate* candidates = s.candidates.data(); // not changed while the probe runs
+        const std::size_t candidateCount = s.candidates.size();
+        for (std::size_t k = 0; k < candidateCount; ++k) {
+            const Scratch::Candidate& c = candidates[k];
+            if (!(c.x > bx0 && c.x < bx1 && c.y > by0 && c.y < by1)) continue;
+            const float after = Game::overlapArea(px, py, c.x, c.y);
+            if (after <= TOUCH_OVERLAP) continue;
+            if (c.before - OVERLAP_MARGIN > after) continue;
+            const float dot = (px - cx) * (cx - c.x) + (py - cy) * (cy - c.y);
+            if (!(dot <= 0.0f || after > c.before + OVERLAP_MARGIN)) continue;
+            if (!probeFollows(i, probe, static_cast<std::size_t>(c.item), static_cast<int>(k))) return c.item;
         }
+        return NO_HIT;
+    }
+
+    // The reservation test of a probe answered from the try's candidates. Out of line, as the other rare paths of
+    // probeHit, so that its hot loop keeps its registers.
+    [[gnu::noinline]] bool reservationHit(std::size_t i, float cx, float cy, float px, float py) const {
+        // Likewise the reservation cells, which grow with the probe's position (the try's come from the cells of
+        // positions (x0, y0) and (x1, y1), whose boxes' corners gatherBox holds).
+        if (px - 1.0f >= gatherBox[0] && py - 1.0f >= gatherBox[1] && px + 1.0f <= gatherBox[2] &&
+            py + 1.0f <= gatherBox[3]) {
+            if (s.reservationCandidates.empty()) return false;
+            int rx0 = 0;
+            int ry0 = 0;
+            int rx1 = 0;
+            int ry1 = 0;
+            reservationCells(px, py, rx0, ry0, rx1, ry1);
+            for (const Scratch::ReservationCandidate& r : s.reservationCandidates) {
+                if (r.cellX < rx0 || r.cellX > rx1 || r.cellY < ry0 || r.cellY > ry1) continue;
+                if (reservationBlocks(i, cx, cy, px, py, {r.owner, r.x, r.y})) return true;
+            }
+            return false;
+        }
+        return reservationBlocks(i, cx, cy, px, py);
+    }
+
+    // probeHit of a probe that walks its own cells.
+    [[gnu::noinline]] int walkedProbeHit(std::size_t i, const ProbeView& probe, float cx, float cy, float px, float py,
+                                         float bx0, float by0, float bx1, float by1) {
         probeBoxKnown = false;
         walkNearby(i, bx0, by0, bx1, by1);
         if (reservationBlocks(i, cx, cy, px, py)) return RESERVATION_HIT;

@@ -2,6 +2,7 @@
 // geometric queries about bridges, routes and visible cargo squares.
 
 #include "ArmAudio.h"
+#include "game/FloatCells.h"
 #include "game/Game.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ constexpr float MIN_VISIBLE_AREA = 0.005f;
 // The cell whose centre is nearest to v; far off the grid for values that are not finite.
 int nearestCell(float v) {
     if (!(std::fabs(v) < 1.0e6f)) return -1000000;
-    return static_cast<int>(std::floor(v + 0.5f));
+    return floorSmall(v + 0.5f);
 }
 
 int clampX(int x) {
@@ -987,10 +988,21 @@ private:
 
     // The reservation cells a probe at (px, py) looks at.
     static void reservationCells(float px, float py, int& x0, int& y0, int& x1, int& y1) {
-        x0 = clampX(static_cast<int>(std::ceil(std::max(px - 1.0f, -1.0e6f))));
-        x1 = clampX(static_cast<int>(std::floor(std::min(px + 1.0f, 1.0e6f))));
-        y0 = clampY(static_cast<int>(std::ceil(std::max(py - 1.0f, -1.0e6f))));
-        y1 = clampY(static_cast<int>(std::floor(std::min(py + 1.0f, 1.0e6f))));
+        x0 = clampX(ceilAbove(px - 1.0f));
+        x1 = clampX(floorBelow(px + 1.0f));
+        y0 = clampY(ceilAbove(py - 1.0f));
+        y1 = clampY(floorBelow(py + 1.0f));
+    }
+
+    // static_cast<int>(std::ceil(std::max(v, -1.0e6f))), the cheap way for the values that allow it.
+    static int ceilAbove(float v) {
+        const float m = std::max(v, -1.0e6f);
+        return std::fabs(m) < 1.0e6f ? ceilSmall(m) : static_cast<int>(std::ceil(m));
+    }
+    // static_cast<int>(std::floor(std::min(v, 1.0e6f))), likewise.
+    static int floorBelow(float v) {
+        const float m = std::min(v, 1.0e6f);
+        return std::fabs(m) < 1.0e6f ? floorSmall(m) : static_cast<int>(std::floor(m));
     }
 
     // A reservation of another item blocks the move from c to p (when c does not already overlap it).

@@ -247,8 +247,14 @@ private:
     void buildIndex() {
         const std::size_t n = g.items.size();
         s.bridgeCells.resize(GRID_CELLS);
-        for (std::size_t c = 0; c < static_cast<std::size_t>(GRID_CELLS); ++c)
+        s.bridgeRows.assign(static_cast<std::size_t>(GRID_H * Scratch::BRIDGE_ROW_WORDS), 0);
+        for (std::size_t c = 0; c < static_cast<std::size_t>(GRID_CELLS); ++c) {
             s.bridgeCells[c] = bridgeCode(g.tiles[c]);
+            if (s.bridgeCells[c] != 0) {
+                const std::size_t x = c % GRID_W;
+                s.bridgeRows[(c / GRID_W) * Scratch::BRIDGE_ROW_WORDS + x / 64] |= uint64_t{1} << (x % 64);
+            }
+        }
         s.drawnX.resize(n);
         s.drawnY.resize(n);
         s.liftedY.resize(n);
@@ -277,6 +283,17 @@ private:
         s.waiters.clear();
         reservationWaiters = -1;
         if (s.walkSteps.capacity() < 256) s.walkSteps.reserve(256); // room for the replayed walks of a try
+    }
+
+    // Whether any of the cells x0 to x1 of row y is a bridge cell.
+    bool bridgeInRow(int y, int x0, int x1) const {
+        const uint64_t* row = &s.bridgeRows[static_cast<std::size_t>(y * Scratch::BRIDGE_ROW_WORDS)];
+        for (int w = x0 / 64; w <= x1 / 64; ++w) {
+            const int lo = std::max(x0, 64 * w) - 64 * w;
+            const int hi = std::min(x1, 64 * w + 63) - 64 * w;
+            if ((row[w] & ((~uint64_t{0} >> (63 - (hi - lo))) << lo)) != 0) return true;
+        }
+        return false;
     }
 
     float packedLift(float vx, float vy, Dir facing) const {
@@ -1160,11 +1177,7 @@ private:
         keepBox[2] = gatherBox[2] + KEEP_MARGIN;
         keepBox[3] = gatherBox[3] + KEEP_MARGIN;
         bool bridge = false;
-        for (int ty = gatherY0; ty <= gatherY1; ++ty) {
-            for (int tx = gatherX0; tx <= gatherX1; ++tx) {
-                if (s.bridgeCells[static_cast<std::size_t>(ty * GRID_W + tx)] != 0) bridge = true;
-            }
-        }
+        for (int ty = gatherY0; ty <= gatherY1 && !bridge; ++ty) bridge = bridgeInRow(ty, gatherX0, gatherX1);
         // A probe's deck is the bridge cell nearest its unlifted position, which lies inside the walked cells.
         tryNearBridge = bridge;
         // Straight tries. When the item's drawn x equals the x of every waypoint its probes copy, every probe is
@@ -1217,12 +1230,14 @@ private:
             int ry1b = 0;
             reservationCells(x0, y0, rx0, ry0, rx1, ry1);
             reservationCells(x1, y1, rx0b, ry0b, rx1b, ry1b);
+            // The cells rx0 to rx1b of a row are one run of the per-cell table, in cell order: one range per row,
+            // and the rare reservation found gives its cell.
             for (int ty = ry0; ty <= ry1b; ++ty) {
-                for (int tx = rx0; tx <= rx1b; ++tx) {
-                    const int cell = ty * GRID_W + tx;
-                    for (int k = s.reservationStart[cell]; k < s.reservationStart[cell + 1]; ++k) {
-                        const auto& r = s.reservations[static_cast<std::size_t>(s.reservationOrder[k])];
-                        if (r.owner != i) s.reservationCandidates.push_back({r.x, r.y, tx, ty, r.owner});
+                const int end = s.reservationStart[ty * GRID_W + rx1b + 1];
+                for (int k = s.reservationStart[ty * GRID_W + rx0]; k < end; ++k) {
+                    const auto& r = s.reservations[static_cast<std::size_t>(s.reservationOrder[k])];
+                    if (r.owner != i) {
+                        s.reservationCandidates.push_back({r.x, r.y, reservationCell(r) - ty * GRID_W, ty, r.owner});
                     }
                 }
             }

@@ -16,6 +16,12 @@ struct ScaledCopy {
     // Null at the picture's own size (the picture itself is copied), and where a scaled pixel is translucent.
     SDL_Texture* texture = nullptr;
     SDL_Rect box{0, 0, 0, 0}; // the pixels that are not transparent, at this size
+    bool measured = false;    // box was read back (else nothing may be left out)
+    // A scaled copy of part of the picture that samples, for every pixel it covers, the same picture pixel as the
+    // scaled copy of the whole, and covers the box: `part` of the picture onto `partDest`, placed relative to the
+    // whole's corner. Empty when there is none.
+    SDL_Rect part{0, 0, 0, 0};
+    SDL_Rect partDest{0, 0, 0, 0};
 };
 
 // The scaled copies of one picture. A picture finds its record through its texture's user data, which holds the
@@ -96,6 +102,7 @@ ScaledCopy makeCopy(SDL_Renderer* r, SDL_Texture* picture, int w, int h) {
             std::vector<Uint32> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
             if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0) {
                 binaryAlpha = true;
+                made.measured = true;
                 int left = w, top = h, right = -1, bottom = -1;
                 for (int y = 0; y < h; ++y) {
                     for (int x = 0; x < w; ++x) {
@@ -130,6 +137,51 @@ ScaledCopy makeCopy(SDL_Renderer* r, SDL_Texture* picture, int w, int h) {
     return made;
 }
 
+// The picture column (or row) that SDL's scaled blit samples for column k of a copy of `from` pixels onto `to`:
+// it steps through the picture in 16.16 fixed point by (from << 16) / to, starting half a step in.
+int sampled(int k, int from, int to) {
+    const long long step = (static_cast<long long>(from) << 16) / to;
+    return static_cast<int>((k * step + step / 2) >> 16);
+}
+
+// Along one axis: a span [start, end) of the whole copy's `to` pixels that holds [first, last) and a span of the
+// picture whose scaled copy onto it samples what the whole copy samples there. False when none is found near.
+bool matchingSpan(int from, int to, int first, int last, int& start, int& end, int& source, int& sourceLength) {
+    constexpr int REACH = 4;
+    for (int extra = 0; extra <= 2 * REACH; ++extra) {
+        for (int before = 0; before <= std::min(extra, REACH); ++before) {
+            const int a = first - before;
+            const int b = last + (extra - before);
+            if (extra - before > REACH || a < 0 || b > to || b <= a) continue;
+            const int j = sampled(a, from, to);
+            for (int length = 1; j + length <= from; ++length) {
+                bool same = true;
+                for (int k = 0; k < b - a && same; ++k)
+                    same = j + sampled(k, length, b - a) == sampled(a + k, from, to);
+                if (!same) continue;
+                start = a;
+                end = b;
+                source = j;
+                sourceLength = length;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Finds the part copy of a scaled picture (see ScaledCopy), left empty when there is none or it would not scale
+// (a copy of equal sizes is SDL's unscaled blit, with other arithmetic).
+void findPart(ScaledCopy& copy, int ownW, int ownH) {
+    if (!copy.measured || copy.box.w <= 0 || copy.box.h <= 0) return;
+    int x0 = 0, x1 = 0, sx = 0, sw = 0, y0 = 0, y1 = 0, sy = 0, sh = 0;
+    if (!matchingSpan(ownW, copy.w, copy.box.x, copy.box.x + copy.box.w, x0, x1, sx, sw)) return;
+    if (!matchingSpan(ownH, copy.h, copy.box.y, copy.box.y + copy.box.h, y0, y1, sy, sh)) return;
+    if (sw == x1 - x0 && sh == y1 - y0) return;
+    copy.part = {sx, sy, sw, sh};
+    copy.partDest = {x0, y0, x1 - x0, y1 - y0};
+}
+
 const ScaledCopy* scaledPicture(SDL_Renderer* r, SDL_Texture* picture, int w, int h) {
     PictureRecord* record = recordOf(picture);
     if (record == nullptr) return nullptr;
@@ -137,7 +189,11 @@ const ScaledCopy* scaledPicture(SDL_Renderer* r, SDL_Texture* picture, int w, in
         if (copy.w == w && copy.h == h) return &copy;
     }
     // Remembered also without a texture, so that each size is looked at once.
-    record->copies.push_back(makeCopy(r, picture, w, h));
+    ScaledCopy made = makeCopy(r, picture, w, h);
+    int ownW = 0, ownH = 0;
+    SDL_QueryTexture(picture, nullptr, nullptr, &ownW, &ownH);
+    if (made.texture == nullptr && (w != ownW || h != ownH)) findPart(made, ownW, ownH);
+    record->copies.push_back(made);
     return &record->copies.back();
 }
 
@@ -179,7 +235,8 @@ void copyPicture(SDL_Renderer* r, SDL_Texture* picture, const SDL_Rect& dest, do
             // A transparent pixel blended changes nothing, with any modulation and any blit: a copy at the
             // picture's own size (SDL copies it straight) may leave out all but its box of visible pixels.
             if (dest.w == w && dest.h == h) {
-                if (const ScaledCopy* own = scaledPicture(r, picture, w, h)) {
+                const ScaledCopy* own = scaledPicture(r, picture, w, h);
+                if (own != nullptr && own->measured) {
                     copyBox(r, picture, own->box, dest);
                     return;
                 }
@@ -193,6 +250,26 @@ void copyPicture(SDL_Renderer* r, SDL_Texture* picture, const SDL_Rect& dest, do
                 if (scaled != nullptr && scaled->texture != nullptr) {
                     copyBox(r, scaled->texture, scaled->box, dest);
                     return;
+                }
+            }
+            SDL_ScaleMode scaleMode = SDL_ScaleModeLinear;
+            SDL_GetTextureScaleMode(picture, &scaleMode);
+            if ((dest.w != w || dest.h != h) && scaleMode == SDL_ScaleModeNearest) {
+                if (insideArea(area, dest)) {
+                    // A picture with translucent pixels keeps SDL's nearest scaled blend, over only the part that holds
+                    // its visible pixels: that part samples the same picture pixel for each of its pixels as the
+                    // whole would, and the whole leaves every pixel outside it as it was (a clear pixel blended
+                    // changes nothing, with any modulation).
+                    const ScaledCopy* scaled = scaledPicture(r, picture, dest.w, dest.h);
+                    if (scaled != nullptr && scaled->texture == nullptr && scaled->measured) {
+                        if (scaled->box.w <= 0) return;
+                        if (scaled->part.w > 0) {
+                            const SDL_Rect to{dest.x + scaled->partDest.x, dest.y + scaled->partDest.y,
+                                              scaled->partDest.w, scaled->partDest.h};
+                            SDL_RenderCopy(r, picture, &scaled->part, &to);
+                            return;
+                        }
+                    }
                 }
             }
         } else if (angle != 0.0 && plainBlend && format != SDL_PIXELFORMAT_ARGB8888 && (dest.w != w || dest.h != h)) {
@@ -212,6 +289,14 @@ int scaledPictureCount() {
     int count = 0;
     for (const PictureRecord& record : records) {
         for (const ScaledCopy& copy : record.copies) count += copy.texture != nullptr ? 1 : 0;
+    }
+    return count;
+}
+
+int scaledPartCount() {
+    int count = 0;
+    for (const PictureRecord& record : records) {
+        for (const ScaledCopy& copy : record.copies) count += copy.part.w > 0 ? 1 : 0;
     }
     return count;
 }

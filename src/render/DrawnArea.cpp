@@ -40,3 +40,16 @@ Uint32 drawnFormat(SDL_Renderer* r) {
     return surface != nullptr && surface->format != nullptr ? surface->format->format
                                                             : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
 }
+
+void fillRectOpaqueAware(SDL_Renderer* r, const SDL_Rect& rect) {
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    Uint8 red = 0, green = 0, blue = 0, alpha = 0;
+    if (SDL_GetRenderDrawBlendMode(r, &blend) != 0 || SDL_GetRenderDrawColor(r, &red, &green, &blue, &alpha) != 0 ||
+        blend != SDL_BLENDMODE_BLEND || alpha != 255) {
+        SDL_RenderFillRect(r, &rect);
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(r, &rect);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+}

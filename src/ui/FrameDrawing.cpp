@@ -220,8 +220,8 @@ void drawPowerCableBeingLaid(SDL_Renderer* r, const MapLayerInputs& in) {
         powerCableEndpoint(*in.game, in.powerLineStartX, in.powerLineStartY, in.cameraX, in.cameraY, in.tileSize);
     drawPowerCable(r, a.x, a.y, in.pointerX, in.pointerY);
 }
-void drawBridgeDeck(SDL_Renderer* r, SDL_Rect rect, const Tile& tile, float time) {
-    drawBridge(r, rect, tile.bridgeDir, tile.bridgePart, time);
+void drawBridgeDeck(SDL_Renderer* r, SDL_Rect rect, const Tile& tile, float time, bool plain) {
+    drawBridge(r, rect, tile.bridgeDir, tile.bridgePart, time, plain);
 }
 void drawPowerCables(SDL_Renderer* r, const MapLayerInputs& in, MapLayerScratch& scratch) {
     const Game& game = *in.game;
@@ -451,8 +451,8 @@ void drawBridgesAndCargo(SDL_Renderer* r, const MapLayerInputs& in, const TileSp
                 for (int x = span.firstX; x < span.endX; ++x) {
                     const Tile& tile = game.at(x, y);
                     if (tile.bridgePart < 0) continue;
-                    drawBridgeDeck(r, tileScreenRect(x, y, in.cameraX, in.cameraY, in.tileSize), tile,
-                                   in.animationTime);
+                    drawBridgeDeck(r, tileScreenRect(x, y, in.cameraX, in.cameraY, in.tileSize), tile, in.animationTime,
+                                   plain);
                 }
             }
         }

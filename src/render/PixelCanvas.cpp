@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -114,11 +115,18 @@ void PixelCanvas::span(int x0, int y0, int x1, int y1) {
     if (x0 > x1 || y0 > y1) return;
     const unsigned first = static_cast<unsigned>(x0 - area.x);
     const unsigned last = static_cast<unsigned>(x1 - area.x);
-    for (int y = y0; y <= y1; ++y) {
-        const unsigned row = static_cast<unsigned>(y - area.y);
-        std::uint16_t* at = &owner[row * static_cast<unsigned>(area.w) + first];
-        std::fill(at, at + (last - first + 1), current);
-        markDrawn(row, first, last);
+    const unsigned top = static_cast<unsigned>(y0 - area.y);
+    const unsigned bottom = static_cast<unsigned>(y1 - area.y);
+    const unsigned width = static_cast<unsigned>(area.w);
+    firstRow = std::min(firstRow, top);
+    endRow = std::max(endRow, bottom + 1);
+    std::uint16_t* at = &owner[top * width + first];
+    std::uint8_t* block = &drawnBlocks[top * blocksPerRow];
+    const unsigned firstBlock = first >> BLOCK_SHIFT;
+    const unsigned lastBlock = last >> BLOCK_SHIFT;
+    for (unsigned row = top; row <= bottom; ++row, at += width, block += blocksPerRow) {
+        for (unsigned k = 0; k <= last - first; ++k) at[k] = current;
+        for (unsigned b = firstBlock; b <= lastBlock; ++b) block[b] = 1;
     }
 }
 
@@ -225,6 +233,15 @@ void PixelCanvas::flush(SDL_Renderer* r) {
                 column = ((column >> BLOCK_SHIFT) + 1) << BLOCK_SHIFT;
                 continue;
             }
+            // Four clear pixels at a time.
+            if ((column & 3) == 0 && column + 4 <= width) {
+                std::uint64_t four = 0;
+                std::memcpy(&four, line + column, sizeof four);
+                if (four == 0) {
+                    column += 4;
+                    continue;
+                }
+            }
             const std::uint16_t colour = line[column];
             if (colour == 0) {
                 ++column;
@@ -243,7 +260,7 @@ void PixelCanvas::flush(SDL_Renderer* r) {
                     points[index].push_back({static_cast<float>(x + k), static_cast<float>(y)});
                 }
             }
-            std::fill(line + column, line + end, std::uint16_t{0});
+            for (unsigned k = column; k < end; ++k) line[k] = 0;
             column = end;
         }
         std::fill(block, block + blocksPerRow, std::uint8_t{0});

@@ -40,7 +40,7 @@ public:
     const SDL_Rect& drawnArea() const { return area; }
 
 private:
-    static constexpr unsigned BLOCK_SHIFT = 6; // rows are marked drawn in blocks of 64 pixels
+    static constexpr unsigned BLOCK_SHIFT = 4; // rows are marked drawn in blocks of 16 pixels
 
     void span(int x0, int y0, int x1, int y1); // the box of pixels, both corners included, cut to the area
     void discard();                            // clears the gathered pixels without drawing them

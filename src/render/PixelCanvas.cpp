@@ -126,7 +126,10 @@ void PixelCanvas::span(int x0, int y0, int x1, int y1) {
     const unsigned lastBlock = last >> BLOCK_SHIFT;
     for (unsigned row = top; row <= bottom; ++row, at += width, block += blocksPerRow) {
         for (unsigned k = 0; k <= last - first; ++k) at[k] = current;
-        for (unsigned b = firstBlock; b <= lastBlock; ++b) block[b] = 1;
+        // Most spans lie in one or two blocks: their marks are set without a loop.
+        block[firstBlock] = 1;
+        block[lastBlock] = 1;
+        for (unsigned b = firstBlock + 1; b < lastBlock; ++b) block[b] = 1;
     }
 }
 
@@ -229,8 +232,12 @@ void PixelCanvas::flush(SDL_Renderer* r) {
         std::uint16_t* line = &owner[row * width];
         unsigned column = 0;
         while (column < width) {
-            if (block[column >> BLOCK_SHIFT] == 0) {
-                column = ((column >> BLOCK_SHIFT) + 1) << BLOCK_SHIFT;
+            const unsigned b = column >> BLOCK_SHIFT;
+            if (block[b] == 0) {
+                // Eight unmarked blocks at a time (the row's marks have room for them).
+                std::uint64_t eight = 0;
+                if ((b & 7) == 0 && b + 8 <= blocksPerRow) std::memcpy(&eight, block + b, sizeof eight);
+                column = (b + ((b & 7) == 0 && b + 8 <= blocksPerRow && eight == 0 ? 8 : 1)) << BLOCK_SHIFT;
                 continue;
             }
             // Four clear pixels at a time.

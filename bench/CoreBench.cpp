@@ -14,6 +14,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -186,12 +187,31 @@ void BM_SaveMap(benchmark::State& state) {
     std::filesystem::remove(path.string() + ".tmp", ignored);
 }
 
+// Page faults of the process so far: memory the system hands out fresh is faulted in on first touch.
+long pageFaultsSoFar() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// A copy of the warmed world, as a trial edit makes it, and its destruction.
 void BM_CopyGame(benchmark::State& state) {
     const Game& g = warmed(static_cast<MapKind>(state.range(0)));
+    long faults = 0;
+    long long allocations = 0;
     for (auto _ : state) {
-        Game copy(g);
-        benchmark::DoNotOptimize(copy.tiles.data());
+        const long faultsBefore = pageFaultsSoFar();
+        const long long allocationsBefore = allocationsSoFar();
+        {
+            Game copy(g);
+            benchmark::DoNotOptimize(copy.tiles.data());
+        }
+        faults += pageFaultsSoFar() - faultsBefore;
+        allocations += allocationsSoFar() - allocationsBefore;
     }
+    state.counters["faults/copy"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
+    state.counters["allocs/copy"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 
 void BM_ConstructGame(benchmark::State& state) {
@@ -219,6 +239,7 @@ void BM_Heap(benchmark::State& state) {
     state.counters["heap_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
     state.counters["running_MB"] = static_cast<double>(runningBytes) / (1024.0 * 1024.0);
     state.counters["sizeof_Tile"] = static_cast<double>(sizeof(Tile));
+    state.counters["sizeof_Item"] = static_cast<double>(sizeof(Item));
 }
 
 void mapArgs(benchmark::internal::Benchmark* b) {

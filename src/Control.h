@@ -164,7 +164,8 @@ inline bool isArmTile(TileType t) {
 // Tiles carry sixteen of these and are copied wholesale (blueprints, undo, scratch worlds), so an empty queue
 // costs one null pointer and a copy of it allocates nothing. The entries live in one heap block behind a small
 // header (capacity, head, tail), contiguous from head to tail; popped slots at the front are reclaimed when the
-// queue runs empty or when a push needs room, so a queue that is filled and drained reuses its block.
+// queue runs empty or when a push needs room, so a queue that is filled and drained reuses its block. A copy of a
+// non-empty queue gets as much room as the original has, so a copied world does not grow its queues all over again.
 // SmallQueueInline<T> gives an entry type room for a few entries inside the queue itself (0 for none): the block
 // then lives there until it overflows, so such a queue allocates nothing while it stays that short, not even in a
 // copy or after a move.
@@ -188,7 +189,7 @@ public:
     }
     SmallQueue(const SmallQueue& other) {
         if (other.empty()) return;
-        block_ = takeBlock(other.size());
+        block_ = takeBlock(other.copyCapacity());
         for (const T& v : other) ::new (static_cast<void*>(slot(block_->tail++))) T(v);
     }
     SmallQueue(SmallQueue&& other) noexcept { takeFrom(other); }
@@ -196,9 +197,9 @@ public:
         if (this == &other) return *this;
         clear();
         if (other.empty()) return *this;
-        if (block_ == nullptr || block_->capacity < other.size()) {
+        if (block_ == nullptr || block_->capacity < other.copyCapacity()) {
             freeBlock();
-            block_ = takeBlock(other.size());
+            block_ = takeBlock(other.copyCapacity());
         }
         for (const T& v : other) ::new (static_cast<void*>(slot(block_->tail++))) T(v);
         return *this;
@@ -301,17 +302,20 @@ public:
     friend bool operator!=(const SmallQueue& a, const SmallQueue& b) { return !(a == b); }
 
 private:
+    // 32-bit counts keep the header of an inline block small; no queue comes near four billion entries.
     struct Header {
-        size_type capacity;
-        size_type head; // first live entry
-        size_type tail; // one past the last live entry
+        uint32_t capacity;
+        uint32_t head; // first live entry
+        uint32_t tail; // one past the last live entry
     };
     static constexpr size_type ENTRIES_OFFSET = (sizeof(Header) + alignof(T) - 1) / alignof(T) * alignof(T);
     static_assert(alignof(T) <= alignof(std::max_align_t), "SmallQueue entries need at most the default alignment");
 
     static Header* allocateBlock(size_type capacity) {
+        // Past the 32-bit counts the queue cannot grow, as if the memory had run out.
+        if (capacity > UINT32_MAX) throw std::bad_alloc();
         void* raw = ::operator new(ENTRIES_OFFSET + capacity * sizeof(T));
-        return ::new (raw) Header{capacity, 0, 0};
+        return ::new (raw) Header{static_cast<uint32_t>(capacity), 0, 0};
     }
     // Room for the header and INLINE entries inside the queue.
     static constexpr size_type BLOCK_ALIGN = alignof(Header) > alignof(T) ? alignof(Header) : alignof(T);
@@ -333,6 +337,12 @@ private:
                 return ::new (static_cast<void*>(inline_.bytes)) Header{INLINE, 0, 0};
         }
         return allocateBlock(capacity);
+    }
+    // Room a copy of this non-empty queue starts with: as much as this queue has, so that a copy of a running world
+    // grows no queue again that the original has grown already; the inline room when the entries fit there.
+    size_type copyCapacity() const {
+        if (INLINE > 0 && size() <= INLINE) return size();
+        return block_->capacity;
     }
     // Precondition: no block. A heap block changes hands; inline entries are moved into this queue's own room.
     void takeFrom(SmallQueue& other) noexcept {
@@ -463,8 +473,23 @@ bool validProducerLabel(const std::string& label);
 
 // ---------------------------------------------------------------------------------------------------------------
 // Tile: the whole state of one map cell, for every machine kind side by side. A plain value record.
+//
+// Every cell holds every machine's fields and the world is copied for each trial edit, so the record is laid out
+// without padding: the eight-byte values first, then the four-byte ones, then the flags, and last the members that
+// own memory (text, lists, queues), which are copied one by one. Within each part the fields go by machine.
 
 struct Tile {
+    // ---- Eight-byte values
+    // Producer identity
+    uint64_t producerNumber = 0;
+    uint64_t producerSerial = 0;
+    // Sensor camera: the cargo it last flashed for and the one it last saw
+    uint64_t sensorCameraFlashedSource = 0;
+    uint64_t sensorCameraFlashedSerial = 0;
+    uint64_t sensorCameraObservedSource = 0;
+    uint64_t sensorCameraObservedSerial = 0;
+
+    // ---- Four-byte values
     // Kind and facing
     TileType type = EMPTY;
     Dir dir = NONE;
@@ -474,14 +499,10 @@ struct Tile {
     int bridgePart = -1; // -1 none, 0 entry end, 1 middle (deck), 2 exit end
 
     // Distributor and mixer router settings (main cell)
-    bool nextBranch = false;
     int mixerMainWeight = 1;
     int mixerBranchWeight = 1;
     int mixerSchedule = 0;
     uint32_t distributorBranchMask = 0;
-    bool distributorSmart = false;
-    bool distributorSignalControlled = false;
-    bool distributorSignalHigh = false;
 
     // Belt
     int beltSpeed = 3;
@@ -498,24 +519,13 @@ struct Tile {
     uint32_t armCargoMask = ALL_CARGO_MASK;
     uint32_t armGrabMask = ALL_DIR_MASK;
     int armSignalPulses = 0;
-    bool armSignalContinuous = false;
-    bool armSignalHigh = false;
     int armReturnMode = 0;
-    bool armReturningHome = false;
     float armHomeAngle = 0.0f;
     float armAngle = 0.0f;
-
-    // Producer identity
-    uint64_t producerNumber = 0;
-    uint64_t producerSerial = 0;
-    std::string producerLabel;
 
     // Source and sink
     std::array<int, CARGO_COUNT> sourceCounts{};
     std::array<int, CARGO_COUNT> sinkCounts{};
-    std::vector<CargoId> deliveredIds;
-    bool sourceActive = false;
-    bool sinkActive = true;
 
     // Kiln and smelter input filters
     uint32_t ovenAcceptMask = (1u << LOG) | (1u << PLANKS);
@@ -525,61 +535,36 @@ struct Tile {
     int ovenLoad = 0;
     int ovenReady = 0;
     float ovenProgress = 0.0f;
-    SmallQueue<CargoType> ovenWaiting;
-    SmallQueue<CargoTrace> ovenWaitingIds;
-    SmallQueue<CargoTrace> ovenReadyIds;
 
     // Smelter
     int smelterLoad = 0;
     int smelterIngotCount = 0;
     int smelterCoalCount = 0;
     float smelterProgress = 0.0f;
-    SmallQueue<CargoType> smelterWaiting;
-    SmallQueue<CargoType> smelterReady;
-    SmallQueue<CargoTrace> smelterWaitingIds;
-    SmallQueue<CargoTrace> smelterReadyIds;
-    CargoTrace smelterFirstIngotId;
-    SmallQueue<CargoTrace> smelterCoalIds;
 
     // Storage and shop
     uint32_t storageAcceptMask = ALL_CARGO_MASK;
-    bool storageOutput = false;
     uint32_t shopAcceptMask = ALL_CARGO_MASK;
-    SmallQueue<CargoType> storageCargo;
-    SmallQueue<CargoTrace> storageIds;
 
     // Bottle filler
-    bool fillerAccept = true;
     int fillerLoad = 0;
     int fillerReady = 0;
     float fillerProgress = 0.0f;
     int fillerWaiting = 0;
-    SmallQueue<CargoTrace> fillerWaitingIds;
-    SmallQueue<CargoTrace> fillerReadyIds;
 
     // AC power (written by the power pass)
-    bool electricConnected = false;
     int electricNetwork = -1;
-    bool electricPowered = false;
 
     // Coal generator
     int generatorCoal = 0;
     float generatorBurn = 0.0f;
-    bool generatorEnabled = false;
-    bool generatorSupplying = false;
     int generatorLoadKW = 0;
-    SmallQueue<CargoTrace> generatorCoalIds;
 
     // Injection molder
     int injectionGranulate = 0;
     int injectionWater = 0;
     int injectionReady = 0;
     float injectionProgress = 0.0f;
-    bool injectionEnabled = false;
-    bool injectionPowered = false;
-    SmallQueue<CargoTrace> injectionGranulateIds;
-    SmallQueue<CargoTrace> injectionWaterIds;
-    SmallQueue<CargoTrace> injectionReadyIds;
 
     // Water source
     float waterTimer = 0.0f;
@@ -593,51 +578,127 @@ struct Tile {
     int sensorPriority = 0;
 
     // Signal and logic state
-    bool signalState = false;
-    std::array<bool, 2> logicInputs{};
-    bool logicSwitchOn = false;
-    bool logicButtonPressed = false;
     int stepperOutput = -1;
     int logicSeconds = 3;
     float logicElapsed = 0.0f;
     float logicPulse = 0.0f;
-    bool logicInputHigh = false;
-    bool logicRunning = false;
-    bool rsState = false;
     int counterValue = 0;
-    bool counterInputHigh = false;
     float counterPulse = 0.0f;
 
     // Sensor camera
-    bool sensorCameraEnabled = false;
-    bool sensorCameraPulse = false;
     int sensorCameraDirection = -1; // 0..7 from north clockwise; -1: from dir
     float sensorCameraFlash = 0.0f;
-    bool sensorCameraHasFlashedCargo = false;
     CargoType sensorCameraFlashedCargo = LOG;
-    uint64_t sensorCameraFlashedSource = 0;
-    uint64_t sensorCameraFlashedSerial = 0;
-    bool sensorCameraHasObservedCargo = false;
     CargoType sensorCameraObservedCargo = LOG;
-    uint64_t sensorCameraObservedSource = 0;
-    uint64_t sensorCameraObservedSerial = 0;
-    bool sensorCameraFlashMatched = false;
 
     // Ejector
-    bool ejectorEnabled = true;
     int ejectorSignalPulses = 0;
     float ejectorStrokeElapsed = -1.0f;
     float ejectorStrokeTravel = 0.6f;
     float ejectorPusherPosition = 0.5f;
-    bool ejectorHasPushedCargo = false;
-    CargoId ejectorPushedCargo;
 
     // 5 V network (written by the 5 V pass)
-    bool dcPowered = false;
-    bool dcRestoring = false;
     int dcNetwork = -1;
     int dcDemand = 0;
     int dcCapacity = 0;
+
+    // ---- Flags
+    // Distributor and mixer router
+    bool nextBranch = false;
+    bool distributorSmart = false;
+    bool distributorSignalControlled = false;
+    bool distributorSignalHigh = false;
+
+    // Arm
+    bool armSignalContinuous = false;
+    bool armSignalHigh = false;
+    bool armReturningHome = false;
+
+    // Source and sink
+    bool sourceActive = false;
+    bool sinkActive = true;
+
+    // Storage
+    bool storageOutput = false;
+
+    // Bottle filler
+    bool fillerAccept = true;
+
+    // AC power
+    bool electricConnected = false;
+    bool electricPowered = false;
+
+    // Coal generator
+    bool generatorEnabled = false;
+    bool generatorSupplying = false;
+
+    // Injection molder
+    bool injectionEnabled = false;
+    bool injectionPowered = false;
+
+    // Signal and logic state
+    bool signalState = false;
+    std::array<bool, 2> logicInputs{};
+    bool logicSwitchOn = false;
+    bool logicButtonPressed = false;
+    bool logicInputHigh = false;
+    bool logicRunning = false;
+    bool rsState = false;
+    bool counterInputHigh = false;
+
+    // Sensor camera
+    bool sensorCameraEnabled = false;
+    bool sensorCameraPulse = false;
+    bool sensorCameraHasFlashedCargo = false;
+    bool sensorCameraHasObservedCargo = false;
+    bool sensorCameraFlashMatched = false;
+
+    // Ejector
+    bool ejectorEnabled = true;
+    bool ejectorHasPushedCargo = false;
+
+    // 5 V network
+    bool dcPowered = false;
+    bool dcRestoring = false;
+
+    // ---- Members that own memory
+    // Producer identity
+    std::string producerLabel;
+
+    // Sink
+    std::vector<CargoId> deliveredIds;
+
+    // Charcoal kiln
+    SmallQueue<CargoType> ovenWaiting;
+    SmallQueue<CargoTrace> ovenWaitingIds;
+    SmallQueue<CargoTrace> ovenReadyIds;
+
+    // Smelter
+    SmallQueue<CargoType> smelterWaiting;
+    SmallQueue<CargoType> smelterReady;
+    SmallQueue<CargoTrace> smelterWaitingIds;
+    SmallQueue<CargoTrace> smelterReadyIds;
+    CargoTrace smelterFirstIngotId;
+    SmallQueue<CargoTrace> smelterCoalIds;
+
+    // Storage
+    SmallQueue<CargoType> storageCargo;
+    SmallQueue<CargoTrace> storageIds;
+
+    // Bottle filler
+    SmallQueue<CargoTrace> fillerWaitingIds;
+    SmallQueue<CargoTrace> fillerReadyIds;
+
+    // Coal generator
+    SmallQueue<CargoTrace> generatorCoalIds;
+
+    // Injection molder
+    SmallQueue<CargoTrace> injectionGranulateIds;
+    SmallQueue<CargoTrace> injectionWaterIds;
+    SmallQueue<CargoTrace> injectionReadyIds;
+
+    // Ejector
+    CargoId ejectorPushedCargo;
 };
 
 // The identity for a product the tile has just made: empty when the tile has no producer number, otherwise the
@@ -680,13 +741,11 @@ struct Item {
     float visualDelay = 0.0f;
     float visualX = 0.0f;
     float visualY = 0.0f;
-    SmallQueue<VisualWaypoint> visualPath;
-    bool hiddenUntilBelt = false;
     int firstBeltX = -1;
+    SmallQueue<VisualWaypoint> visualPath;
     int firstBeltY = -1;
     int beltCredit = 0;
     int tunnelSteps = 0;
-    bool armAnimating = false;
     int armPhase = 0;
     float armTurn = 0.0f;
     float armPause = 0.0f;
@@ -694,6 +753,9 @@ struct Item {
     int ejectorOwner = -1;
     int ejectorPhase = 0;
     int ejectorCheckedTile = -1;
+    // The flags last: no padding between the fields.
+    bool hiddenUntilBelt = false;
+    bool armAnimating = false;
 
     Item(int x, int y, Dir dir, CargoType cargo);
 

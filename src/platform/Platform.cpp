@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,4 +95,14 @@ std::filesystem::path pathFromUtf8(const std::string& text) {
 std::string pathToUtf8(const std::filesystem::path& path) {
     std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
+}
+
+bool configureProgramHeap() {
+#if defined(__GLIBC__)
+    constexpr int MMAP_THRESHOLD_BYTES = 32 << 20; // the largest glibc accepts
+    constexpr int TRIM_THRESHOLD_BYTES = 64 << 20;
+    return mallopt(M_MMAP_THRESHOLD, MMAP_THRESHOLD_BYTES) == 1 && mallopt(M_TRIM_THRESHOLD, TRIM_THRESHOLD_BYTES) == 1;
+#else
+    return false;
+#endif
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Operating-system services the game needs beyond the standard library: the program's own
-// location, durable atomic file replacement and opening files by UTF-8 path.
+// location, durable atomic file replacement, opening files by UTF-8 path and the heap settings.
 
 #include <cstdint>
 #include <cstdio>
@@ -35,3 +35,11 @@ FILE* reopenFile(const std::filesystem::path& path, const char* mode, FILE* stre
 // The path for UTF-8 text, and the UTF-8 text of a path.
 std::filesystem::path pathFromUtf8(const std::string& text);
 std::string pathToUtf8(const std::filesystem::path& path);
+
+// Heap settings of the whole process, made once at the start of main (the program and the benchmarks alike). A
+// world holds about 8 MB in a few large blocks (the two tile layers, the items) and the editing commands copy it
+// for every trial edit; by default those blocks are mapped fresh from the system for every copy and returned on
+// free, so each copy page-faults on all of its memory and costs several times the copying itself. Here blocks of
+// up to 32 MiB come from the heap and up to 64 MiB of freed heap stay with the process for the next copy. False
+// when the allocator refuses a setting (or is not glibc's); the defaults then stay.
+bool configureProgramHeap();

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <new>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,3 +109,40 @@ TEST_F(PlatformTest, ReopenStreamOntoFile) {
 }
 
 } // namespace
+
+namespace {
+
+long pageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// Page faults of allocating the two tile layers of a world copy, writing every byte and freeing them again.
+long faultsOfFreshLayers(std::size_t bytes) {
+    const long before = pageFaults();
+    void* ground = ::operator new(bytes);
+    void* deck = ::operator new(bytes);
+    std::memset(ground, 1, bytes);
+    std::memset(deck, 1, bytes);
+    asm volatile("" : : "r"(ground), "r"(deck) : "memory");
+    ::operator delete(deck);
+    ::operator delete(ground);
+    return pageFaults() - before;
+}
+
+} // namespace
+
+// With the program's heap settings the freed layers of a world copy stay with the process: the next copy's are not
+// faulted in again page by page (by default they go back to the system on free, a thousand faults per layer).
+TEST(ProgramHeapTest, FreedWorldSizedBlocksAreReused) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps its own heap";
+#else
+    ASSERT_TRUE(configureProgramHeap());
+    constexpr std::size_t BYTES = 4u << 20;
+    constexpr long PAGES = static_cast<long>(2 * BYTES / 4096);
+    faultsOfFreshLayers(BYTES); // the first copy's layers may have to come from the system
+    for (int copy = 0; copy < 3; ++copy) EXPECT_LT(faultsOfFreshLayers(BYTES), PAGES / 16) << copy;
+#endif
+}

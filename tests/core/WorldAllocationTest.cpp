@@ -176,4 +176,43 @@ TEST(WorldAllocation, ShortWaypointPathsLiveInTheItem) {
     EXPECT_EQ(count.stop(), 0);
 }
 
+// A copy of a queue that has grown keeps its room, inline or on the heap: the copy of a running world grows no
+// queue that the original has grown already. An empty queue still copies to nothing.
+TEST(WorldAllocation, CopiesOfGrownQueuesKeepTheirRoom) {
+    SmallQueue<CargoTrace> traces;
+    SmallQueue<CargoType> kinds;
+    for (int i = 0; i < 16; ++i) {
+        traces.push_back(CargoTrace());
+        kinds.push_back(COAL);
+    }
+    while (traces.size() > 1) traces.pop_front();
+    while (kinds.size() > 1) kinds.pop_front();
+    Item item(3, 4, E, LOG);
+    for (int w = 0; w < 8; ++w) item.visualPath.push_back({w, 4, 1.7f, E, false});
+    while (item.visualPath.size() > 2) item.visualPath.pop_front();
+    SmallQueue<CargoTrace> assigned;
+    assigned.push_back(CargoTrace()); // a block too small for the grown room, replaced by the assignment
+    long copies = 0;
+    {
+        AllocationCount count;
+        SmallQueue<CargoTrace> tracesCopy = traces;
+        SmallQueue<CargoType> kindsCopy = kinds;
+        assigned = traces;
+        Item itemCopy = item;
+        copies = count.stop();
+        AllocationCount refill;
+        for (int i = 1; i < 16; ++i) {
+            tracesCopy.push_back(CargoTrace());
+            kindsCopy.push_back(COAL);
+            assigned.push_back(CargoTrace());
+        }
+        for (int w = 2; w < 4; ++w) itemCopy.visualPath.push_back({w, 4, 1.7f, E, false});
+        EXPECT_EQ(refill.stop(), 0);
+        keep(tracesCopy);
+        keep(kindsCopy);
+        keep(itemCopy);
+    }
+    EXPECT_EQ(copies, 3); // the two heap queues and the reassigned one; the short path lives in the item copy
+}
+
 } // namespace

@@ -710,6 +710,9 @@ public:
         static constexpr uint8_t NEAR_DISTRIBUTOR = 2;
         static constexpr uint8_t NEAR_MIXER = 4;
         static constexpr uint8_t NEAR_EJECTOR = 8; // an ejector faces the cell
+        // The step asks the waypoint index about this cell: an arm's landing cell (every cell NEAR_ARM marks lies
+        // an arm's reach from it) or a merge (two or more feeders).
+        static constexpr uint8_t WAYPOINTS_ASKED = 16;
         // Per ground cell, the tile fields the step reads most, packed so that a step over a full map stays in
         // the cache; rebuilt at the start of every move unless held (the moves change none of them).
         struct CellInfo {
@@ -775,7 +778,8 @@ public:
         void prepare(std::size_t count);
         // Builds the drawn-position index once per planning.
         void buildVisualIndex(const std::vector<Item>& items);
-        // Builds the waypoint index once per planning.
+        // Builds the waypoint index once per planning. With the step's table (cellsValid, not the plain step) it
+        // lists only the cells marked WAYPOINTS_ASKED, the only ones the step looks up.
         void buildWaypointIndex(const std::vector<Item>& items);
     };
     mutable TransportScratch transportScratch;
@@ -821,6 +825,13 @@ public:
             int item = 0;
         };
         std::vector<Candidate> candidates;
+        // The pieces of the route walks from a slide attempt's probes to its candidates past their first piece.
+        struct WalkStep {
+            float len = 0.0f;   // the segment's length
+            float along = 0.0f; // t * len of the nearest point, for a segment that passes near the candidate
+            uint8_t kind = 0;   // 0 shorter than the least segment, 1 clear of the candidate, 2 near it
+        };
+        std::vector<WalkStep> walkSteps;
         // The legs of one slide attempt's probes, from the drawn position to the first waypoint and from each
         // waypoint to the next: the step towards the waypoint, its length, the facing after the turn, and whether
         // the probe arrives at once.

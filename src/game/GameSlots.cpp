@@ -245,6 +245,8 @@ void Game::TransportScratch::buildWaypointIndex(const std::vector<Item>& list) {
     waypointItem.clear();
     waypointFromX.clear();
     waypointFromY.clear();
+    // Entries on cells the step never looks up change no answer: leave them out when the table says which those are.
+    const bool askedOnly = cellsValid && !plainStep;
     for (std::size_t k = list.size(); k-- > 0;) {
         const Item& item = list[k];
         const auto& path = item.visualPath;
@@ -252,6 +254,7 @@ void Game::TransportScratch::buildWaypointIndex(const std::vector<Item>& list) {
             const int x = path[w].x;
             const int y = path[w].y;
             if (x < 0 || x >= GRID_W || y < 0 || y >= GRID_H) continue;
+            if (askedOnly && (nearMachines[static_cast<std::size_t>(y * GRID_W + x)] & WAYPOINTS_ASKED) == 0) continue;
             bool seen = false;
             for (std::size_t e = 0; e < w && !seen; ++e) seen = path[e].x == x && path[e].y == y;
             if (seen) continue; // only an item's first waypoint on a cell counts

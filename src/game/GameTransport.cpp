@@ -20,6 +20,7 @@ constexpr uint8_t NEAR_ARM = Game::TransportScratch::NEAR_ARM;
 constexpr uint8_t NEAR_DISTRIBUTOR = Game::TransportScratch::NEAR_DISTRIBUTOR;
 constexpr uint8_t NEAR_MIXER = Game::TransportScratch::NEAR_MIXER;
 constexpr uint8_t NEAR_EJECTOR = Game::TransportScratch::NEAR_EJECTOR;
+constexpr uint8_t WAYPOINTS_ASKED = Game::TransportScratch::WAYPOINTS_ASKED;
 constexpr Dir SIDES_EWNS[4] = {E, W, N, S};
 constexpr Dir SIDES_NESW[4] = {N, E, S, W};
 
@@ -149,6 +150,7 @@ public:
           count(static_cast<int>(game.items.size())) {}
 
     void buildCells();
+    void refreshPower();
     void gatherItems(bool refill);
     void plan(int i, bool secondPass);
     void planAll();
@@ -429,13 +431,14 @@ void TransportStep::buildCells() {
             c.mergePriority = static_cast<uint8_t>(t.mergePriority);
             c.bridgePart = static_cast<int8_t>(t.bridgePart);
             c.beltSpeed = static_cast<int16_t>(t.beltSpeed);
-            c.powered = !isPoweredTransport(t.type) || g.transportPowered(x, y);
+            c.powered = !isPoweredTransport(t.type) || t.electricPowered; // Game::transportPowered
             c.feeders = 0;
             switch (t.type) {
             case ARM:
             case LONG_ARM: {
                 const int reach = armRules(t.type).reach();
-                for (Dir d : SIDES_NESW) mark(x - reach * vx(d), y - reach * vy(d), NEAR_ARM);
+                // Each such cell is also a landing cell of the arm, which landingClear asks the waypoint index about.
+                for (Dir d : SIDES_NESW) mark(x - reach * vx(d), y - reach * vy(d), NEAR_ARM | WAYPOINTS_ASKED);
                 break;
             }
             case DISTRIBUTOR_IN:
@@ -462,11 +465,26 @@ void TransportStep::buildCells() {
             const Dir dir = dirAt(x, y);
             const int tx = x + vx(dir);
             const int ty = y + vy(dir);
-            if ((tx != x || ty != y) && inside(tx, ty)) ++s.cells[static_cast<std::size_t>(ty * GRID_W + tx)].feeders;
+            if ((tx == x && ty == y) || !inside(tx, ty)) continue;
+            const auto target = static_cast<std::size_t>(ty * GRID_W + tx);
+            // A merge: mergeWait asks the waypoint index about it.
+            if (++s.cells[target].feeders > 1) s.nearMachines[target] |= WAYPOINTS_ASKED;
         }
     }
     s.cellsValid = true;
-    if (s.holdCells) s.layoutCurrent = true;
+    if (s.holdCells || g.heldCells.hold) s.layoutCurrent = true;
+}
+
+// The table of a later move in the same tick: no pass of a tick turns, places or removes a tile or changes a belt's
+// speed, so everything but the power of the cells still stands as the first move built it. Power is set by the
+// power and signal passes between the moves; only the kinds that need it can have lost or gained it.
+void TransportStep::refreshPower() {
+    for (int index = 0; index < GRID_CELLS; ++index) {
+        CellInfo& c = s.cells[static_cast<std::size_t>(index)];
+        if (isPoweredTransport(static_cast<TileType>(c.type)))
+            c.powered = g.tiles[static_cast<std::size_t>(index)].electricPowered;
+    }
+    s.cellsValid = true;
 }
 
 // One pass over the items: the credit refill (first move of a period, before anything reads a credit), the
@@ -699,6 +717,9 @@ void TransportStep::planAll() {
     std::fill(s.direction.begin(), s.direction.end(), NONE);
     std::fill(s.ejecting.begin(), s.ejecting.end(), 0);
     for (const int i : s.movers) plan(i, false);
+    // Without distributor items the second pass plans nothing: the alternatives would equal the first plan, and
+    // only the distributor movers' alternatives are ever read.
+    if (s.distributorMovers.empty()) return;
     s.alternateDestination = s.destination;
     s.alternateX = s.targetX;
     s.alternateY = s.targetY;
@@ -843,7 +864,8 @@ void TransportStep::select() {
         std::fill(s.state.begin(), s.state.end(), 0);
         for (const int i : s.movers) canMove(i);
         bool changed = false;
-        for (const int i : s.movers) {
+        // Only items that started on a DISTRIBUTOR_IN have an alternative: the distributor movers, in index order.
+        for (const int i : s.distributorMovers) {
             const auto k = static_cast<std::size_t>(i);
             if (s.triedAlternative[k] || s.state[k] == 2) continue;
             const int alternative = s.alternateDestination[k];
@@ -1095,7 +1117,13 @@ void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
     TransportScratch& s = transportScratch;
     s.prepare(items.size());
     TransportStep step(*this, fastOnly, storageBirthIndex);
-    if (!(s.holdCells && s.reuseHeldCells && s.cellsValid)) step.buildCells();
+    if (!(s.holdCells && s.reuseHeldCells && s.cellsValid)) {
+        if (s.layoutCurrent && s.reuseHeldCells && !s.plainStep) {
+            step.refreshPower();
+        } else {
+            step.buildCells();
+        }
+    }
     s.planning = true;
     step.gatherItems(paced && !fastOnly);
     step.planAll();

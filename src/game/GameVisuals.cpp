@@ -161,6 +161,9 @@ public:
         }
         s.remaining.assign(n, slice);
         for (std::size_t i = 0; i < n; ++i) {
+            // Indexed, an item without waypoints is never tried (paths only shrink within a slice), so its time
+            // is never read: the power test is left out for it.
+            if (Indexed && items[i].visualPath.empty()) continue;
             if (g.cargoPowerBlocked(items[i])) s.remaining[i] = 0.0f;
         }
         if constexpr (Indexed) buildIndex();
@@ -272,6 +275,7 @@ private:
         s.waiterHead.assign(n, -1);
         s.waiters.clear();
         reservationWaiters = -1;
+        if (s.walkSteps.capacity() < 256) s.walkSteps.reserve(256); // room for the replayed walks of a try
     }
 
     float packedLift(float vx, float vy, Dir facing) const {
@@ -353,6 +357,21 @@ private:
         return count;
     }
 
+    // One straight piece of Game::routeDistance's walk, from (curX, curY) to (qx, qy), looking for (toX, toY): its
+    // length, and for a piece that is not too short the parameter t of the point nearest the target.
+    enum RoutePiece : uint8_t { SHORT_PIECE = 0, CLEAR_PIECE = 1, NEAR_PIECE = 2 };
+    static RoutePiece routePiece(float curX, float curY, float qx, float qy, float toX, float toY, float& len,
+                                 float& t) {
+        const float sx = qx - curX;
+        const float sy = qy - curY;
+        len = std::sqrt(sx * sx + sy * sy);
+        if (len < ROUTE_MIN_SEGMENT) return SHORT_PIECE;
+        t = std::clamp(((toX - curX) * sx + (toY - curY) * sy) / (len * len), 0.0f, 1.0f);
+        const float nx = curX + t * sx - toX;
+        const float ny = curY + t * sy - toY;
+        return nx * nx + ny * ny < ROUTE_NEAR_SQUARED ? NEAR_PIECE : CLEAR_PIECE;
+    }
+
     // Game::routeDistance with the route cells after the waypoints taken from the record of item owner (the
     // item itself or the item a probe was made from).
     float routeDistance(const Item::VisualWaypoint* next, const Item::VisualWaypoint* end, float fromX, float fromY,
@@ -362,18 +381,15 @@ private:
         float travelled = 0.0f;
         float result = -1.0f;
         const auto segment = [&](float qx, float qy) {
-            const float sx = qx - curX;
-            const float sy = qy - curY;
-            const float len = std::sqrt(sx * sx + sy * sy);
-            if (len < ROUTE_MIN_SEGMENT) {
+            float len = 0.0f;
+            float t = 0.0f;
+            const RoutePiece piece = routePiece(curX, curY, qx, qy, toX, toY, len, t);
+            if (piece == SHORT_PIECE) {
                 curX = qx;
                 curY = qy;
                 return false;
             }
-            const float t = std::clamp(((toX - curX) * sx + (toY - curY) * sy) / (len * len), 0.0f, 1.0f);
-            const float nx = curX + t * sx - toX;
-            const float ny = curY + t * sy - toY;
-            if (nx * nx + ny * ny < ROUTE_NEAR_SQUARED) {
+            if (piece == NEAR_PIECE) {
                 const float along = travelled + t * len;
                 if (along <= ROUTE_LIMIT) {
                     result = along;
@@ -398,6 +414,89 @@ private:
         for (int k = 0; k < count; ++k) {
             if (travelled > ROUTE_LIMIT) return -1.0f;
             if (segment(static_cast<float>(tail[2 * k]), static_cast<float>(tail[2 * k + 1]))) return result;
+        }
+        return -1.0f;
+    }
+
+    // routeDistance from a probe of the running try of item i to candidate k (below MAX_REPLAYED). Every probe
+    // heading for the same waypoint walks the same points after its first piece (the waypoints left up to
+    // probeEnd, then i's route cells), and the pieces between them depend on those points and the candidate only:
+    // they are worked out once per candidate and waypoint and replayed, with travelled summed as the walk sums it
+    // (the same float operations on the same values, in the same order). The replay stops at the first piece that
+    // passes near the candidate, where the walk ends or, past the limit, goes on from that piece's start along a
+    // different piece: then (and when the first piece is near and past the limit) the walk runs in full. Each
+    // candidate keeps the pieces of the last waypoint it was walked for; most probes of a try head for the same.
+    [[gnu::always_inline]] float probeRouteTo(std::size_t i, const ProbeView& probe, std::size_t k) {
+        const std::size_t j = static_cast<std::size_t>(s.candidates[k].item);
+        const float toX = s.drawnX[j];
+        const float toY = s.drawnY[j];
+        const int* tail = tryTail;
+        const int tailCount = tryTailCount;
+        float qx = 0.0f;
+        float qy = 0.0f;
+        if (probe.next != probe.end) {
+            qx = static_cast<float>(probe.next->x);
+            qy = static_cast<float>(probe.next->y);
+        } else if (tailCount > 0) {
+            qx = static_cast<float>(tail[0]);
+            qy = static_cast<float>(tail[1]);
+        } else {
+            return -1.0f;
+        }
+        float travelled = 0.0f;
+        float len = 0.0f;
+        float t = 0.0f;
+        const RoutePiece first = routePiece(probe.x, probe.y, qx, qy, toX, toY, len, t);
+        if (first == NEAR_PIECE) {
+            const float along = travelled + t * len;
+            if (along <= ROUTE_LIMIT) return along;
+            return routeDistance(probe.next, probe.end, probe.x, probe.y, i, toX, toY);
+        }
+        if (first == CLEAR_PIECE) travelled += len;
+
+        const int leg = static_cast<int>(probe.next - tryPath);
+        const uint64_t bit = uint64_t{1} << k;
+        if ((walkKnown & bit) == 0 || walkLeg[k] != leg) {
+            walkKnown |= bit;
+            walkLeg[k] = leg;
+            walkFirst[k] = static_cast<int>(s.walkSteps.size());
+            float curX = qx;
+            float curY = qy;
+            const auto piece = [&](float px, float py) {
+                Scratch::WalkStep step;
+                float stepLen = 0.0f;
+                float stepT = 0.0f;
+                step.kind = routePiece(curX, curY, px, py, toX, toY, stepLen, stepT);
+                step.len = stepLen;
+                if (step.kind == NEAR_PIECE) step.along = stepT * stepLen;
+                s.walkSteps.push_back(step);
+                curX = px;
+                curY = py;
+                return step.kind == NEAR_PIECE;
+            };
+            bool near = false;
+            int fromTail = 0;
+            if (probe.next != probe.end) {
+                for (const Item::VisualWaypoint* w = probe.next + 1; w != probe.end && !near; ++w)
+                    near = piece(static_cast<float>(w->x), static_cast<float>(w->y));
+            } else {
+                fromTail = 1;
+            }
+            for (int m = fromTail; m < tailCount && !near; ++m)
+                near = piece(static_cast<float>(tail[2 * m]), static_cast<float>(tail[2 * m + 1]));
+            walkCount[k] = static_cast<int>(s.walkSteps.size()) - walkFirst[k];
+        }
+        const Scratch::WalkStep* step = s.walkSteps.data() + walkFirst[k];
+        const Scratch::WalkStep* stepEnd = step + walkCount[k];
+        for (; step != stepEnd; ++step) {
+            if (travelled > ROUTE_LIMIT) return -1.0f;
+            if (step->kind == SHORT_PIECE) continue;
+            if (step->kind == NEAR_PIECE) {
+                const float along = travelled + step->along;
+                if (along <= ROUTE_LIMIT) return along;
+                return routeDistance(probe.next, probe.end, probe.x, probe.y, i, toX, toY);
+            }
+            travelled += step->len;
         }
         return -1.0f;
     }
@@ -448,13 +547,26 @@ private:
         return s.routeBoxState[j] == 1 && missesBox(box, x, y);
     }
 
-    // Game::followsOnRoute of the probe of item i and item j. A point far from a route is not on it: those walks
-    // are left out.
-    bool probeFollows(std::size_t i, const ProbeView& probe, std::size_t j) {
+    // Game::followsOnRoute of the probe of item i and item j (candidate k of the running try, or -1). A point far
+    // from a route is not on it: those walks are left out.
+    [[gnu::always_inline]] bool probeFollows(std::size_t i, const ProbeView& probe, std::size_t j, int k = -1) {
         const Item& other = g.items[j];
         const float ox = s.drawnX[j];
         const float oy = s.drawnY[j];
-        if (!probeBoxKnown) {
+        // The probe's box holds the try's route box, so a candidate not clear of that box is not clear of the
+        // probe's either (the widened edges move outwards with the box, float subtraction being monotone): its
+        // walk is not left out for any probe.
+        const bool replayed = k >= 0 && k < MAX_REPLAYED;
+        bool nearRoute = false;
+        if (replayed) {
+            const uint64_t bit = uint64_t{1} << k;
+            if ((routeKnown & bit) == 0) {
+                routeKnown |= bit;
+                if (!missesBox(probeRouteBox, ox, oy)) routeNear |= bit;
+            }
+            nearRoute = (routeNear & bit) != 0;
+        }
+        if (!nearRoute && !probeBoxKnown) {
             probeBoxKnown = true;
             probeBoxUsable = probeBoxUsableForTry && insideRouteRange(probe.x) && insideRouteRange(probe.y);
             probeBox[0] = std::min(probeRouteBox[0], probe.x);
@@ -462,8 +574,9 @@ private:
             probeBox[2] = std::max(probeRouteBox[2], probe.x);
             probeBox[3] = std::max(probeRouteBox[3], probe.y);
         }
-        if (!(probeBoxUsable && missesBox(probeBox, ox, oy)) &&
-            routeDistance(probe.next, probe.end, probe.x, probe.y, i, ox, oy) >= FOLLOW_DISTANCE) {
+        if ((nearRoute || !(probeBoxUsable && missesBox(probeBox, ox, oy))) &&
+            (replayed ? probeRouteTo(i, probe, static_cast<std::size_t>(k))
+                      : routeDistance(probe.next, probe.end, probe.x, probe.y, i, ox, oy)) >= FOLLOW_DISTANCE) {
             return true;
         }
         return !routeMisses(j, probe.x, probe.y) && routeDistance(other.visualPath.begin(), other.visualPath.end(), ox,
@@ -531,7 +644,7 @@ private:
     // the try's legs when the probe stands at its start (it arrived at the waypoint before, or it is the first
     // leg); a probe that moved part of a leg and goes on towards the same waypoint works that leg out afresh.
     ProbeView advancedProbe(const Item& item, float dt) const {
-        ProbeView p{item.visualX, item.visualY, item.visualFacing, item.visualPath.begin(), probeEnd};
+        ProbeView p{item.visualX, item.visualY, item.visualFacing, tryPath, probeEnd};
         bool atLegStart = true;
         const auto arrive = [&p, &atLegStart](const Item::VisualWaypoint& w) {
             p.x = static_cast<float>(w.x);
@@ -542,9 +655,8 @@ private:
         };
         while (dt > 0.0f && p.next != p.end) {
             const Item::VisualWaypoint& w = *p.next;
-            const Scratch::ProbeLeg leg = atLegStart
-                                              ? s.probeLegs[static_cast<std::size_t>(p.next - item.visualPath.begin())]
-                                              : probeLeg(p.x, p.y, p.facing, w);
+            const Scratch::ProbeLeg leg =
+                atLegStart ? s.probeLegs[static_cast<std::size_t>(p.next - tryPath)] : probeLeg(p.x, p.y, p.facing, w);
             const float dx = leg.dx;
             const float dy = leg.dy;
             const float d = leg.d;
@@ -914,11 +1026,12 @@ private:
         // within the one the try's cells were found from needs no cells of its own.
         // The candidates also keep only items strictly inside keepBox, so a probe whose box reaches beyond it
         // walks its own cells.
+        // (keepBox holds gatherBox, so a box within gatherBox is within keepBox.)
         const bool fromCandidates =
-            gathered && bx0 >= keepBox[0] && by0 >= keepBox[1] && bx1 <= keepBox[2] && by1 <= keepBox[3] &&
-            ((bx0 >= gatherBox[0] && by0 >= gatherBox[1] && bx1 <= gatherBox[2] && by1 <= gatherBox[3]) ||
-             (clampX(nearestCell(bx0)) >= gatherX0 && clampX(nearestCell(bx1)) <= gatherX1 &&
-              clampY(nearestCell(by0)) >= gatherY0 && clampY(nearestCell(by1 + DECK_LIFT)) <= gatherY1));
+            gathered && ((bx0 >= gatherBox[0] && by0 >= gatherBox[1] && bx1 <= gatherBox[2] && by1 <= gatherBox[3]) ||
+                         (bx0 >= keepBox[0] && by0 >= keepBox[1] && bx1 <= keepBox[2] && by1 <= keepBox[3] &&
+                          clampX(nearestCell(bx0)) >= gatherX0 && clampX(nearestCell(bx1)) <= gatherX1 &&
+                          clampY(nearestCell(by0)) >= gatherY0 && clampY(nearestCell(by1 + DECK_LIFT)) <= gatherY1));
         if (fromCandidates) {
             if (!s.reservations.empty()) {
                 // Likewise the reservation cells, which grow with the probe's position (the try's come from the
@@ -944,14 +1057,17 @@ private:
             // same items as the walk would. The steps are those of blocks(), with the overlap before the move
             // taken from the candidate.
             probeBoxKnown = false;
-            for (const Scratch::Candidate& c : s.candidates) {
+            const Scratch::Candidate* candidates = s.candidates.data(); // not changed while the probe runs
+            const std::size_t candidateCount = s.candidates.size();
+            for (std::size_t k = 0; k < candidateCount; ++k) {
+                const Scratch::Candidate& c = candidates[k];
                 if (!(c.x > bx0 && c.x < bx1 && c.y > by0 && c.y < by1)) continue;
                 const float after = Game::overlapArea(px, py, c.x, c.y);
                 if (after <= TOUCH_OVERLAP) continue;
                 if (c.before - OVERLAP_MARGIN > after) continue;
                 const float dot = (px - cx) * (cx - c.x) + (py - cy) * (cy - c.y);
                 if (!(dot <= 0.0f || after > c.before + OVERLAP_MARGIN)) continue;
-                if (!probeFollows(i, probe, static_cast<std::size_t>(c.item))) return c.item;
+                if (!probeFollows(i, probe, static_cast<std::size_t>(c.item), static_cast<int>(k))) return c.item;
             }
             return NO_HIT;
         }
@@ -1016,25 +1132,52 @@ private:
         keepBox[1] = gatherBox[1] - KEEP_MARGIN;
         keepBox[2] = gatherBox[2] + KEEP_MARGIN;
         keepBox[3] = gatherBox[3] + KEEP_MARGIN;
-        s.candidates.clear();
         bool bridge = false;
         for (int ty = gatherY0; ty <= gatherY1; ++ty) {
             for (int tx = gatherX0; tx <= gatherX1; ++tx) {
+                if (s.bridgeCells[static_cast<std::size_t>(ty * GRID_W + tx)] != 0) bridge = true;
+            }
+        }
+        // A probe's deck is the bridge cell nearest its unlifted position, which lies inside the walked cells.
+        tryNearBridge = bridge;
+        // Straight tries. When the item's drawn x equals the x of every waypoint its probes copy, every probe is
+        // drawn at exactly that x: a leg towards such a waypoint steps by dx * step / d with dx zero, which adds
+        // zero, and a waypoint reached puts the probe on its x. Every probe's box then spans (cx - 1, cx + 1)
+        // across x, and an item not strictly inside that span fails the first test of every probe's candidate
+        // loop: leaving it out changes no answer and, the others keeping their order, no witness. The same holds
+        // for y when no probe can stand on a bridge cell (no lift, neither for the probes nor for the item, whose
+        // cell is among the walked ones).
+        bool straightX = true;
+        bool straightY = !bridge;
+        for (const Item::VisualWaypoint* w = item.visualPath.begin(); w != probeEnd; ++w) {
+            if (!(static_cast<float>(w->x) == item.visualX)) straightX = false;
+            if (!(static_cast<float>(w->y) == item.visualY)) straightY = false;
+        }
+        const float cx = s.drawnX[i];
+        const float spanX0 = straightX ? cx - 1.0f : keepBox[0];
+        const float spanX1 = straightX ? cx + 1.0f : keepBox[2];
+        const float spanY0 = straightY ? cy - 1.0f : keepBox[1];
+        const float spanY1 = straightY ? cy + 1.0f : keepBox[3];
+        s.candidates.clear();
+        for (int ty = gatherY0; ty <= gatherY1; ++ty) {
+            for (int tx = gatherX0; tx <= gatherX1; ++tx) {
                 const int cell = ty * GRID_W + tx;
-                if (s.bridgeCells[static_cast<std::size_t>(cell)] != 0) bridge = true;
                 for (int j = s.cellHead[cell]; j >= 0; j = s.nextInCell[j]) {
                     const std::size_t o = static_cast<std::size_t>(j);
                     const float ox = s.drawnX[o];
                     const float oy = s.liftedY[o];
                     if (!(ox > keepBox[0] && ox < keepBox[2] && oy > keepBox[1] && oy < keepBox[3])) continue;
+                    if (!(ox > spanX0 && ox < spanX1 && oy > spanY0 && oy < spanY1)) continue;
                     if (exempt(i, o)) continue;
                     s.candidates.push_back(
                         {s.drawnX[o], s.liftedY[o], Game::overlapArea(item.visualX, cy, s.drawnX[o], s.liftedY[o]), j});
                 }
             }
         }
-        // A probe's deck is the bridge cell nearest its unlifted position, which lies inside the walked cells.
-        tryNearBridge = bridge;
+        walkKnown = 0;
+        routeKnown = 0;
+        routeNear = 0;
+        s.walkSteps.clear();
         s.reservationCandidates.clear();
         if (!s.reservations.empty()) {
             int rx0 = 0;
@@ -1099,6 +1242,8 @@ private:
         }
         if (item.visualPath.empty()) return progress;
         if constexpr (Indexed) {
+            tryPath = item.visualPath.begin();
+            tryTailCount = routeTail(i, tryTail);
             probeEnd = probePathEnd(item);
             prepareLegs(item);
             fullProbe = advancedProbe(item, left);
@@ -1176,7 +1321,10 @@ private:
     Game::MotionScratch& s;
     float slice;
     const Item::VisualWaypoint* probeEnd = nullptr; // waypoints of the running try's probes (indexed)
-    ProbeView fullProbe;                            // the running try's probe advanced by all its time (indexed)
+    const Item::VisualWaypoint* tryPath = nullptr;  // the first waypoint of the running try's item (indexed)
+    const int* tryTail = nullptr;                   // its route cells after its waypoints
+    int tryTailCount = 0;
+    ProbeView fullProbe; // the running try's probe advanced by all its time (indexed)
     // The running try (indexed): its witnesses, whether s.candidates and s.reservationCandidates hold its
     // candidates and from which cells, whether a probe may stand on a bridge cell, and the box around its
     // probes' routes.
@@ -1197,6 +1345,15 @@ private:
     bool tryNearBridge = true;
     bool probeBoxUsableForTry = false;
     float probeRouteBox[4] = {};
+    // Per candidate of the running try (the first MAX_REPLAYED): whether its distance from the probes' route box
+    // is known and whether it is near the box, and the replayed pieces of its route walk (see probeRouteTo).
+    static constexpr int MAX_REPLAYED = 64;
+    uint64_t routeKnown = 0;
+    uint64_t routeNear = 0;
+    uint64_t walkKnown = 0;
+    int walkLeg[MAX_REPLAYED];
+    int walkFirst[MAX_REPLAYED];
+    int walkCount[MAX_REPLAYED];
 };
 
 // The bridge cell whose deck the item rides on, or null. Reads the tile vector directly: the visual passes ask

@@ -892,9 +892,9 @@ public:
             uint32_t sleep = 0; // the item's sleep count when it was filed; a later wake makes the entry stale
             int next = -1;
         };
-        std::vector<uint8_t> bridgeCells; // per ground cell: bridge part and direction, packed
-        std::vector<uint64_t> bridgeRows; // per row, BRIDGE_ROW_WORDS words: a bit per bridge cell
         static constexpr int BRIDGE_ROW_WORDS = (GRID_W + 63) / 64;
+        std::vector<uint8_t> bridgeCells;   // per ground cell: bridge part and direction, packed
+        std::vector<uint64_t> bridgeRows;   // per row, BRIDGE_ROW_WORDS words: a bit per bridge cell
         std::vector<float> drawnX;          // per item: visualX
         std::vector<float> drawnY;          // per item: visualY
         std::vector<float> liftedY;         // per item: visualY minus its bridge lift

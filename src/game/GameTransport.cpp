@@ -6,6 +6,7 @@
 
 #include "ArmAudio.h"
 #include "ArmControl.h"
+#include "BeltControl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -247,6 +248,9 @@ bool TransportStep::cargoInputAccepts(int x, int y, Dir approach, CargoType carg
     const int slot = slotAt(x, y, approach);
     const TileType type = slotView(slot).type;
     if (!powered(x, y)) return false;
+    // Most cargo goes onto belts, whose rule needs neither the tile nor a lookup of the control (the plain step
+    // asks the control, as the reference).
+    if (type == BELT && !s.plainStep) return BeltControl::takes(approach, cargo);
     if (!Game::isCargoInputControl(type) && type != TUNNEL_IN) return false;
     return controlFor(type).accepts(slotTile(slot), approach, cargo);
 }

@@ -905,6 +905,9 @@ void TransportStep::markRings() {
     };
     for (const int start : s.movers) {
         if (s.ringMark[static_cast<std::size_t>(start)] >= 0) continue;
+        // A walk from an item without a destination ends at once: whether it is marked by its own walk or by one
+        // that reaches it later, no chain through it closes, so it need not be walked from.
+        if (s.destination[static_cast<std::size_t>(start)] < 0 && !s.plainStep) continue;
         int j = start;
         while (j >= 0 && s.ringMark[static_cast<std::size_t>(j)] < 0) {
             s.ringMark[static_cast<std::size_t>(j)] = start;

@@ -122,7 +122,39 @@ void BM_Frame(benchmark::State& bench) {
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 
+// The same frame drawn into the window's own surface, as the program draws it (the window's pixel format, not the
+// offscreen target's), without presenting it.
+void BM_FrameWindow(benchmark::State& bench) {
+    FrameRig& r = rig();
+    if (!r.ready) {
+        bench.SkipWithError(r.error.c_str());
+        return;
+    }
+    SDL_SetRenderTarget(r.renderer, nullptr);
+    AppState state(r.game, r.window, r.renderer, WINDOW_W, WINDOW_H, nullptr, false, 1.0);
+    state.cargoTextures = r.cargoTextures;
+    state.armSprites = &r.armSprites;
+    state.zoomLevel = static_cast<int>(bench.range(0));
+    state.centerCameraOn(GRID_W / 2, GRID_H / 2);
+    state.clampCamera();
+    state.animationTime = 1.25f;
+    for (int i = 0; i < WARM_UP_FRAMES; ++i) drawOneFrame(state);
+    long long allocations = 0;
+    for (auto _ : bench) {
+        const long long before = allocationsSoFar();
+        drawOneFrame(state);
+        allocations += allocationsSoFar() - before;
+    }
+    SDL_SetRenderTarget(r.renderer, r.target);
+    const SDL_Surface* surface = SDL_GetWindowSurface(r.window);
+    bench.counters["tile_px"] = static_cast<double>(state.tileSize());
+    bench.counters["window_format"] = surface != nullptr ? static_cast<double>(surface->format->format) : 0.0;
+    bench.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+
 } // namespace
 
 // Zoom levels 0 (24 pixels per tile, the widest view), 2 (32, the default) and 6 (64, the closest).
 BENCHMARK(BM_Frame)->ArgName("zoom")->Arg(0)->Arg(2)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameWindow)->ArgName("zoom")->Arg(0)->Arg(2)->Arg(6)->Unit(benchmark::kMillisecond);

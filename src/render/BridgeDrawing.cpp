@@ -2,6 +2,7 @@
 
 #include "render/Coordinates.h"
 #include "render/RenderTarget.h"
+#include "render/ScaledPictures.h"
 #include "render/StagedFile.h"
 
 #include <SDL_image.h>
@@ -114,7 +115,7 @@ void drawBridgeDirect(SDL_Renderer* r, SDL_Rect cell, Dir direction, int part, f
     }
 }
 
-void drawBridge(SDL_Renderer* r, SDL_Rect cell, Dir direction, int part, float animationTime) {
+void drawBridge(SDL_Renderer* r, SDL_Rect cell, Dir direction, int part, float animationTime, bool plain) {
     if (r == nullptr || cell.w <= 0 || cell.h <= 0) return;
     if (r != bridgeSpriteRenderer) {
         destroyBridgeSpriteCache();
@@ -149,7 +150,11 @@ void drawBridge(SDL_Renderer* r, SDL_Rect cell, Dir direction, int part, float a
         }
         if (texture != nullptr) {
             const SDL_Rect dest{cell.x, cell.y - top, cell.w, cell.h + top};
-            SDL_RenderCopy(r, texture, nullptr, &dest);
+            if (plain) {
+                SDL_RenderCopy(r, texture, nullptr, &dest);
+            } else {
+                copyPicture(r, texture, dest, 0.0, nullptr);
+            }
             return;
         }
     }

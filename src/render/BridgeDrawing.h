@@ -41,8 +41,10 @@ int bridgePhase(float animationTime);
 int bridgeTextureTop(int cellHeight);
 
 // Draws one deck part over its cell, reaching above it; the atlas frame, the cached texture or the direct
-// painter, in that order of preference. Leaves the target, clip and blend mode as it found them.
-void drawBridge(SDL_Renderer* renderer, SDL_Rect cell, Dir direction, int part, float animationTime);
+// painter, in that order of preference. Leaves the target, clip and blend mode as it found them. The cached texture
+// goes through copyPicture (the same pixels as SDL's copy); `plain` copies it by the SDL call itself.
+void drawBridge(SDL_Renderer* renderer, SDL_Rect cell, Dir direction, int part, float animationTime,
+                bool plain = false);
 
 // Paints the deck procedurally into the cell; the ramps and the middle rise above it by up to 6 design units.
 void drawBridgeDirect(SDL_Renderer* renderer, SDL_Rect cell, Dir direction, int part, float animationTime);

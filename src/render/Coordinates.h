@@ -4,6 +4,7 @@
 // geometry of moving cargo (where it is drawn, rotated and clipped, and which item lies under the pointer).
 
 #include "Control.h"
+#include "render/DrawnArea.h"
 
 #include <SDL_rect.h>
 #include <SDL_render.h>
@@ -114,7 +115,7 @@ constexpr SDL_Rect bareEdge(const SDL_Rect& R, int a, int b, int w, int h, int g
 inline void fill(SDL_Renderer* renderer, const SDL_Rect& rect, Rgb c) {
     if (rect.w <= 0 || rect.h <= 0) return;
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRect(renderer, &rect);
+    fillRectOpaqueAware(renderer, rect);
 }
 
 inline void setColor(SDL_Renderer* renderer, Rgb c) {

@@ -1,5 +1,7 @@
 #include "render/DrawnArea.h"
 
+#include <cstring>
+
 bool drawnArea(SDL_Renderer* r, SDL_Rect& area) {
     if (r == nullptr) return false;
     float scaleX = 1.0f;
@@ -17,4 +19,37 @@ bool drawnArea(SDL_Renderer* r, SDL_Rect& area) {
         area = both;
     }
     return true;
+}
+
+Uint32 drawnFormat(SDL_Renderer* r) {
+    if (r == nullptr) return SDL_PIXELFORMAT_UNKNOWN;
+    if (SDL_Texture* target = SDL_GetRenderTarget(r)) {
+        Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+        return SDL_QueryTexture(target, &format, nullptr, nullptr, nullptr) == 0
+                   ? format
+                   : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
+    }
+    // The software renderer of a window draws into the window's surface, which it made when it was created; any
+    // other renderer must not be given one.
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0 || info.name == nullptr || std::strcmp(info.name, "software") != 0) {
+        return SDL_PIXELFORMAT_UNKNOWN;
+    }
+    SDL_Window* window = SDL_RenderGetWindow(r);
+    const SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+    return surface != nullptr && surface->format != nullptr ? surface->format->format
+                                                            : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
+}
+
+void fillRectOpaqueAware(SDL_Renderer* r, const SDL_Rect& rect) {
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    Uint8 red = 0, green = 0, blue = 0, alpha = 0;
+    if (SDL_GetRenderDrawBlendMode(r, &blend) != 0 || SDL_GetRenderDrawColor(r, &red, &green, &blue, &alpha) != 0 ||
+        blend != SDL_BLENDMODE_BLEND || alpha != 255) {
+        SDL_RenderFillRect(r, &rect);
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(r, &rect);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 }

@@ -9,6 +9,15 @@
 // cannot be told simply (a render scale); then nothing may be left out.
 bool drawnArea(SDL_Renderer* renderer, SDL_Rect& area);
 
+// The pixel format of what the renderer draws to: its target texture's, else its window surface's (software renderer
+// only); UNKNOWN when that cannot be told.
+Uint32 drawnFormat(SDL_Renderer* renderer);
+
+// As SDL_RenderFillRect. A blended fill in an opaque colour replaces each pixel exactly as an unblended one does (the
+// blend keeps none of the old pixel and the colour at full opacity), yet the software renderer blends it pixel by
+// pixel: such a fill is drawn unblended.
+void fillRectOpaqueAware(SDL_Renderer* renderer, const SDL_Rect& rect);
+
 // The box from (x0, y0) to (x1, y1), both corners included, has no pixel in area.
 inline bool outsideArea(const SDL_Rect& area, int x0, int y0, int x1, int y1) {
     return x1 < area.x || y1 < area.y || x0 >= area.x + area.w || y0 >= area.y + area.h;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -59,10 +60,19 @@ constexpr std::array<const char*, 256> GLYPH_TABLE = makeGlyphTable();
 std::map<unsigned char, SDL_Texture*> glyphTextures;
 SDL_Renderer* glyphTextureRenderer = nullptr;
 
+// Glyphs already in an opaque colour, by letter and colour, for the software renderer. There a colour-modulated
+// copy takes SDL's general blit, many times slower than its blended copy of an unmodulated picture. Each glyph
+// pixel is clear or opaque white: modulated to an opaque colour, a lit pixel becomes that colour at full opacity
+// and a clear one stays clear, so that either blit puts the colour where the glyph is lit and leaves the rest.
+std::unordered_map<Uint32, SDL_Texture*> colouredGlyphs;
+bool glyphSoftware = false;
+bool colouredGlyphsOn = true;
+
 // Reused by drawLabel so that translating a label every frame allocates nothing after warm-up.
 std::string translatedLabel;
 
-SDL_Texture* makeGlyphTexture(SDL_Renderer* renderer, unsigned char letter) {
+SDL_Texture* makeGlyphTexture(SDL_Renderer* renderer, unsigned char letter, Uint8 red = 255, Uint8 green = 255,
+                              Uint8 blue = 255) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, GLYPH_W, GLYPH_H, 32, SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr) return nullptr;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
@@ -70,8 +80,8 @@ SDL_Texture* makeGlyphTexture(SDL_Renderer* renderer, unsigned char letter) {
         return nullptr;
     }
     const char* bits = glyph(static_cast<char>(letter));
-    const Uint32 lit = SDL_MapRGBA(surface->format, 255, 255, 255, 255);
-    const Uint32 clear = SDL_MapRGBA(surface->format, 255, 255, 255, 0);
+    const Uint32 lit = SDL_MapRGBA(surface->format, red, green, blue, 255);
+    const Uint32 clear = SDL_MapRGBA(surface->format, red, green, blue, 0);
     for (int row = 0; row < GLYPH_H; ++row) {
         auto* line = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + row * surface->pitch);
         for (int col = 0; col < GLYPH_W; ++col) line[col] = bits[row * GLYPH_W + col] == '1' ? lit : clear;
@@ -88,6 +98,16 @@ SDL_Texture* makeGlyphTexture(SDL_Renderer* renderer, unsigned char letter) {
 LabelObserver labelObserver = nullptr;
 void* labelObserverContext = nullptr;
 
+// The glyph already in that opaque colour, or null.
+SDL_Texture* colouredGlyph(SDL_Renderer* renderer, unsigned char letter, Uint8 r, Uint8 g, Uint8 b) {
+    const Uint32 key = static_cast<Uint32>(letter) << 24 | static_cast<Uint32>(r) << 16 | static_cast<Uint32>(g) << 8 |
+                       static_cast<Uint32>(b);
+    if (auto found = colouredGlyphs.find(key); found != colouredGlyphs.end()) return found->second;
+    SDL_Texture* texture = makeGlyphTexture(renderer, letter, r, g, b);
+    if (texture != nullptr) colouredGlyphs.emplace(key, texture);
+    return texture;
+}
+
 void drawBytes(SDL_Renderer* renderer, const char* bytes, std::size_t count, int x, int y, int scale) {
     if (labelObserver != nullptr) labelObserver(labelObserverContext, std::string_view(bytes, count), x, y);
     Uint8 r = 0, g = 0, b = 0, a = 0;
@@ -95,7 +115,15 @@ void drawBytes(SDL_Renderer* renderer, const char* bytes, std::size_t count, int
     for (std::size_t i = 0; i < count; ++i) {
         const auto letter = static_cast<unsigned char>(bytes[i]);
         const int cellX = x + GLYPH_ADVANCE * scale * static_cast<int>(i);
-        if (SDL_Texture* texture = glyphTexture(renderer, letter)) {
+        SDL_Texture* white = glyphTexture(renderer, letter);
+        if (white != nullptr && glyphSoftware && colouredGlyphsOn && a == 255 && (r & g & b) != 255) {
+            if (SDL_Texture* texture = colouredGlyph(renderer, letter, r, g, b)) {
+                const SDL_Rect target{cellX, y, GLYPH_W * scale, GLYPH_H * scale};
+                SDL_RenderCopy(renderer, texture, nullptr, &target);
+                continue;
+            }
+        }
+        if (SDL_Texture* texture = white) {
             SDL_SetTextureColorMod(texture, r, g, b);
             SDL_SetTextureAlphaMod(texture, a);
             const SDL_Rect target{cellX, y, GLYPH_W * scale, GLYPH_H * scale};
@@ -124,6 +152,9 @@ SDL_Texture* glyphTexture(SDL_Renderer* renderer, unsigned char letter) {
     if (renderer != glyphTextureRenderer) {
         destroyGlyphTextures();
         glyphTextureRenderer = renderer;
+        SDL_RendererInfo info{};
+        glyphSoftware = SDL_GetRendererInfo(renderer, &info) == 0 && info.name != nullptr &&
+                        std::strcmp(info.name, "software") == 0;
     }
     if (auto found = glyphTextures.find(letter); found != glyphTextures.end()) return found->second;
     SDL_Texture* texture = makeGlyphTexture(renderer, letter);
@@ -134,7 +165,10 @@ SDL_Texture* glyphTexture(SDL_Renderer* renderer, unsigned char letter) {
 void destroyGlyphTextures() {
     for (auto& [letter, texture] : glyphTextures) SDL_DestroyTexture(texture);
     glyphTextures.clear();
+    for (auto& [key, texture] : colouredGlyphs) SDL_DestroyTexture(texture);
+    colouredGlyphs.clear();
     glyphTextureRenderer = nullptr;
+    glyphSoftware = false;
 }
 
 void drawRawLabel(SDL_Renderer* renderer, const char* label, int x, int y, int scale) {
@@ -159,6 +193,14 @@ void drawLabel(SDL_Renderer* renderer, std::string_view label, int x, int y, int
 void drawLabel(SDL_Renderer* renderer, const char* label, int x, int y, int scale) {
     if (label == nullptr) return;
     drawLabel(renderer, std::string_view(label), x, y, scale);
+}
+
+void setColouredGlyphs(bool on) {
+    colouredGlyphsOn = on;
+}
+
+int colouredGlyphCount() {
+    return static_cast<int>(colouredGlyphs.size());
 }
 
 void setLabelObserver(LabelObserver observer, void* context) {

@@ -21,6 +21,12 @@ SDL_Texture* glyphTexture(SDL_Renderer* renderer, unsigned char letter);
 // Frees every glyph texture; call before the renderer is destroyed.
 void destroyGlyphTextures();
 
+// On the software renderer, text in an opaque colour is copied from glyphs kept in that colour (the same pixels
+// as the white glyph modulated by it). Off, every glyph is the white one modulated: the reference for tests.
+void setColouredGlyphs(bool on);
+// Glyphs kept in a colour.
+int colouredGlyphCount();
+
 // Draws the bytes untranslated; byte i starts at x + 6 * scale * i, each cell 5 * scale by 7 * scale.
 void drawRawLabel(SDL_Renderer* renderer, const char* label, int x, int y, int scale);
 void drawRawLabel(SDL_Renderer* renderer, std::string_view label, int x, int y, int scale);

@@ -1,6 +1,7 @@
 #include "render/Minimap.h"
 
 #include "game/Game.h"
+#include "render/DrawnArea.h"
 #include "render/Font.h"
 
 #include <algorithm>
@@ -104,7 +105,7 @@ void drawMinimap(SDL_Renderer* r, const Game& game, SDL_Rect minimap, int camera
             if (runStart < 0) return;
             setColor(r, runColor.r, runColor.g, runColor.b);
             const SDL_Rect dots{left + 2 * runStart, top + 2 * y, 2 * (end - runStart), 2};
-            SDL_RenderFillRect(r, &dots);
+            fillRectOpaqueAware(r, dots);
             runStart = -1;
         };
         for (int x = 0; x < GRID_W; ++x) {

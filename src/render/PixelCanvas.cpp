@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -51,7 +52,19 @@ template <class Plot> void walk(int x1, int y1, int x2, int y2, Plot plot) {
 
 } // namespace
 
+void PixelCanvas::discard() {
+    const unsigned width = static_cast<unsigned>(area.w);
+    for (unsigned row = firstRow; row < endRow; ++row) {
+        std::fill(&owner[row * width], &owner[row * width] + width, std::uint16_t{0});
+        std::fill(&drawnBlocks[row * blocksPerRow], &drawnBlocks[row * blocksPerRow] + blocksPerRow, std::uint8_t{0});
+    }
+    firstRow = static_cast<unsigned>(std::max(0, area.h));
+    endRow = 0;
+}
+
 bool PixelCanvas::begin(SDL_Renderer* r) {
+    // A canvas started and never drawn leaves its pixels behind.
+    if (started) discard();
     started = false;
     renderer = r;
     // Pixels are kept as 16-bit row and column.
@@ -63,8 +76,13 @@ bool PixelCanvas::begin(SDL_Renderer* r) {
     blended = blend == SDL_BLENDMODE_BLEND;
     const std::size_t cells =
         static_cast<std::size_t>(std::max(0, area.w)) * static_cast<std::size_t>(std::max(0, area.h));
+    // Owner and block marks are left cleared by every flush.
     if (owner.size() < cells) owner.resize(cells, 0);
-    touched.clear();
+    blocksPerRow = (static_cast<unsigned>(std::max(0, area.w)) >> BLOCK_SHIFT) + 1;
+    const std::size_t blocks = static_cast<std::size_t>(blocksPerRow) * static_cast<std::size_t>(std::max(0, area.h));
+    if (drawnBlocks.size() < blocks) drawnBlocks.resize(blocks, 0);
+    firstRow = static_cast<unsigned>(std::max(0, area.h));
+    endRow = 0;
     colors.clear();
     current = 0;
     started = true;
@@ -95,14 +113,23 @@ void PixelCanvas::span(int x0, int y0, int x1, int y1) {
     x1 = std::min(x1, area.x + area.w - 1);
     y1 = std::min(y1, area.y + area.h - 1);
     if (x0 > x1 || y0 > y1) return;
-    for (int y = y0; y <= y1; ++y) {
-        const std::uint32_t row = static_cast<std::uint32_t>(y - area.y);
-        std::uint32_t column = static_cast<std::uint32_t>(x0 - area.x);
-        std::uint16_t* at = &owner[row * static_cast<std::uint32_t>(area.w) + column];
-        for (int x = x0; x <= x1; ++x, ++column, ++at) {
-            if (*at == 0) touched.push_back(row << 16 | column);
-            *at = current;
-        }
+    const unsigned first = static_cast<unsigned>(x0 - area.x);
+    const unsigned last = static_cast<unsigned>(x1 - area.x);
+    const unsigned top = static_cast<unsigned>(y0 - area.y);
+    const unsigned bottom = static_cast<unsigned>(y1 - area.y);
+    const unsigned width = static_cast<unsigned>(area.w);
+    firstRow = std::min(firstRow, top);
+    endRow = std::max(endRow, bottom + 1);
+    std::uint16_t* at = &owner[top * width + first];
+    std::uint8_t* block = &drawnBlocks[top * blocksPerRow];
+    const unsigned firstBlock = first >> BLOCK_SHIFT;
+    const unsigned lastBlock = last >> BLOCK_SHIFT;
+    for (unsigned row = top; row <= bottom; ++row, at += width, block += blocksPerRow) {
+        for (unsigned k = 0; k <= last - first; ++k) at[k] = current;
+        // Most spans lie in one or two blocks: their marks are set without a loop.
+        block[firstBlock] = 1;
+        block[lastBlock] = 1;
+        for (unsigned b = firstBlock + 1; b < lastBlock; ++b) block[b] = 1;
     }
 }
 
@@ -192,21 +219,71 @@ void PixelCanvas::flush(SDL_Renderer* r) {
     if (!started) return;
     started = false;
     if (points.size() < colors.size()) points.resize(colors.size());
-    for (std::size_t i = 0; i < colors.size(); ++i) points[i].clear();
-    for (const std::uint32_t cell : touched) {
-        const std::uint32_t row = cell >> 16;
-        const std::uint32_t column = cell & 0xffff;
-        std::uint16_t& at = owner[row * static_cast<std::uint32_t>(area.w) + column];
-        points[static_cast<std::size_t>(at - 1)].push_back({static_cast<float>(area.x + static_cast<int>(column)),
-                                                            static_cast<float>(area.y + static_cast<int>(row))});
-        at = 0;
-    }
-    touched.clear();
+    if (runs.size() < colors.size()) runs.resize(colors.size());
     for (std::size_t i = 0; i < colors.size(); ++i) {
-        if (points[i].empty()) continue;
-        SDL_SetRenderDrawColor(r, colors[i].r, colors[i].g, colors[i].b, 255);
-        SDL_RenderDrawPointsF(r, points[i].data(), static_cast<int>(points[i].size()));
+        points[i].clear();
+        runs[i].clear();
     }
+    // Each drawn pixel once, in runs of one colour along its row; the owners and marks are cleared behind.
+    constexpr int SHORTEST_RUN = 4; // shorter runs are cheaper as single pixels
+    const unsigned width = static_cast<unsigned>(area.w);
+    for (unsigned row = firstRow; row < endRow; ++row) {
+        std::uint8_t* block = &drawnBlocks[row * blocksPerRow];
+        std::uint16_t* line = &owner[row * width];
+        unsigned column = 0;
+        while (column < width) {
+            const unsigned b = column >> BLOCK_SHIFT;
+            if (block[b] == 0) {
+                // Eight unmarked blocks at a time (the row's marks have room for them).
+                std::uint64_t eight = 0;
+                if ((b & 7) == 0 && b + 8 <= blocksPerRow) std::memcpy(&eight, block + b, sizeof eight);
+                column = (b + ((b & 7) == 0 && b + 8 <= blocksPerRow && eight == 0 ? 8 : 1)) << BLOCK_SHIFT;
+                continue;
+            }
+            // Four clear pixels at a time.
+            if ((column & 3) == 0 && column + 4 <= width) {
+                std::uint64_t four = 0;
+                std::memcpy(&four, line + column, sizeof four);
+                if (four == 0) {
+                    column += 4;
+                    continue;
+                }
+            }
+            const std::uint16_t colour = line[column];
+            if (colour == 0) {
+                ++column;
+                continue;
+            }
+            unsigned end = column + 1;
+            while (end < width && line[end] == colour) ++end;
+            const std::size_t index = static_cast<std::size_t>(colour - 1);
+            const int x = area.x + static_cast<int>(column);
+            const int y = area.y + static_cast<int>(row);
+            const int length = static_cast<int>(end - column);
+            if (length >= SHORTEST_RUN) {
+                runs[index].push_back({x, y, length, 1});
+            } else {
+                for (int k = 0; k < length; ++k) {
+                    points[index].push_back({static_cast<float>(x + k), static_cast<float>(y)});
+                }
+            }
+            for (unsigned k = column; k < end; ++k) line[k] = 0;
+            column = end;
+        }
+        std::fill(block, block + blocksPerRow, std::uint8_t{0});
+    }
+    firstRow = static_cast<unsigned>(std::max(0, area.h));
+    endRow = 0;
+    // Every colour is opaque and each pixel is drawn once: unblended, in any order, these are the pixels of the
+    // separate calls (an opaque colour blended replaces the pixel exactly as it does unblended).
+    if (blended) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        if (points[i].empty() && runs[i].empty()) continue;
+        SDL_SetRenderDrawColor(r, colors[i].r, colors[i].g, colors[i].b, 255);
+        if (!runs[i].empty()) SDL_RenderFillRects(r, runs[i].data(), static_cast<int>(runs[i].size()));
+        if (!points[i].empty()) SDL_RenderDrawPointsF(r, points[i].data(), static_cast<int>(points[i].size()));
+    }
+    if (blended) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     if (current != 0) {
         const SDL_Color& last = colors[static_cast<std::size_t>(current - 1)];
         SDL_SetRenderDrawColor(r, last.r, last.g, last.b, 255);

@@ -9,6 +9,7 @@
 #include <SDL_rect.h>
 #include <SDL_render.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -24,32 +25,45 @@ public:
         const unsigned column = static_cast<unsigned>(x - area.x);
         const unsigned row = static_cast<unsigned>(y - area.y);
         if (column >= static_cast<unsigned>(area.w) || row >= static_cast<unsigned>(area.h) || current == 0) return;
-        std::uint16_t& at = owner[row * static_cast<unsigned>(area.w) + column];
-        if (at == 0) touched.push_back(row << 16 | column);
-        at = current;
+        owner[row * static_cast<unsigned>(area.w) + column] = current;
+        markDrawn(row, column, column);
     }
     void line(int x1, int y1, int x2, int y2);
     // The lines from (x1 + ox, y1 + oy) to (x2 + ox, y2 + oy) for every offset from (left, top) to (right, bottom).
     void boxLine(int x1, int y1, int x2, int y2, int left, int top, int right, int bottom);
     void fillRect(const SDL_Rect& rect);
     void drawRect(const SDL_Rect& rect);
-    // Draws the gathered pixels and leaves the renderer's draw colour at the colour set last, as the separate
-    // calls would.
+    // Draws the gathered pixels, a run of pixels of one colour along a row as one filled rectangle (the run's
+    // pixels), and leaves the renderer's draw colour at the colour set last, as the separate calls would.
     void flush(SDL_Renderer* renderer);
     // What the started canvas can draw, in drawing coordinates.
     const SDL_Rect& drawnArea() const { return area; }
 
 private:
+    static constexpr unsigned BLOCK_SHIFT = 4; // rows are marked drawn in blocks of 16 pixels
+
     void span(int x0, int y0, int x1, int y1); // the box of pixels, both corners included, cut to the area
+    void discard();                            // clears the gathered pixels without drawing them
+    // Area row `row` has pixels drawn from column `first` to `last`.
+    void markDrawn(unsigned row, unsigned first, unsigned last) {
+        std::uint8_t* block = &drawnBlocks[row * blocksPerRow];
+        for (unsigned b = first >> BLOCK_SHIFT; b <= last >> BLOCK_SHIFT; ++b) block[b] = 1;
+        firstRow = std::min(firstRow, row);
+        endRow = std::max(endRow, row + 1);
+    }
 
     SDL_Renderer* renderer = nullptr;
-    SDL_Rect area{0, 0, 0, 0};          // what can be drawn, in drawing coordinates
-    bool blended = false;               // the draw blend mode is blend, not none
-    std::vector<std::uint16_t> owner;   // per area pixel: 1 + the colour drawn there last, 0 for none
-    std::vector<std::uint32_t> touched; // area pixels drawn, each once: row << 16 | column
+    SDL_Rect area{0, 0, 0, 0};             // what can be drawn, in drawing coordinates
+    bool blended = false;                  // the draw blend mode is blend, not none
+    std::vector<std::uint16_t> owner;      // per area pixel: 1 + the colour drawn there last, 0 for none
+    std::vector<std::uint8_t> drawnBlocks; // per block of a row: some pixel in it may be drawn
+    unsigned blocksPerRow = 0;
+    unsigned firstRow = 0; // the rows from firstRow up to endRow may hold drawn pixels
+    unsigned endRow = 0;
     std::vector<SDL_Color> colors;
     std::vector<int> across;                     // boxLine: the walk's pixels across its main direction
-    std::vector<std::vector<SDL_FPoint>> points; // per colour, reused
+    std::vector<std::vector<SDL_FPoint>> points; // per colour, reused: single pixels
+    std::vector<std::vector<SDL_Rect>> runs;     // per colour, reused: runs along a row
     std::uint16_t current = 0;                   // 1 + the current colour
     bool started = false;
 };

@@ -4,7 +4,11 @@
 // scaling the picture into a fresh surface first. A picture whose scaled pixels are each transparent or opaque is
 // scaled here once per size, by the same sampling, and kept: an unturned copy that lies wholly inside what can be
 // drawn blends it straight, a turned copy turns it, with the same pixels as the plain call. A turned copy wholly
-// outside what can be drawn is left out. Every other copy is the plain SDL_RenderCopyEx call.
+// outside what can be drawn is left out. A picture with translucent pixels copied unturned at another size, wholly
+// inside what can be drawn, keeps SDL's scaled blend but only over a part that holds its visible pixels and samples
+// the picture as the whole copy does there. An unturned, unmodulated blended copy of transparent-or-opaque pixels
+// into a target of another layout than theirs blends a kept copy of them in the target's layout. Every other copy
+// is the plain SDL_RenderCopyEx call.
 //
 // A picture's pixels must not change after its first copy through here (the pictures are loaded once).
 
@@ -17,5 +21,9 @@ void copyPicture(SDL_Renderer* renderer, SDL_Texture* picture, const SDL_Rect& d
 
 // Scaled copies currently kept.
 int scaledPictureCount();
+// Copies kept in a target's layout.
+int matchedPictureCount();
+// Sizes of pictures with translucent pixels that are copied through a part.
+int scaledPartCount();
 // Frees every scaled copy; called on a renderer change and at shutdown before the renderer goes.
 void destroyScaledPictures();

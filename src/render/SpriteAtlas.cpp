@@ -1,6 +1,7 @@
 #include "render/SpriteAtlas.h"
 
 #include "render/BridgeDrawing.h"
+#include "render/DrawnArea.h"
 #include "render/RenderTarget.h"
 #include "render/StagedFile.h"
 #include "render/TilePainter.h"
@@ -13,6 +14,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -32,10 +34,24 @@ struct TileSpriteKeyHash {
     }
 };
 
+// A painted appearance, and its pixels converted to the format of what the renderer draws to. The software renderer
+// copies a picture of another format to its target pixel by pixel through a format conversion; copied unblended and
+// unmodulated at its own size, the converted picture goes to a target of its format as a straight copy of its rows.
+// The conversion is the renderer's own unblended copy into a texture of the target's format, the same conversion
+// it applies when it copies the painted picture to the target, and a copy between equal formats leaves every pixel
+// as it is: the same pixels.
+struct CachedAppearance {
+    SDL_Texture* painted = nullptr;
+    SDL_Texture* converted = nullptr; // in convertedFormat; null until first drawn to a target of another format
+};
+
 // Painted appearances of one renderer (looked up for every tile of every frame, hence hashed).
-std::unordered_map<TileSpriteKey, SDL_Texture*, TileSpriteKeyHash> tileSpriteCache;
+std::unordered_map<TileSpriteKey, CachedAppearance, TileSpriteKeyHash> tileSpriteCache;
 SDL_Renderer* tileSpriteRenderer = nullptr;
 bool tileSpriteSupported = false;
+bool tileSpriteSoftware = false;
+// The format the converted appearances are in; a target of another format drops them all.
+Uint32 convertedFormat = SDL_PIXELFORMAT_UNKNOWN;
 // The index's frames and the atlases they name, of one renderer.
 std::map<TileSpriteKey, ControlSpriteFrame> controlSpriteFrames;
 std::map<std::string, SDL_Texture*, std::less<>> controlSpriteAtlases;
@@ -83,6 +99,62 @@ SDL_Texture* paintAppearance(SDL_Renderer* r, const Tile& tile, int size, float 
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     return texture;
+}
+
+// The painted appearance in `format`, copied by the renderer unblended; null when it cannot be made.
+SDL_Texture* convertAppearance(SDL_Renderer* r, SDL_Texture* painted, Uint32 format, int size) {
+    const TargetState saved(r);
+    SDL_Texture* texture = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, size, size);
+    if (texture == nullptr) return nullptr;
+    if (SDL_SetRenderTarget(r, texture) != 0) {
+        saved.restore(r);
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    SDL_RenderSetClipRect(r, nullptr);
+    const SDL_Rect whole{0, 0, size, size};
+    const bool copied = SDL_RenderCopy(r, painted, nullptr, &whole) == 0;
+    saved.restore(r);
+    if (!copied) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    return texture;
+}
+
+void dropConvertedAppearances() {
+    for (auto& [key, appearance] : tileSpriteCache) {
+        if (appearance.converted != nullptr) SDL_DestroyTexture(appearance.converted);
+        appearance.converted = nullptr;
+    }
+}
+
+// The texture to copy the appearance from: the converted one where the target is of another format than the
+// painted picture and nothing scales the copy, else the painted one.
+SDL_Texture* appearanceToCopy(SDL_Renderer* r, CachedAppearance& appearance, const SDL_Rect& cell, bool plain) {
+    if (plain || !tileSpriteSoftware) return appearance.painted;
+    float scaleX = 1.0f, scaleY = 1.0f;
+    SDL_RenderGetScale(r, &scaleX, &scaleY);
+    if (scaleX != 1.0f || scaleY != 1.0f) return appearance.painted;
+    // Measured on the dense frame: the straight copy of rows pays off where a row fills whole 64-byte cache lines
+    // (32 and 64 pixels: 40 % and 20 % faster), but is slower than the conversion for 96-byte rows (24 pixels:
+    // twice as slow), so the other sizes keep the conversion.
+    if ((cell.w * 4) % 64 != 0) return appearance.painted;
+    const int size = cell.w;
+    const Uint32 format = drawnFormat(r);
+    Uint32 paintedFormat = SDL_PIXELFORMAT_UNKNOWN;
+    SDL_QueryTexture(appearance.painted, &paintedFormat, nullptr, nullptr, nullptr);
+    if (format == SDL_PIXELFORMAT_UNKNOWN || format == paintedFormat) return appearance.painted;
+    if (format != convertedFormat) {
+        dropConvertedAppearances();
+        convertedFormat = format;
+    }
+    if (appearance.converted == nullptr) {
+        appearance.converted = convertAppearance(r, appearance.painted, format, size);
+    }
+    return appearance.converted != nullptr ? appearance.converted : appearance.painted;
 }
 
 bool isBlank(char c) {
@@ -304,7 +376,7 @@ TileSpriteKey tileSpriteKey(const Tile& t, int size, float time, bool powered) {
 }
 
 void drawTile(SDL_Renderer* r, const Tile& tile, int gx, int gy, int cameraX, int cameraY, int tileSize,
-              float animationTime, bool powered) {
+              float animationTime, bool powered, bool plain) {
     if (r == nullptr) return;
     if (alwaysDirect(tile.type) || tileSize <= 0) {
         drawTileDirect(r, tile, gx, gy, cameraX, cameraY, tileSize, animationTime, powered);
@@ -314,6 +386,9 @@ void drawTile(SDL_Renderer* r, const Tile& tile, int gx, int gy, int cameraX, in
         destroyTileSpriteCache();
         tileSpriteRenderer = r;
         tileSpriteSupported = SDL_RenderTargetSupported(r) == SDL_TRUE;
+        SDL_RendererInfo info{};
+        tileSpriteSoftware =
+            SDL_GetRendererInfo(r, &info) == 0 && info.name != nullptr && std::strcmp(info.name, "software") == 0;
     }
     const SDL_Rect cell{gx * tileSize - cameraX, gy * tileSize - cameraY, tileSize, tileSize};
     TileSpriteKey key = tileSpriteKey(tile, tileSize, animationTime, powered);
@@ -333,16 +408,14 @@ void drawTile(SDL_Renderer* r, const Tile& tile, int gx, int gy, int cameraX, in
     }
 
     if (tileSpriteSupported) {
-        SDL_Texture* texture = nullptr;
-        const auto cached = tileSpriteCache.find(key);
-        if (cached != tileSpriteCache.end()) {
-            texture = cached->second;
-        } else {
-            texture = paintAppearance(r, tile, tileSize, animationTime, powered);
-            if (texture != nullptr) tileSpriteCache.emplace(key, texture);
+        auto cached = tileSpriteCache.find(key);
+        if (cached == tileSpriteCache.end()) {
+            if (SDL_Texture* painted = paintAppearance(r, tile, tileSize, animationTime, powered)) {
+                cached = tileSpriteCache.emplace(key, CachedAppearance{painted, nullptr}).first;
+            }
         }
-        if (texture != nullptr) {
-            SDL_RenderCopy(r, texture, nullptr, &cell);
+        if (cached != tileSpriteCache.end()) {
+            SDL_RenderCopy(r, appearanceToCopy(r, cached->second, cell, plain), nullptr, &cell);
             return;
         }
     }
@@ -495,6 +568,12 @@ int tileSpriteCacheCount() {
     return static_cast<int>(tileSpriteCache.size());
 }
 
+int convertedTileSpriteCount() {
+    int count = 0;
+    for (const auto& [key, appearance] : tileSpriteCache) count += appearance.converted != nullptr ? 1 : 0;
+    return count;
+}
+
 void destroyControlSpriteAtlases() {
     for (auto& [file, texture] : controlSpriteAtlases) SDL_DestroyTexture(texture);
     controlSpriteAtlases.clear();
@@ -504,10 +583,13 @@ void destroyControlSpriteAtlases() {
 }
 
 void destroyTileSpriteCache() {
-    for (auto& [key, texture] : tileSpriteCache) SDL_DestroyTexture(texture);
+    dropConvertedAppearances();
+    for (auto& [key, appearance] : tileSpriteCache) SDL_DestroyTexture(appearance.painted);
     tileSpriteCache.clear();
     tileSpriteRenderer = nullptr;
     tileSpriteSupported = false;
+    tileSpriteSoftware = false;
+    convertedFormat = SDL_PIXELFORMAT_UNKNOWN;
 }
 
 std::map<TileSpriteKey, ControlSpriteVariant> controlSpriteVariants(TileType type) {

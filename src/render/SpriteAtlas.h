@@ -39,9 +39,11 @@ struct ControlSpriteFrame {
 TileSpriteKey tileSpriteKey(const Tile& t, int size, float time, bool powered);
 
 // Paints the tile into (gx * tileSize - cameraX, gy * tileSize - cameraY, tileSize, tileSize), taking the same
-// arguments as drawTileDirect: from an atlas frame, the cached appearance or the direct painter.
+// arguments as drawTileDirect: from an atlas frame, the cached appearance or the direct painter. A cached appearance
+// goes to a target of another pixel format from a kept copy in that format (the same pixels); `plain` copies the
+// painted appearance itself, the reference the tests compare with.
 void drawTile(SDL_Renderer* renderer, const Tile& tile, int gx, int gy, int cameraX, int cameraY, int tileSize,
-              float animationTime, bool powered);
+              float animationTime, bool powered, bool plain = false);
 
 // Reads the index once per renderer; whether it holds at least one frame.
 bool ensureControlSpriteCatalog(SDL_Renderer* renderer);
@@ -64,6 +66,8 @@ int controlSpriteFrameCount();
 int controlSpriteAtlasCount();
 // Rendered appearances currently cached.
 int tileSpriteCacheCount();
+// Cached appearances that hold a copy in the target's format.
+int convertedTileSpriteCount();
 
 // Free every atlas texture and forget the index, or every cached appearance, and the renderer they belong
 // to; called on a renderer change and at shutdown before the renderer goes.

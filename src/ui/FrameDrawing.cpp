@@ -220,8 +220,8 @@ void drawPowerCableBeingLaid(SDL_Renderer* r, const MapLayerInputs& in) {
         powerCableEndpoint(*in.game, in.powerLineStartX, in.powerLineStartY, in.cameraX, in.cameraY, in.tileSize);
     drawPowerCable(r, a.x, a.y, in.pointerX, in.pointerY);
 }
-void drawBridgeDeck(SDL_Renderer* r, SDL_Rect rect, const Tile& tile, float time) {
-    drawBridge(r, rect, tile.bridgeDir, tile.bridgePart, time);
+void drawBridgeDeck(SDL_Renderer* r, SDL_Rect rect, const Tile& tile, float time, bool plain) {
+    drawBridge(r, rect, tile.bridgeDir, tile.bridgePart, time, plain);
 }
 void drawPowerCables(SDL_Renderer* r, const MapLayerInputs& in, MapLayerScratch& scratch) {
     const Game& game = *in.game;
@@ -251,18 +251,18 @@ void drawSignalWireBeingLaid(SDL_Renderer* r, const MapLayerInputs& in) {
 // ---------------------------------------------------------------------------------------------------------------
 // Layers
 
-void drawFloor(SDL_Renderer* r, const MapLayerInputs& in, const TileSpan& span) {
+void drawFloor(SDL_Renderer* r, const MapLayerInputs& in, const TileSpan& span, bool plain) {
     const Game& game = *in.game;
     const int s = in.tileSize;
     for (int y = span.firstY; y < span.endY; ++y) {
         for (int x = span.firstX; x < span.endX; ++x) {
             const Tile& tile = game.at(x, y);
-            if (tile.type == EMPTY) drawTile(r, tile, x, y, in.cameraX, in.cameraY, s, in.animationTime, false);
+            if (tile.type == EMPTY) drawTile(r, tile, x, y, in.cameraX, in.cameraY, s, in.animationTime, false, plain);
         }
     }
 }
 
-void drawMachines(SDL_Renderer* r, const MapLayerInputs& in, const TileSpan& span) {
+void drawMachines(SDL_Renderer* r, const MapLayerInputs& in, const TileSpan& span, bool plain) {
     const Game& game = *in.game;
     const int s = in.tileSize;
     for (int y = span.firstY; y < span.endY; ++y) {
@@ -271,7 +271,7 @@ void drawMachines(SDL_Renderer* r, const MapLayerInputs& in, const TileSpan& spa
             // An arm, distributor or mixer without power stands still.
             const float time = isPoweredTransport(tile.type) && !tile.electricPowered ? 0.0f : in.animationTime;
             if (tile.type != EMPTY) {
-                drawTile(r, tile, x, y, in.cameraX, in.cameraY, s, time, tile.electricConnected);
+                drawTile(r, tile, x, y, in.cameraX, in.cameraY, s, time, tile.electricConnected, plain);
             }
             const SDL_Rect rect = tileScreenRect(x, y, in.cameraX, in.cameraY, s);
             if (tile.type == SENSOR && tile.sensorCameraEnabled) drawSensorCamera(r, rect.x, rect.y, s, tile);
@@ -451,8 +451,8 @@ void drawBridgesAndCargo(SDL_Renderer* r, const MapLayerInputs& in, const TileSp
                 for (int x = span.firstX; x < span.endX; ++x) {
                     const Tile& tile = game.at(x, y);
                     if (tile.bridgePart < 0) continue;
-                    drawBridgeDeck(r, tileScreenRect(x, y, in.cameraX, in.cameraY, in.tileSize), tile,
-                                   in.animationTime);
+                    drawBridgeDeck(r, tileScreenRect(x, y, in.cameraX, in.cameraY, in.tileSize), tile, in.animationTime,
+                                   plain);
                 }
             }
         }
@@ -667,11 +667,11 @@ void drawMapLayers(SDL_Renderer* r, const MapLayerInputs& in, MapLayerScratch& s
     SDL_RenderSetClipRect(r, &mapClip);
     const TileSpan span = visibleTiles(in.cameraX, in.cameraY, in.tileSize, in.viewportW, in.viewportH);
 
-    drawFloor(r, in, span);                   // 1
+    drawFloor(r, in, span, scratch.plain);    // 1
     drawSignalNetwork(r, in, false, scratch); // 2
     drawDcCables(r, in, scratch);             // 3
     drawDcWireBeingLaid(r, in);               // 4
-    drawMachines(r, in, span);                // 5
+    drawMachines(r, in, span, scratch.plain); // 5
     drawCameraLight(r, in);                   // 6
     drawEjectorParts(r, in, true, false);     // 7
     // Built only while its panel is open: the overview walks the whole grid.

@@ -72,7 +72,7 @@ struct MapLayerScratch {
     std::vector<std::size_t> aboveBridge; // the items drawn over the bridge decks, in item order
     PixelCanvas canvas;                   // the wires of one layer, drawn a colour at a time
     // Draws every wire and arm whole, culling nothing off the view, every wire line by line and every cargo
-    // picture by the plain SDL call: the reference the tests compare the frame with.
+    // picture and machine tile by the plain SDL call: the reference the tests compare the frame with.
     bool plain = false;
 };
 

@@ -1,9 +1,5 @@
 #include "BeltControl.h"
 
-bool BeltControl::accepts(const Tile&, Dir, CargoType) const {
-    return true;
-}
-
 bool BeltControl::remove(ControlGrid& grid, int x, int y) const {
     if (!grid.inGrid(x, y)) return false;
     const Tile& tile = grid.at(x, y);

@@ -335,7 +335,27 @@ public:
     // The item's logical cell is (x, y), or its drawn position is nearest to it (not while an arm holds it), or
     // one of its waypoints is (x, y).
     static bool itemTouchesTile(const Item& item, int x, int y);
-    static bool isCargoInputControl(TileType type);
+    // Tiles whose control decides whether cargo may enter; inline, as the transport step asks it for most moves.
+    static bool isCargoInputControl(TileType type) {
+        switch (type) {
+        case BELT:
+        case BRIDGE:
+        case SINK:
+        case DISTRIBUTOR_IN:
+        case MIXER_MAIN:
+        case MIXER_BRANCH:
+        case OVEN:
+        case SMELTER:
+        case FILLER:
+        case STORAGE:
+        case SHOP:
+        case COAL_GENERATOR:
+        case INJECTION_MOLDER:
+            return true;
+        default:
+            return false;
+        }
+    }
     // Whether cargo travelling in direction approach may enter (x, y) now.
     bool cargoInputAccepts(int x, int y, Dir approach, CargoType cargo) const;
     // The item's drawn position shifted from its cell to the mixer's main cell.

@@ -81,27 +81,6 @@ void Game::removeItemsAt(int x, int y) {
 // ---------------------------------------------------------------------------------------------------------------
 // Cargo inputs
 
-bool Game::isCargoInputControl(TileType type) {
-    switch (type) {
-    case BELT:
-    case BRIDGE:
-    case SINK:
-    case DISTRIBUTOR_IN:
-    case MIXER_MAIN:
-    case MIXER_BRANCH:
-    case OVEN:
-    case SMELTER:
-    case FILLER:
-    case STORAGE:
-    case SHOP:
-    case COAL_GENERATOR:
-    case INJECTION_MOLDER:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool Game::cargoInputAccepts(int x, int y, Dir approach, CargoType cargo) const {
     if (!inGrid(x, y)) return false;
     const Tile& target = slotTile(transportSlot(x, y, approach));

@@ -6,6 +6,7 @@
 
 #include "ArmAudio.h"
 #include "ArmControl.h"
+#include "BeltControl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -247,6 +248,9 @@ bool TransportStep::cargoInputAccepts(int x, int y, Dir approach, CargoType carg
     const int slot = slotAt(x, y, approach);
     const TileType type = slotView(slot).type;
     if (!powered(x, y)) return false;
+    // Most cargo goes onto belts, whose rule needs neither the tile nor a lookup of the control (the plain step
+    // asks the control, as the reference).
+    if (type == BELT && !s.plainStep) return BeltControl::takes(approach, cargo);
     if (!Game::isCargoInputControl(type) && type != TUNNEL_IN) return false;
     return controlFor(type).accepts(slotTile(slot), approach, cargo);
 }
@@ -801,13 +805,16 @@ bool TransportStep::canMove(int i) {
     if (s.state[k] == 3 || !s.selected[k]) return false;
     s.state[k] = 1;
     const int dest = s.destination[k];
-    const int cx = dest % GRID_W;
-    const int cy = (dest / GRID_W) % GRID_H;
-    const View cell = slotView(cy * GRID_W + cx);
+    // The ground cell of the destination slot (a slot is a ground cell, or one plus GRID_CELLS on the deck layer);
+    // its coordinates are worked out only by the rules that need them.
+    const int groundCell = dest >= GRID_CELLS ? dest - GRID_CELLS : dest;
+    const View cell = slotView(groundCell);
     bool ok = true;
     if (cell.type == SHOP) {
         ok = true; // a shop takes any number of items
     } else if (isMixerType(cell.type)) {
+        const int cx = groundCell % GRID_W;
+        const int cy = groundCell / GRID_W;
         // A mixer holds one item across both halves and passes it on to its output cell.
         const Dir side = sideDir(cell.dir);
         const int sign = cell.type == MIXER_MAIN ? 1 : -1;
@@ -831,6 +838,8 @@ bool TransportStep::canMove(int i) {
         if (static_cast<TileType>(s.startType[k]) == DISTRIBUTOR_IN) {
             const Item& item = g.items[k];
             const Dir fromDir = itemView(item).dir;
+            const int cx = groundCell % GRID_W;
+            const int cy = groundCell / GRID_W;
             if (std::abs(cx - item.x) + std::abs(cy - item.y) == 2) {
                 const int bx = item.x + vx(sideDir(fromDir));
                 const int by = item.y + vy(sideDir(fromDir));
@@ -896,6 +905,9 @@ void TransportStep::markRings() {
     };
     for (const int start : s.movers) {
         if (s.ringMark[static_cast<std::size_t>(start)] >= 0) continue;
+        // A walk from an item without a destination ends at once: whether it is marked by its own walk or by one
+        // that reaches it later, no chain through it closes, so it need not be walked from.
+        if (s.destination[static_cast<std::size_t>(start)] < 0 && !s.plainStep) continue;
         int j = start;
         while (j >= 0 && s.ringMark[static_cast<std::size_t>(j)] < 0) {
             s.ringMark[static_cast<std::size_t>(j)] = start;

@@ -6,6 +6,7 @@
 // every round.
 
 #include "../../bench/ReferenceMaps.h"
+#include "VisualStateCompare.h"
 #include "game/Game.h"
 
 #include <gtest/gtest.h>
@@ -16,31 +17,7 @@
 
 namespace {
 
-bool sameBits(float a, float b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-int differingItems(const Game& indexed, const Game& plain, const std::string& where) {
-    if (indexed.items.size() != plain.items.size()) {
-        ADD_FAILURE() << where << ": " << indexed.items.size() << " items, plain " << plain.items.size();
-        return 1;
-    }
-    int differing = 0;
-    for (std::size_t i = 0; i < plain.items.size(); ++i) {
-        const Item& a = indexed.items[i];
-        const Item& b = plain.items[i];
-        const bool same = sameBits(a.visualX, b.visualX) && sameBits(a.visualY, b.visualY) &&
-                          a.visualFacing == b.visualFacing && a.visualPath == b.visualPath &&
-                          a.hiddenUntilBelt == b.hiddenUntilBelt && a.releasedByArm == b.releasedByArm && a.x == b.x &&
-                          a.y == b.y && a.layer == b.layer;
-        if (!same && ++differing <= 3) {
-            ADD_FAILURE() << where << ": item " << i << " drawn at (" << a.visualX << ", " << a.visualY << ") with "
-                          << a.visualPath.size() << " waypoints, plain (" << b.visualX << ", " << b.visualY << ") with "
-                          << b.visualPath.size();
-        }
-    }
-    return differing;
-}
+using visual_compare::differingItems;
 
 // Snakes of belts on a patch, each filled with cargo that follows the snake: every item has a path along it
 // (steps of one or two cells, now and then a waypoint repeated), and the cargo ahead stands on that path, on a

@@ -3,6 +3,7 @@
 // translucent background, into target textures of the usual formats: the same pixels.
 
 #include "RenderFixture.h"
+#include "StripedBackground.h"
 
 #include "render/Font.h"
 
@@ -16,17 +17,7 @@ protected:
     SDL_Point targetSize() const override { return {90, 40}; }
 
     void paintBackground() {
-        SDL_RenderSetClipRect(renderer, nullptr);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        for (int y = 0; y < height; y += 2) {
-            for (int x = 0; x < width; x += 3) {
-                const int k = x * 7 + y * 13;
-                SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(k * 3), static_cast<Uint8>(k * 5 + 40),
-                                       static_cast<Uint8>(255 - k), static_cast<Uint8>(120 + k % 136));
-                const SDL_Rect cell{x, y, 3, 2};
-                SDL_RenderFillRect(renderer, &cell);
-            }
-        }
+        paintStripedBackground(renderer, width, height, 3, 2);
     }
 
     std::vector<Rgba> draw(bool coloured, const std::string& text, SDL_Point at, int scale, SDL_Color colour,

@@ -3,6 +3,7 @@
 // modulation, clipped or not and reaching over the target's edges, over a translucent background: the same pixels.
 
 #include "RenderFixture.h"
+#include "StripedBackground.h"
 
 #include "render/ArmSprites.h"
 #include "render/CargoPictures.h"
@@ -21,17 +22,7 @@ protected:
 
     // Stripes of many colours and alphas, so that a blend that differs anywhere shows.
     void paintBackground() {
-        SDL_RenderSetClipRect(renderer, nullptr);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        for (int y = 0; y < height; y += 3) {
-            for (int x = 0; x < width; x += 5) {
-                const int k = x * 7 + y * 13;
-                SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(k * 3), static_cast<Uint8>(k * 5 + 40),
-                                       static_cast<Uint8>(255 - k), static_cast<Uint8>(120 + k % 136));
-                const SDL_Rect cell{x, y, 5, 3};
-                SDL_RenderFillRect(renderer, &cell);
-            }
-        }
+        paintStripedBackground(renderer, width, height);
     }
 
     std::vector<Rgba> draw(bool cached, SDL_Texture* picture, SDL_Rect dest, double angle, const SDL_Point* centre,

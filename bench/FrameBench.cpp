@@ -97,12 +97,9 @@ void drawOneFrame(AppState& state) {
     SDL_RenderFlush(state.renderer);
 }
 
-void BM_Frame(benchmark::State& bench) {
-    FrameRig& r = rig();
-    if (!r.ready) {
-        bench.SkipWithError(r.error.c_str());
-        return;
-    }
+// Draws frames of the warmed dense factory at the benchmark's zoom into the renderer's current target, counting
+// the allocations of the timed frames.
+void measureFrames(benchmark::State& bench, FrameRig& r) {
     AppState state(r.game, r.window, r.renderer, WINDOW_W, WINDOW_H, nullptr, false, 1.0);
     state.cargoTextures = r.cargoTextures;
     state.armSprites = &r.armSprites;
@@ -122,6 +119,15 @@ void BM_Frame(benchmark::State& bench) {
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 
+void BM_Frame(benchmark::State& bench) {
+    FrameRig& r = rig();
+    if (!r.ready) {
+        bench.SkipWithError(r.error.c_str());
+        return;
+    }
+    measureFrames(bench, r);
+}
+
 // The same frame drawn into the window's own surface, as the program draws it (the window's pixel format, not the
 // offscreen target's), without presenting it.
 void BM_FrameWindow(benchmark::State& bench) {
@@ -131,26 +137,10 @@ void BM_FrameWindow(benchmark::State& bench) {
         return;
     }
     SDL_SetRenderTarget(r.renderer, nullptr);
-    AppState state(r.game, r.window, r.renderer, WINDOW_W, WINDOW_H, nullptr, false, 1.0);
-    state.cargoTextures = r.cargoTextures;
-    state.armSprites = &r.armSprites;
-    state.zoomLevel = static_cast<int>(bench.range(0));
-    state.centerCameraOn(GRID_W / 2, GRID_H / 2);
-    state.clampCamera();
-    state.animationTime = 1.25f;
-    for (int i = 0; i < WARM_UP_FRAMES; ++i) drawOneFrame(state);
-    long long allocations = 0;
-    for (auto _ : bench) {
-        const long long before = allocationsSoFar();
-        drawOneFrame(state);
-        allocations += allocationsSoFar() - before;
-    }
+    measureFrames(bench, r);
     SDL_SetRenderTarget(r.renderer, r.target);
     const SDL_Surface* surface = SDL_GetWindowSurface(r.window);
-    bench.counters["tile_px"] = static_cast<double>(state.tileSize());
-    bench.counters["window_format"] = surface != nullptr ? static_cast<double>(surface->format->format) : 0.0;
-    bench.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    bench.SetLabel(surface != nullptr ? SDL_GetPixelFormatName(surface->format->format) : "no window surface");
 }
 
 } // namespace

@@ -5,22 +5,25 @@
 
 #include <string>
 
-// The renderer's target, clip and draw blend mode, put back after drawing into a texture.
+// The renderer's target, viewport, clip and draw blend mode, put back after drawing into a texture.
 struct TargetState {
     SDL_Texture* target = nullptr;
     bool clipped = false;
     SDL_Rect clip{0, 0, 0, 0};
+    SDL_Rect viewport{0, 0, 0, 0};
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
 
     explicit TargetState(SDL_Renderer* r) {
         target = SDL_GetRenderTarget(r);
         clipped = SDL_RenderIsClipEnabled(r) == SDL_TRUE;
         SDL_RenderGetClipRect(r, &clip);
+        SDL_RenderGetViewport(r, &viewport);
         SDL_GetRenderDrawBlendMode(r, &blend);
     }
     void restore(SDL_Renderer* r) const {
         SDL_SetRenderDrawBlendMode(r, blend);
         SDL_SetRenderTarget(r, target);
+        SDL_RenderSetViewport(r, &viewport);
         SDL_RenderSetClipRect(r, clipped ? &clip : nullptr);
     }
 };

@@ -1,6 +1,7 @@
 #include "render/ScaledPictures.h"
 
 #include "render/DrawnArea.h"
+#include "render/RenderTarget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,12 +83,7 @@ ScaledCopy makeCopy(SDL_Renderer* r, SDL_Texture* picture, int w, int h) {
     const Uint32 copyFormat = format == SDL_PIXELFORMAT_ARGB8888 ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888;
     SDL_Texture* copy = SDL_CreateTexture(r, copyFormat, SDL_TEXTUREACCESS_TARGET, w, h);
     if (copy == nullptr) return made;
-    SDL_Texture* target = SDL_GetRenderTarget(r);
-    const bool clipped = SDL_RenderIsClipEnabled(r) == SDL_TRUE;
-    SDL_Rect clip{};
-    SDL_RenderGetClipRect(r, &clip);
-    SDL_Rect viewport{};
-    SDL_RenderGetViewport(r, &viewport);
+    const TargetState saved(r);
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     Uint8 red = 255, green = 255, blue = 255, alpha = 255;
     SDL_GetTextureBlendMode(picture, &blend);
@@ -128,9 +124,7 @@ ScaledCopy makeCopy(SDL_Renderer* r, SDL_Texture* picture, int w, int h) {
         SDL_SetTextureBlendMode(picture, blend);
         SDL_SetTextureColorMod(picture, red, green, blue);
         SDL_SetTextureAlphaMod(picture, alpha);
-        SDL_SetRenderTarget(r, target);
-        SDL_RenderSetViewport(r, &viewport);
-        SDL_RenderSetClipRect(r, clipped ? &clip : nullptr);
+        saved.restore(r);
     }
     if (!binaryAlpha || (w == ownW && h == ownH)) {
         SDL_DestroyTexture(copy);
@@ -235,12 +229,7 @@ SDL_Texture* inTargetLayout(SDL_Renderer* r, ScaledCopy& copy, SDL_Texture* sour
     copy.matchedFormat = SDL_PIXELFORMAT_UNKNOWN;
     SDL_Texture* matched = SDL_CreateTexture(r, wanted, SDL_TEXTUREACCESS_TARGET, w, h);
     if (matched == nullptr) return source;
-    SDL_Texture* target = SDL_GetRenderTarget(r);
-    const bool clipped = SDL_RenderIsClipEnabled(r) == SDL_TRUE;
-    SDL_Rect clip{};
-    SDL_RenderGetClipRect(r, &clip);
-    SDL_Rect viewport{};
-    SDL_RenderGetViewport(r, &viewport);
+    const TargetState saved(r);
     bool copied = false;
     if (SDL_SetRenderTarget(r, matched) == 0) {
         SDL_RenderSetClipRect(r, nullptr);
@@ -250,9 +239,7 @@ SDL_Texture* inTargetLayout(SDL_Renderer* r, ScaledCopy& copy, SDL_Texture* sour
         const SDL_Rect whole{0, 0, w, h};
         copied = SDL_RenderCopy(r, source, nullptr, &whole) == 0;
         SDL_SetTextureBlendMode(source, blend);
-        SDL_SetRenderTarget(r, target);
-        SDL_RenderSetViewport(r, &viewport);
-        SDL_RenderSetClipRect(r, clipped ? &clip : nullptr);
+        saved.restore(r);
     }
     if (!copied) {
         SDL_DestroyTexture(matched);

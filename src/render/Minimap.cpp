@@ -1,6 +1,7 @@
 #include "render/Minimap.h"
 
 #include "game/Game.h"
+#include "render/BlendedFill.h"
 #include "render/DrawnArea.h"
 #include "render/Font.h"
 
@@ -90,7 +91,7 @@ void drawMinimap(SDL_Renderer* r, const Game& game, SDL_Rect minimap, int camera
     if (r == nullptr || tileSize <= 0) return;
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     setColor(r, 15, 19, 24, 220);
-    SDL_RenderFillRect(r, &minimap);
+    fillRectBlendAware(r, minimap);
     setColor(r, 125, 143, 151, 235);
     SDL_RenderDrawRect(r, &minimap);
 
@@ -147,7 +148,7 @@ void drawControlWarning(SDL_Renderer* r, unsigned warnings, SDL_Rect cell) {
     } else {
         setColor(r, 230, 164, 62, 245);
     }
-    SDL_RenderFillRect(r, &badge);
+    fillRectBlendAware(r, badge);
     setColor(r, 255, 250, 235);
     drawLabel(r, letter, badge.x + (side - 5) / 2, badge.y + 2, 1);
 }

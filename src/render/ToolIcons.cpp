@@ -1,6 +1,7 @@
 #include "render/ToolIcons.h"
 
 #include "Control.h"
+#include "render/BlendedFill.h"
 #include "render/BridgeDrawing.h"
 #include "render/CableDrawing.h"
 #include "render/Font.h"
@@ -229,7 +230,10 @@ void drawToolButton(SDL_Renderer* renderer, int tool, SDL_Rect button, bool sele
     if (tool == tv(Tool::SIGNAL_MEASURE_LINE) || tool == tv(Tool::SIGNAL_CONTROL_LINE)) {
         signalLineMark(renderer, tool, button);
     }
-    fill(renderer, button, selected ? Rgb{53, 89, 70, 238} : Rgb{43, 48, 54, 205});
+    if (button.w > 0 && button.h > 0) {
+        setColor(renderer, selected ? Rgb{53, 89, 70, 238} : Rgb{43, 48, 54, 205});
+        fillRectBlendAware(renderer, button);
+    }
     setColor(renderer, selected ? Rgb{111, 215, 115} : Rgb{105, 112, 120});
     SDL_RenderDrawRect(renderer, &button);
 

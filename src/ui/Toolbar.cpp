@@ -1,6 +1,6 @@
 #include "ui/Toolbar.h"
 
-#include "render/DrawnArea.h"
+#include "render/BlendedFill.h"
 #include "render/Font.h"
 #include "render/Geometry.h"
 #include "render/ToolIcons.h"
@@ -63,7 +63,7 @@ void setColor(SDL_Renderer* r, Uint8 red, Uint8 green, Uint8 blue, Uint8 alpha =
 }
 
 void fillRect(SDL_Renderer* r, const SDL_Rect& rect) {
-    fillRectOpaqueAware(r, rect);
+    fillRectBlendAware(r, rect);
 }
 
 void outlineRect(SDL_Renderer* r, const SDL_Rect& rect) {

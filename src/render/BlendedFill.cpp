@@ -1,0 +1,187 @@
+#include "render/BlendedFill.h"
+
+#include "render/DrawnArea.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+bool ownBlendedFills = true;
+
+// The rows of a target texture's rectangle, read, blended and written back; reused so that fills allocate nothing
+// after the largest one.
+std::vector<Uint32> textureRows;
+
+// x / 255 for 0 <= x <= 65534, without a division: exact over every product of two bytes.
+constexpr unsigned divide255(unsigned x) {
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+// Where the channels of a 32-bit pixel format lie, for the blend: the premultiplied colour at each channel's place
+// and the bytes that hold a channel.
+struct BlendLayout {
+    Uint32 add = 0;
+    Uint32 keep = 0;
+};
+
+// A channel mask of 8 bits on a byte boundary: its shift, else -1; 0 for an absent channel.
+int byteShift(Uint32 mask) {
+    if (mask == 0) return 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        if (mask == 0xFFu << shift) return shift;
+    }
+    return -1;
+}
+
+// The blend layout of a format whose colour channels are bytes of a 32-bit pixel; false for any other format.
+bool blendLayout(Uint32 format, Uint8 r, Uint8 g, Uint8 b, Uint8 a, BlendLayout& layout) {
+    if (SDL_ISPIXELFORMAT_FOURCC(format) || SDL_BYTESPERPIXEL(format) != 4) return false;
+    int bpp = 0;
+    Uint32 rm = 0, gm = 0, bm = 0, am = 0;
+    if (SDL_PixelFormatEnumToMasks(format, &bpp, &rm, &gm, &bm, &am) != SDL_TRUE || bpp != 32) return false;
+    const int rs = byteShift(rm), gs = byteShift(gm), bs = byteShift(bm), as = byteShift(am);
+    if (rm == 0 || gm == 0 || bm == 0 || rs < 0 || gs < 0 || bs < 0 || as < 0) return false;
+    const auto premultiplied = [a](Uint8 c) { return static_cast<Uint32>(c) * a / 255; };
+    layout.add = premultiplied(r) << rs | premultiplied(g) << gs | premultiplied(b) << bs;
+    if (am != 0) layout.add |= static_cast<Uint32>(a) << as;
+    layout.keep = rm | gm | bm | am;
+    return true;
+}
+
+// The pixels a fill of rect changes, in the target's coordinates: the rectangle moved by the viewport and cut by
+// the viewport, the clip rectangle (relative to the viewport) and the target's bounds, as the software renderer
+// cuts it.
+SDL_Rect filledArea(SDL_Renderer* r, const SDL_Rect& rect, int targetW, int targetH) {
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(r, &viewport);
+    SDL_Rect bound{0, 0, targetW, targetH};
+    SDL_Rect cut{};
+    if (SDL_IntersectRect(&bound, &viewport, &cut) != SDL_TRUE) return {0, 0, 0, 0};
+    bound = cut;
+    if (SDL_RenderIsClipEnabled(r) == SDL_TRUE) {
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(r, &clip);
+        clip.x += viewport.x;
+        clip.y += viewport.y;
+        if (SDL_IntersectRect(&bound, &clip, &cut) != SDL_TRUE) return {0, 0, 0, 0};
+        bound = cut;
+    }
+    // The software renderer fills at least one pixel across, even for an empty or negative size.
+    const SDL_Rect moved{rect.x + viewport.x, rect.y + viewport.y, std::max(rect.w, 1), std::max(rect.h, 1)};
+    if (SDL_IntersectRect(&bound, &moved, &cut) != SDL_TRUE) return {0, 0, 0, 0};
+    return cut;
+}
+
+bool softwareRenderer(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(r, &info) == 0 && info.name != nullptr && std::strcmp(info.name, "software") == 0;
+}
+
+// Blends the rectangle into the current target texture: its rows read out, blended and written back.
+bool blendIntoTexture(SDL_Renderer* r, SDL_Texture* texture, const SDL_Rect& rect, Uint8 red, Uint8 green, Uint8 blue,
+                      Uint8 alpha) {
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    int w = 0, h = 0;
+    BlendLayout layout;
+    if (SDL_QueryTexture(texture, &format, nullptr, &w, &h) != 0 ||
+        !blendLayout(format, red, green, blue, alpha, layout)) {
+        return false;
+    }
+    const SDL_Rect area = filledArea(r, rect, w, h);
+    if (area.w <= 0 || area.h <= 0) return true;
+    const std::size_t count = static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h);
+    if (textureRows.size() < count) textureRows.resize(count);
+    // Reading flushes the queued drawing first, so the blend sees every pixel drawn before it.
+    const int pitch = area.w * 4;
+    if (SDL_RenderReadPixels(r, &area, format, textureRows.data(), pitch) != 0) return false;
+    blendPixelRun(textureRows.data(), static_cast<int>(count), layout.add, 255u - alpha, layout.keep);
+    return SDL_UpdateTexture(texture, &area, textureRows.data(), pitch) == 0;
+}
+
+// Blends the rectangle into the window's surface, which the software renderer draws into, in place.
+bool blendIntoWindow(SDL_Renderer* r, const SDL_Rect& rect, Uint8 red, Uint8 green, Uint8 blue, Uint8 alpha) {
+    SDL_Window* window = SDL_RenderGetWindow(r);
+    SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+    BlendLayout layout;
+    if (surface == nullptr || surface->format == nullptr ||
+        !blendLayout(surface->format->format, red, green, blue, alpha, layout)) {
+        return false;
+    }
+    const SDL_Rect area = filledArea(r, rect, surface->w, surface->h);
+    if (area.w <= 0 || area.h <= 0) return true;
+    if (SDL_RenderFlush(r) != 0) return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    auto* rows = static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(area.y) * surface->pitch;
+    for (int y = 0; y < area.h; ++y, rows += surface->pitch) {
+        blendPixelRun(reinterpret_cast<Uint32*>(rows) + area.x, area.w, layout.add, 255u - alpha, layout.keep);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return true;
+}
+
+} // namespace
+
+void blendPixelRun(Uint32* pixels, int count, Uint32 add, unsigned inverseAlpha, Uint32 keep) {
+    int i = 0;
+#ifdef __SSE2__
+    // Four pixels at a time, each byte widened to 16 bits: a product of two bytes fits, and so does divide255's sum.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i factor = _mm_set1_epi16(static_cast<short>(inverseAlpha));
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i added = _mm_set1_epi32(static_cast<int>(add));
+    const __m128i kept = _mm_set1_epi32(static_cast<int>(keep));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), factor);
+        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), factor);
+        lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, one), _mm_srli_epi16(lo, 8)), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, one), _mm_srli_epi16(hi, 8)), 8);
+        const __m128i blended = _mm_and_si128(_mm_add_epi8(_mm_packus_epi16(lo, hi), added), kept);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), blended);
+    }
+#endif
+    for (; i < count; ++i) {
+        // Bytes 0 and 2, then 1 and 3, in 16-bit lanes of one word each.
+        const Uint32 p = pixels[i];
+        const Uint32 even = (p & 0x00FF00FFu) * inverseAlpha;
+        const Uint32 odd = ((p >> 8) & 0x00FF00FFu) * inverseAlpha;
+        const Uint32 evenQ = ((even + 0x00010001u + ((even >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        const Uint32 oddQ = ((odd + 0x00010001u + ((odd >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        pixels[i] = ((evenQ | oddQ << 8) + add) & keep;
+    }
+    static_assert(divide255(65025) == 255 && divide255(254) == 0 && divide255(255) == 1);
+}
+
+void fillRectBlendAware(SDL_Renderer* r, const SDL_Rect& rect) {
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    Uint8 red = 0, green = 0, blue = 0, alpha = 0;
+    if (!ownBlendedFills || SDL_GetRenderDrawBlendMode(r, &blend) != 0 ||
+        SDL_GetRenderDrawColor(r, &red, &green, &blue, &alpha) != 0 || blend != SDL_BLENDMODE_BLEND || alpha == 0 ||
+        alpha == 255) {
+        fillRectOpaqueAware(r, rect);
+        return;
+    }
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    SDL_RenderGetScale(r, &scaleX, &scaleY);
+    if (scaleX == 1.0f && scaleY == 1.0f && softwareRenderer(r)) {
+        SDL_Texture* target = SDL_GetRenderTarget(r);
+        if (target != nullptr ? blendIntoTexture(r, target, rect, red, green, blue, alpha)
+                              : blendIntoWindow(r, rect, red, green, blue, alpha)) {
+            return;
+        }
+    }
+    SDL_RenderFillRect(r, &rect);
+}
+
+void setOwnBlendedFills(bool on) {
+    ownBlendedFills = on;
+}

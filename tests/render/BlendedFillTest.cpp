@@ -1,0 +1,200 @@
+// Translucent fills blended by our own code against SDL's blended fill, byte for byte in the target's own layout:
+// every alpha over random pixels (unused bytes included) in target textures of the usual 32-bit formats and in a
+// window's surface, rectangles inside, over the edges and clipped, with a viewport, and the renderer's state left as
+// SDL's call leaves it; other blend modes and alphas stay SDL's own call.
+
+#include "RenderFixture.h"
+
+#include "render/BlendedFill.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int W = 61; // odd, so that rows end between the four-pixel steps
+constexpr int H = 23;
+
+const Uint32 FORMATS[] = {SDL_PIXELFORMAT_RGBA32,   SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888,
+                          SDL_PIXELFORMAT_BGR888,   SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_BGRA8888,
+                          SDL_PIXELFORMAT_RGBX8888, SDL_PIXELFORMAT_BGRX8888};
+
+std::vector<Uint32> randomPixels(Uint32 seed, std::size_t count) {
+    std::vector<Uint32> pixels(count);
+    for (Uint32& p : pixels) {
+        seed = seed * 1664525u + 1013904223u;
+        p = seed ^ (seed >> 15);
+    }
+    return pixels;
+}
+
+struct FillCase {
+    SDL_Rect rect;
+    bool clipped;
+    bool viewport;
+};
+
+// The rectangles and renderer states every format is filled with.
+const FillCase CASES[] = {
+    {{0, 0, W, H}, false, false},     {{3, 4, 20, 11}, false, false}, {{-5, -2, 12, 9}, false, false},
+    {{50, 15, 30, 30}, false, false}, {{10, 10, 0, 5}, false, false}, {{2, 1, 57, 3}, true, false},
+    {{-4, -3, 70, 40}, true, true},   {{6, 2, 31, 17}, false, true},  {{40, 12, 30, 30}, false, true},
+    {{20, 5, -3, 4}, false, false},   {{-9, 8, 12, -1}, true, true},
+};
+
+const SDL_Rect CLIP{5, 3, 40, 14};
+const SDL_Rect VIEWPORT{7, 2, 45, 19};
+
+// Puts the case's clip and viewport on, fills both ways as asked, and reads the target back in its own layout.
+std::vector<Uint32> fillOnce(SDL_Renderer* r, SDL_Texture* texture, Uint32 format, const std::vector<Uint32>& before,
+                             const FillCase& c, SDL_Color colour, SDL_BlendMode blend, bool own) {
+    if (texture != nullptr) {
+        SDL_UpdateTexture(texture, nullptr, before.data(), W * 4);
+    } else {
+        SDL_Surface* surface = SDL_GetWindowSurface(SDL_RenderGetWindow(r));
+        for (int y = 0; y < H; ++y) {
+            std::memcpy(static_cast<Uint8*>(surface->pixels) + y * surface->pitch, before.data() + y * W, W * 4);
+        }
+    }
+    SDL_RenderSetViewport(r, c.viewport ? &VIEWPORT : nullptr);
+    SDL_RenderSetClipRect(r, c.clipped ? &CLIP : nullptr);
+    SDL_SetRenderDrawBlendMode(r, blend);
+    SDL_SetRenderDrawColor(r, colour.r, colour.g, colour.b, colour.a);
+    if (own) {
+        fillRectBlendAware(r, c.rect);
+    } else {
+        SDL_RenderFillRect(r, &c.rect);
+    }
+    SDL_BlendMode after = SDL_BLENDMODE_INVALID;
+    SDL_GetRenderDrawBlendMode(r, &after);
+    EXPECT_EQ(after, blend);
+    Uint8 red = 0, green = 0, blue = 0, alpha = 0;
+    SDL_GetRenderDrawColor(r, &red, &green, &blue, &alpha);
+    EXPECT_TRUE(red == colour.r && green == colour.g && blue == colour.b && alpha == colour.a);
+    SDL_RenderFlush(r);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_RenderSetViewport(r, nullptr);
+    std::vector<Uint32> after_(static_cast<std::size_t>(W) * H);
+    if (texture != nullptr) {
+        EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, format, after_.data(), W * 4), 0) << SDL_GetError();
+    } else {
+        const SDL_Surface* surface = SDL_GetWindowSurface(SDL_RenderGetWindow(r));
+        for (int y = 0; y < H; ++y) {
+            std::memcpy(after_.data() + y * W, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch, W * 4);
+        }
+    }
+    return after_;
+}
+
+// Every alpha with a colour that changes with it over the whole target, then every case with a few alphas; both
+// blend modes SDL's fill is asked for here and one more that must stay SDL's.
+void expectFillsAsSdl(SDL_Renderer* r, SDL_Texture* texture, Uint32 format) {
+    const std::vector<Uint32> before = randomPixels(format, static_cast<std::size_t>(W) * H);
+    for (int alpha = 0; alpha <= 255; ++alpha) {
+        const auto a = static_cast<Uint8>(alpha);
+        const SDL_Color colour{static_cast<Uint8>(alpha * 37), static_cast<Uint8>(alpha * 91 + 3),
+                               static_cast<Uint8>(255 - alpha), a};
+        SCOPED_TRACE("alpha " + std::to_string(alpha));
+        const std::vector<Uint32> expected =
+            fillOnce(r, texture, format, before, CASES[0], colour, SDL_BLENDMODE_BLEND, false);
+        ASSERT_TRUE(fillOnce(r, texture, format, before, CASES[0], colour, SDL_BLENDMODE_BLEND, true) == expected);
+    }
+    for (const FillCase& c : CASES) {
+        for (const SDL_Color colour : {SDL_Color{0, 0, 0, 1}, SDL_Color{255, 255, 255, 254}, SDL_Color{18, 22, 27, 210},
+                                       SDL_Color{201, 7, 133, 128}}) {
+            for (const SDL_BlendMode blend : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD}) {
+                SCOPED_TRACE("rect " + std::to_string(c.rect.x) + ", " + std::to_string(c.rect.y) + " " +
+                             std::to_string(c.rect.w) + " x " + std::to_string(c.rect.h) +
+                             (c.clipped ? " clipped" : "") + (c.viewport ? " viewport" : "") + " alpha " +
+                             std::to_string(colour.a) + " blend " + std::to_string(static_cast<int>(blend)));
+                const std::vector<Uint32> expected = fillOnce(r, texture, format, before, c, colour, blend, false);
+                ASSERT_TRUE(fillOnce(r, texture, format, before, c, colour, blend, true) == expected);
+            }
+        }
+    }
+}
+
+class BlendedFillTest : public RenderFixture {};
+
+TEST_F(BlendedFillTest, TargetTexturesOfTheUsualFormatsGetSdlsBytes) {
+    for (const Uint32 format : FORMATS) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        SDL_Texture* drawn = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, W, H);
+        ASSERT_NE(drawn, nullptr) << SDL_GetError();
+        ASSERT_EQ(SDL_SetRenderTarget(renderer, drawn), 0) << SDL_GetError();
+        expectFillsAsSdl(renderer, drawn, format);
+        SDL_SetRenderTarget(renderer, target);
+        SDL_DestroyTexture(drawn);
+    }
+}
+
+// The program's software renderer draws into its window's surface; a translucent fill there is blended in place.
+TEST_F(BlendedFillTest, AWindowsSurfaceGetsSdlsBytes) {
+    SDL_Window* window = SDL_CreateWindow("fill", 0, 0, W, H, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Renderer* onWindow = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(onWindow, nullptr) << SDL_GetError();
+    const SDL_Surface* surface = SDL_GetWindowSurface(window);
+    ASSERT_NE(surface, nullptr) << SDL_GetError();
+    SCOPED_TRACE(SDL_GetPixelFormatName(surface->format->format));
+    expectFillsAsSdl(onWindow, nullptr, surface->format->format);
+    SDL_DestroyRenderer(onWindow);
+    SDL_DestroyWindow(window);
+}
+
+// Fills queued before and after the blended one land in order: the blend sees what was drawn before it.
+TEST_F(BlendedFillTest, DrawsInOrderWithQueuedDrawing) {
+    const auto scene = [this](bool own) {
+        clear({10, 20, 30, 255});
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, 200, 40, 90, 255);
+        const SDL_Rect under{4, 4, 30, 20};
+        SDL_RenderFillRect(renderer, &under);
+        SDL_SetRenderDrawColor(renderer, 18, 22, 27, 210);
+        const SDL_Rect veil{10, 8, 60, 40};
+        if (own) {
+            fillRectBlendAware(renderer, veil);
+        } else {
+            SDL_RenderFillRect(renderer, &veil);
+        }
+        SDL_SetRenderDrawColor(renderer, 90, 250, 10, 100);
+        SDL_RenderDrawLine(renderer, 0, 12, 100, 12);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        return readPixels();
+    };
+    EXPECT_TRUE(scene(true) == scene(false));
+}
+
+// The run blend alone, at every length up to a few four-pixel steps and every inverse alpha, against the formula
+// written out byte by byte.
+TEST_F(BlendedFillTest, PixelRunsOfEveryLengthAndAlpha) {
+    const std::vector<Uint32> source = randomPixels(7, 11);
+    for (unsigned inverse = 0; inverse <= 255; ++inverse) {
+        const unsigned alpha = 255 - inverse;
+        const Uint32 add = (90 * alpha / 255) | (255 * alpha / 255) << 8 | (3 * alpha / 255) << 16 | alpha << 24;
+        for (const Uint32 keep : {0xFFFFFFFFu, 0x00FFFFFFu, 0xFFFFFF00u}) {
+            for (int count = 0; count <= static_cast<int>(source.size()); ++count) {
+                std::vector<Uint32> run = source;
+                blendPixelRun(run.data(), count, add, inverse, keep);
+                for (int i = 0; i < static_cast<int>(source.size()); ++i) {
+                    Uint32 expected = source[static_cast<std::size_t>(i)];
+                    if (i < count) {
+                        expected = 0;
+                        for (int shift = 0; shift < 32; shift += 8) {
+                            const Uint32 byte = (source[static_cast<std::size_t>(i)] >> shift & 0xFF) * inverse / 255 +
+                                                (add >> shift & 0xFF);
+                            expected |= byte << shift;
+                        }
+                        expected &= keep;
+                    }
+                    ASSERT_EQ(run[static_cast<std::size_t>(i)], expected)
+                        << "inverse alpha " << inverse << ", count " << count << ", pixel " << i;
+                }
+            }
+        }
+    }
+}
+
+} // namespace

@@ -25,43 +25,36 @@ constexpr unsigned divide255(unsigned x) {
     return (x + 1 + (x >> 8)) >> 8;
 }
 
-// Where the channels of a 32-bit pixel format lie, for the blend: the premultiplied colour at each channel's place
-// and the bytes that hold a channel.
-struct BlendLayout {
-    Uint32 add = 0;
-    Uint32 keep = 0;
+// Where the channels of a 32-bit pixel format with 8-bit channels lie: the shift of each, alpha's -1 when the
+// format has none.
+struct ChannelShifts {
+    int r = 0, g = 0, b = 0, a = -1;
 };
 
-// A channel mask of 8 bits on a byte boundary: its shift, else -1; 0 for an absent channel.
+// A channel mask of 8 bits on a byte boundary: its shift, else -1.
 int byteShift(Uint32 mask) {
-    if (mask == 0) return 0;
     for (int shift = 0; shift < 32; shift += 8) {
         if (mask == 0xFFu << shift) return shift;
     }
     return -1;
 }
 
-// The blend layout of a format whose colour channels are bytes of a 32-bit pixel; false for any other format.
-bool blendLayout(Uint32 format, Uint8 r, Uint8 g, Uint8 b, Uint8 a, BlendLayout& layout) {
+bool channelShifts(Uint32 format, ChannelShifts& shifts) {
     if (SDL_ISPIXELFORMAT_FOURCC(format) || SDL_BYTESPERPIXEL(format) != 4) return false;
     int bpp = 0;
     Uint32 rm = 0, gm = 0, bm = 0, am = 0;
     if (SDL_PixelFormatEnumToMasks(format, &bpp, &rm, &gm, &bm, &am) != SDL_TRUE || bpp != 32) return false;
-    const int rs = byteShift(rm), gs = byteShift(gm), bs = byteShift(bm), as = byteShift(am);
-    if (rm == 0 || gm == 0 || bm == 0 || rs < 0 || gs < 0 || bs < 0 || as < 0) return false;
-    const auto premultiplied = [a](Uint8 c) { return static_cast<Uint32>(c) * a / 255; };
-    layout.add = premultiplied(r) << rs | premultiplied(g) << gs | premultiplied(b) << bs;
-    if (am != 0) layout.add |= static_cast<Uint32>(a) << as;
-    layout.keep = rm | gm | bm | am;
-    return true;
+    shifts.r = byteShift(rm);
+    shifts.g = byteShift(gm);
+    shifts.b = byteShift(bm);
+    shifts.a = am == 0 ? -1 : byteShift(am);
+    return shifts.r >= 0 && shifts.g >= 0 && shifts.b >= 0 && (am == 0 || shifts.a >= 0);
 }
 
 // The pixels a fill of rect changes, in the target's coordinates: the rectangle moved by the viewport and cut by
 // the viewport, the clip rectangle (relative to the viewport) and the target's bounds, as the software renderer
 // cuts it.
-SDL_Rect filledArea(SDL_Renderer* r, const SDL_Rect& rect, int targetW, int targetH) {
-    SDL_Rect viewport{};
-    SDL_RenderGetViewport(r, &viewport);
+SDL_Rect filledArea(SDL_Renderer* r, const SDL_Rect& rect, const SDL_Rect& viewport, int targetW, int targetH) {
     SDL_Rect bound{0, 0, targetW, targetH};
     SDL_Rect cut{};
     if (SDL_IntersectRect(&bound, &viewport, &cut) != SDL_TRUE) return {0, 0, 0, 0};
@@ -85,44 +78,43 @@ bool softwareRenderer(SDL_Renderer* r) {
     return SDL_GetRendererInfo(r, &info) == 0 && info.name != nullptr && std::strcmp(info.name, "software") == 0;
 }
 
-// Blends the rectangle into the current target texture: its rows read out, blended and written back.
-bool blendIntoTexture(SDL_Renderer* r, SDL_Texture* texture, const SDL_Rect& rect, Uint8 red, Uint8 green, Uint8 blue,
-                      Uint8 alpha) {
+// A target texture's rectangle is read out, painted and written back.
+bool paintTexture(SDL_Renderer* r, SDL_Texture* texture, const SDL_Rect& rect, TargetPainter paint, void* context) {
     Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
     int w = 0, h = 0;
-    BlendLayout layout;
-    if (SDL_QueryTexture(texture, &format, nullptr, &w, &h) != 0 ||
-        !blendLayout(format, red, green, blue, alpha, layout)) {
-        return false;
-    }
-    const SDL_Rect area = filledArea(r, rect, w, h);
+    ChannelShifts shifts;
+    if (SDL_QueryTexture(texture, &format, nullptr, &w, &h) != 0 || !channelShifts(format, shifts)) return false;
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(r, &viewport);
+    const SDL_Rect area = filledArea(r, rect, viewport, w, h);
     if (area.w <= 0 || area.h <= 0) return true;
     const std::size_t count = static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h);
     if (textureRows.size() < count) textureRows.resize(count);
-    // Reading flushes the queued drawing first, so the blend sees every pixel drawn before it.
+    // Reading runs the queued drawing first, so that the painter sees every pixel drawn before it.
     const int pitch = area.w * 4;
     if (SDL_RenderReadPixels(r, &area, format, textureRows.data(), pitch) != 0) return false;
-    blendPixelRun(textureRows.data(), static_cast<int>(count), layout.add, 255u - alpha, layout.keep);
+    paint(context, {textureRows.data(), area.w, {area.x - viewport.x, area.y - viewport.y, area.w, area.h}, format});
     return SDL_UpdateTexture(texture, &area, textureRows.data(), pitch) == 0;
 }
 
-// Blends the rectangle into the window's surface, which the software renderer draws into, in place.
-bool blendIntoWindow(SDL_Renderer* r, const SDL_Rect& rect, Uint8 red, Uint8 green, Uint8 blue, Uint8 alpha) {
+// The window's surface, which the software renderer draws into, is painted in place.
+bool paintWindow(SDL_Renderer* r, const SDL_Rect& rect, TargetPainter paint, void* context) {
     SDL_Window* window = SDL_RenderGetWindow(r);
     SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
-    BlendLayout layout;
-    if (surface == nullptr || surface->format == nullptr ||
-        !blendLayout(surface->format->format, red, green, blue, alpha, layout)) {
+    ChannelShifts shifts;
+    if (surface == nullptr || surface->format == nullptr || surface->pitch % 4 != 0 ||
+        !channelShifts(surface->format->format, shifts)) {
         return false;
     }
-    const SDL_Rect area = filledArea(r, rect, surface->w, surface->h);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(r, &viewport);
+    const SDL_Rect area = filledArea(r, rect, viewport, surface->w, surface->h);
     if (area.w <= 0 || area.h <= 0) return true;
     if (SDL_RenderFlush(r) != 0) return false;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-    auto* rows = static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(area.y) * surface->pitch;
-    for (int y = 0; y < area.h; ++y, rows += surface->pitch) {
-        blendPixelRun(reinterpret_cast<Uint32*>(rows) + area.x, area.w, layout.add, 255u - alpha, layout.keep);
-    }
+    const int pitch = surface->pitch / 4;
+    Uint32* first = static_cast<Uint32*>(surface->pixels) + static_cast<std::ptrdiff_t>(area.y) * pitch + area.x;
+    paint(context, {first, pitch, {area.x - viewport.x, area.y - viewport.y, area.w, area.h}, surface->format->format});
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return true;
 }
@@ -160,26 +152,55 @@ void blendPixelRun(Uint32* pixels, int count, Uint32 add, unsigned inverseAlpha,
     static_assert(divide255(65025) == 255 && divide255(254) == 0 && divide255(255) == 1);
 }
 
-void fillRectBlendAware(SDL_Renderer* r, const SDL_Rect& rect) {
-    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-    Uint8 red = 0, green = 0, blue = 0, alpha = 0;
-    if (!ownBlendedFills || SDL_GetRenderDrawBlendMode(r, &blend) != 0 ||
-        SDL_GetRenderDrawColor(r, &red, &green, &blue, &alpha) != 0 || blend != SDL_BLENDMODE_BLEND || alpha == 0 ||
-        alpha == 255) {
-        fillRectOpaqueAware(r, rect);
-        return;
-    }
+bool paintTargetPixels(SDL_Renderer* r, const SDL_Rect& rect, TargetPainter paint, void* context) {
+    if (!ownBlendedFills || r == nullptr) return false;
     float scaleX = 1.0f;
     float scaleY = 1.0f;
     SDL_RenderGetScale(r, &scaleX, &scaleY);
-    if (scaleX == 1.0f && scaleY == 1.0f && softwareRenderer(r)) {
-        SDL_Texture* target = SDL_GetRenderTarget(r);
-        if (target != nullptr ? blendIntoTexture(r, target, rect, red, green, blue, alpha)
-                              : blendIntoWindow(r, rect, red, green, blue, alpha)) {
-            return;
-        }
+    if (scaleX != 1.0f || scaleY != 1.0f || !softwareRenderer(r)) return false;
+    SDL_Texture* target = SDL_GetRenderTarget(r);
+    return target != nullptr ? paintTexture(r, target, rect, paint, context) : paintWindow(r, rect, paint, context);
+}
+
+bool blendLayout(Uint32 format, Uint8 red, Uint8 green, Uint8 blue, Uint8 alpha, Uint32& add, Uint32& keep) {
+    ChannelShifts shifts;
+    if (!channelShifts(format, shifts)) return false;
+    const auto premultiplied = [alpha](Uint8 c) { return static_cast<Uint32>(c) * alpha / 255; };
+    add = premultiplied(red) << shifts.r | premultiplied(green) << shifts.g | premultiplied(blue) << shifts.b;
+    keep = 0xFFu << shifts.r | 0xFFu << shifts.g | 0xFFu << shifts.b;
+    if (shifts.a >= 0) {
+        add |= static_cast<Uint32>(alpha) << shifts.a;
+        keep |= 0xFFu << shifts.a;
     }
-    SDL_RenderFillRect(r, &rect);
+    return true;
+}
+
+Uint32 opaquePixel(Uint32 format, Uint8 red, Uint8 green, Uint8 blue) {
+    ChannelShifts shifts;
+    if (!channelShifts(format, shifts)) return 0;
+    Uint32 pixel = static_cast<Uint32>(red) << shifts.r | static_cast<Uint32>(green) << shifts.g |
+                   static_cast<Uint32>(blue) << shifts.b;
+    if (shifts.a >= 0) pixel |= 0xFFu << shifts.a;
+    return pixel;
+}
+
+void fillRectBlendAware(SDL_Renderer* r, const SDL_Rect& rect) {
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    Uint8 red = 0, green = 0, blue = 0, alpha = 0;
+    if (SDL_GetRenderDrawBlendMode(r, &blend) != 0 || SDL_GetRenderDrawColor(r, &red, &green, &blue, &alpha) != 0 ||
+        blend != SDL_BLENDMODE_BLEND || alpha == 0 || alpha == 255) {
+        fillRectOpaqueAware(r, rect);
+        return;
+    }
+    const auto blendArea = [&](const TargetPixels& target) {
+        Uint32 add = 0, keep = 0;
+        blendLayout(target.format, red, green, blue, alpha, add, keep);
+        Uint32* row = target.pixels;
+        for (int y = 0; y < target.area.h; ++y, row += target.pitch) {
+            blendPixelRun(row, target.area.w, add, 255u - alpha, keep);
+        }
+    };
+    if (!paintTargetPixels(r, rect, blendArea)) SDL_RenderFillRect(r, &rect);
 }
 
 void setOwnBlendedFills(bool on) {

@@ -1,11 +1,15 @@
 // Translucent fills blended by our own code against SDL's blended fill, byte for byte in the target's own layout:
 // every alpha over random pixels (unused bytes included) in target textures of the usual 32-bit formats and in a
 // window's surface, rectangles inside, over the edges and clipped, with a viewport, and the renderer's state left as
-// SDL's call leaves it; other blend modes and alphas stay SDL's own call.
+// SDL's call leaves it; other blend modes and alphas stay SDL's own call. The minimap painted straight into the
+// pixels against its SDL calls the same way.
 
 #include "RenderFixture.h"
 
+#include "../../bench/ReferenceMaps.h"
+
 #include "render/BlendedFill.h"
+#include "render/Minimap.h"
 
 #include <cstdint>
 #include <cstring>
@@ -47,17 +51,39 @@ const FillCase CASES[] = {
 const SDL_Rect CLIP{5, 3, 40, 14};
 const SDL_Rect VIEWPORT{7, 2, 45, 19};
 
+// Puts raw pixels of w x h into the target: the texture, else the renderer's window surface.
+void putRaw(SDL_Renderer* r, SDL_Texture* texture, int w, int h, const std::vector<Uint32>& pixels) {
+    if (texture != nullptr) {
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4);
+        return;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(SDL_RenderGetWindow(r));
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(static_cast<Uint8*>(surface->pixels) + y * surface->pitch, pixels.data() + y * w,
+                    static_cast<std::size_t>(w) * 4);
+    }
+}
+
+// The target's raw pixels of w x h, after everything drawn has landed.
+std::vector<Uint32> takeRaw(SDL_Renderer* r, SDL_Texture* texture, Uint32 format, int w, int h) {
+    SDL_RenderFlush(r);
+    std::vector<Uint32> pixels(static_cast<std::size_t>(w) * h);
+    if (texture != nullptr) {
+        EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, format, pixels.data(), w * 4), 0) << SDL_GetError();
+        return pixels;
+    }
+    const SDL_Surface* surface = SDL_GetWindowSurface(SDL_RenderGetWindow(r));
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(pixels.data() + y * w, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch,
+                    static_cast<std::size_t>(w) * 4);
+    }
+    return pixels;
+}
+
 // Puts the case's clip and viewport on, fills both ways as asked, and reads the target back in its own layout.
 std::vector<Uint32> fillOnce(SDL_Renderer* r, SDL_Texture* texture, Uint32 format, const std::vector<Uint32>& before,
                              const FillCase& c, SDL_Color colour, SDL_BlendMode blend, bool own) {
-    if (texture != nullptr) {
-        SDL_UpdateTexture(texture, nullptr, before.data(), W * 4);
-    } else {
-        SDL_Surface* surface = SDL_GetWindowSurface(SDL_RenderGetWindow(r));
-        for (int y = 0; y < H; ++y) {
-            std::memcpy(static_cast<Uint8*>(surface->pixels) + y * surface->pitch, before.data() + y * W, W * 4);
-        }
-    }
+    putRaw(r, texture, W, H, before);
     SDL_RenderSetViewport(r, c.viewport ? &VIEWPORT : nullptr);
     SDL_RenderSetClipRect(r, c.clipped ? &CLIP : nullptr);
     SDL_SetRenderDrawBlendMode(r, blend);
@@ -76,16 +102,7 @@ std::vector<Uint32> fillOnce(SDL_Renderer* r, SDL_Texture* texture, Uint32 forma
     SDL_RenderFlush(r);
     SDL_RenderSetClipRect(r, nullptr);
     SDL_RenderSetViewport(r, nullptr);
-    std::vector<Uint32> after_(static_cast<std::size_t>(W) * H);
-    if (texture != nullptr) {
-        EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, format, after_.data(), W * 4), 0) << SDL_GetError();
-    } else {
-        const SDL_Surface* surface = SDL_GetWindowSurface(SDL_RenderGetWindow(r));
-        for (int y = 0; y < H; ++y) {
-            std::memcpy(after_.data() + y * W, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch, W * 4);
-        }
-    }
-    return after_;
+    return takeRaw(r, texture, format, W, H);
 }
 
 // Every alpha with a colour that changes with it over the whole target, then every case with a few alphas; both
@@ -116,6 +133,32 @@ void expectFillsAsSdl(SDL_Renderer* r, SDL_Texture* texture, Uint32 format) {
     }
 }
 
+// The minimap of the dense factory (every dot colour, warnings among them) with its ground and dots written straight
+// into the pixels against the minimap drawn by SDL's calls alone: inside the target, over its left and bottom edges,
+// and under a viewport that cuts it.
+void expectMinimapAsSdl(SDL_Renderer* r, SDL_Texture* texture, Uint32 format, const Game& game) {
+    constexpr int MW = 200, MH = 150;
+    const std::vector<Uint32> before = randomPixels(format + 1, static_cast<std::size_t>(MW) * MH);
+    const SDL_Rect viewport{9, 30, 150, 100};
+    for (const SDL_Rect minimap : {SDL_Rect{20, 11, MINIMAP_W, MINIMAP_H}, SDL_Rect{-40, 60, MINIMAP_W, MINIMAP_H}}) {
+        for (const bool cut : {false, true}) {
+            SCOPED_TRACE("minimap at " + std::to_string(minimap.x) + ", " + std::to_string(minimap.y) +
+                         (cut ? " under a viewport" : ""));
+            std::vector<Uint32> drawn[2];
+            for (const bool own : {false, true}) {
+                putRaw(r, texture, MW, MH, before);
+                setOwnBlendedFills(own);
+                SDL_RenderSetViewport(r, cut ? &viewport : nullptr);
+                drawMinimap(r, game, minimap, 900, 700, 32, 1280, 720);
+                SDL_RenderSetViewport(r, nullptr);
+                setOwnBlendedFills(true);
+                drawn[own ? 1 : 0] = takeRaw(r, texture, format, MW, MH);
+            }
+            ASSERT_TRUE(drawn[0] == drawn[1]);
+        }
+    }
+}
+
 class BlendedFillTest : public RenderFixture {};
 
 TEST_F(BlendedFillTest, TargetTexturesOfTheUsualFormatsGetSdlsBytes) {
@@ -128,6 +171,27 @@ TEST_F(BlendedFillTest, TargetTexturesOfTheUsualFormatsGetSdlsBytes) {
         SDL_SetRenderTarget(renderer, target);
         SDL_DestroyTexture(drawn);
     }
+}
+
+TEST_F(BlendedFillTest, TheMinimapPaintedStraightIsSdlsMinimap) {
+    const Game game = ReferenceMaps::denseFactory();
+    for (const Uint32 format : FORMATS) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        SDL_Texture* drawn = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, 200, 150);
+        ASSERT_NE(drawn, nullptr) << SDL_GetError();
+        ASSERT_EQ(SDL_SetRenderTarget(renderer, drawn), 0) << SDL_GetError();
+        expectMinimapAsSdl(renderer, drawn, format, game);
+        SDL_SetRenderTarget(renderer, target);
+        SDL_DestroyTexture(drawn);
+    }
+    SDL_Window* window = SDL_CreateWindow("minimap", 0, 0, 200, 150, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Renderer* onWindow = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(onWindow, nullptr) << SDL_GetError();
+    SCOPED_TRACE("window");
+    expectMinimapAsSdl(onWindow, nullptr, SDL_GetWindowSurface(window)->format->format, game);
+    SDL_DestroyRenderer(onWindow);
+    SDL_DestroyWindow(window);
 }
 
 // The program's software renderer draws into its window's surface; a translucent fill there is blended in place.

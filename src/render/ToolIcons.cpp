@@ -243,5 +243,5 @@ void drawToolButton(SDL_Renderer* renderer, int tool, SDL_Rect button, bool sele
 
     const char* label = toolButtonLabel(tool, overrideLabel);
     setColor(renderer, {244, 246, 247});
-    drawLabel(renderer, label, button.x + (button.w - labelLength(label) * GLYPH_ADVANCE) / 2, button.y + 30, 1);
+    drawKeptLabel(renderer, label, button.x + (button.w - labelLength(label) * GLYPH_ADVANCE) / 2, button.y + 30);
 }

@@ -4,6 +4,7 @@
 // SDL's call leaves it; other blend modes and alphas stay SDL's own call. The minimap painted straight into the
 // pixels against its SDL calls the same way.
 
+#include "RawPixels.h"
 #include "RenderFixture.h"
 
 #include "../../bench/ReferenceMaps.h"
@@ -25,15 +26,6 @@ const Uint32 FORMATS[] = {SDL_PIXELFORMAT_RGBA32,   SDL_PIXELFORMAT_ARGB8888, SD
                           SDL_PIXELFORMAT_BGR888,   SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_BGRA8888,
                           SDL_PIXELFORMAT_RGBX8888, SDL_PIXELFORMAT_BGRX8888};
 
-std::vector<Uint32> randomPixels(Uint32 seed, std::size_t count) {
-    std::vector<Uint32> pixels(count);
-    for (Uint32& p : pixels) {
-        seed = seed * 1664525u + 1013904223u;
-        p = seed ^ (seed >> 15);
-    }
-    return pixels;
-}
-
 struct FillCase {
     SDL_Rect rect;
     bool clipped;
@@ -50,35 +42,6 @@ const FillCase CASES[] = {
 
 const SDL_Rect CLIP{5, 3, 40, 14};
 const SDL_Rect VIEWPORT{7, 2, 45, 19};
-
-// Puts raw pixels of w x h into the target: the texture, else the renderer's window surface.
-void putRaw(SDL_Renderer* r, SDL_Texture* texture, int w, int h, const std::vector<Uint32>& pixels) {
-    if (texture != nullptr) {
-        SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4);
-        return;
-    }
-    SDL_Surface* surface = SDL_GetWindowSurface(SDL_RenderGetWindow(r));
-    for (int y = 0; y < h; ++y) {
-        std::memcpy(static_cast<Uint8*>(surface->pixels) + y * surface->pitch, pixels.data() + y * w,
-                    static_cast<std::size_t>(w) * 4);
-    }
-}
-
-// The target's raw pixels of w x h, after everything drawn has landed.
-std::vector<Uint32> takeRaw(SDL_Renderer* r, SDL_Texture* texture, Uint32 format, int w, int h) {
-    SDL_RenderFlush(r);
-    std::vector<Uint32> pixels(static_cast<std::size_t>(w) * h);
-    if (texture != nullptr) {
-        EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, format, pixels.data(), w * 4), 0) << SDL_GetError();
-        return pixels;
-    }
-    const SDL_Surface* surface = SDL_GetWindowSurface(SDL_RenderGetWindow(r));
-    for (int y = 0; y < h; ++y) {
-        std::memcpy(pixels.data() + y * w, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch,
-                    static_cast<std::size_t>(w) * 4);
-    }
-    return pixels;
-}
 
 // Puts the case's clip and viewport on, fills both ways as asked, and reads the target back in its own layout.
 std::vector<Uint32> fillOnce(SDL_Renderer* r, SDL_Texture* texture, Uint32 format, const std::vector<Uint32>& before,

@@ -1,6 +1,7 @@
 // The program's whole frame of the dense factory with the interface's shortcuts (translucent fills blended by our
-// own code) against the same frame with every one of them off, at the widest, the default and the closest zoom, with
-// the toolbar's popup, the main menu's shade and a machine panel open: the same pixels.
+// own code, the minimap painted straight, fixed texts kept whole) against the same frame with every one of them off,
+// at the widest, the default and the closest zoom, with the toolbar's popup, the power overview's panel and the main
+// menu's shade open: the same pixels.
 
 #include "DenseScene.h"
 #include "RenderFixture.h"
@@ -8,6 +9,7 @@
 #include "main/AppState.h"
 #include "main/MainLoop.h"
 #include "render/BlendedFill.h"
+#include "render/Font.h"
 
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@ constexpr int VIEW_H = 720;
 
 void interfaceShortcuts(bool on) {
     setOwnBlendedFills(on);
+    setKeptLabels(on);
 }
 
 class InterfaceShortcutsTest : public RenderFixture {
@@ -68,6 +71,7 @@ TEST_F(InterfaceShortcutsTest, WholeFramesMatchTheFramesWithoutThem) {
         state.openToolGroup = v.openGroup;
         state.activeTool = v.tool;
         state.paused = v.paused;
+        state.powerOverviewOpen = v.zoom == 2;
         if (v.menu) state.mapPanel.openMain();
         const std::vector<Rgba> plain = frame(state, false);
         EXPECT_TRUE(frame(state, true) == plain);

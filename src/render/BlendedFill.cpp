@@ -73,17 +73,25 @@ SDL_Rect filledArea(SDL_Renderer* r, const SDL_Rect& rect, const SDL_Rect& viewp
     return cut;
 }
 
-bool softwareRenderer(SDL_Renderer* r) {
-    SDL_RendererInfo info{};
-    return SDL_GetRendererInfo(r, &info) == 0 && info.name != nullptr && std::strcmp(info.name, "software") == 0;
+// A format the renderer draws in itself. SDL stands in for a texture of any other with one of a format it has and
+// hands that over as the target, so this only guards against a renderer that would not.
+bool nativeFormat(const SDL_RendererInfo& info, Uint32 format) {
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+        if (info.texture_formats[i] == format) return true;
+    }
+    return false;
 }
 
 // A target texture's rectangle is read out, painted and written back.
-bool paintTexture(SDL_Renderer* r, SDL_Texture* texture, const SDL_Rect& rect, TargetPainter paint, void* context) {
+bool paintTexture(SDL_Renderer* r, const SDL_RendererInfo& info, SDL_Texture* texture, const SDL_Rect& rect,
+                  TargetPainter paint, void* context) {
     Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
     int w = 0, h = 0;
     ChannelShifts shifts;
-    if (SDL_QueryTexture(texture, &format, nullptr, &w, &h) != 0 || !channelShifts(format, shifts)) return false;
+    if (SDL_QueryTexture(texture, &format, nullptr, &w, &h) != 0 || !nativeFormat(info, format) ||
+        !channelShifts(format, shifts)) {
+        return false;
+    }
     SDL_Rect viewport{};
     SDL_RenderGetViewport(r, &viewport);
     const SDL_Rect area = filledArea(r, rect, viewport, w, h);
@@ -157,9 +165,14 @@ bool paintTargetPixels(SDL_Renderer* r, const SDL_Rect& rect, TargetPainter pain
     float scaleX = 1.0f;
     float scaleY = 1.0f;
     SDL_RenderGetScale(r, &scaleX, &scaleY);
-    if (scaleX != 1.0f || scaleY != 1.0f || !softwareRenderer(r)) return false;
+    SDL_RendererInfo info{};
+    if (scaleX != 1.0f || scaleY != 1.0f || SDL_GetRendererInfo(r, &info) != 0 || info.name == nullptr ||
+        std::strcmp(info.name, "software") != 0) {
+        return false;
+    }
     SDL_Texture* target = SDL_GetRenderTarget(r);
-    return target != nullptr ? paintTexture(r, target, rect, paint, context) : paintWindow(r, rect, paint, context);
+    return target != nullptr ? paintTexture(r, info, target, rect, paint, context)
+                             : paintWindow(r, rect, paint, context);
 }
 
 bool blendLayout(Uint32 format, Uint8 red, Uint8 green, Uint8 blue, Uint8 alpha, Uint32& add, Uint32& keep) {

@@ -131,6 +131,12 @@ TEST_F(BlendedFillTest, TargetTexturesOfTheUsualFormatsGetSdlsBytes) {
         ASSERT_NE(drawn, nullptr) << SDL_GetError();
         ASSERT_EQ(SDL_SetRenderTarget(renderer, drawn), 0) << SDL_GetError();
         expectFillsAsSdl(renderer, drawn, format);
+        // The pixels are reached in every one of them (SDL draws a format it does not keep into a texture of one it
+        // keeps, and hands that over as the target).
+        int painted = 0;
+        const auto count = [&painted](const TargetPixels&) { ++painted; };
+        EXPECT_TRUE(paintTargetPixels(renderer, SDL_Rect{1, 1, 2, 2}, count));
+        EXPECT_EQ(painted, 1);
         SDL_SetRenderTarget(renderer, target);
         SDL_DestroyTexture(drawn);
     }
@@ -167,6 +173,10 @@ TEST_F(BlendedFillTest, AWindowsSurfaceGetsSdlsBytes) {
     ASSERT_NE(surface, nullptr) << SDL_GetError();
     SCOPED_TRACE(SDL_GetPixelFormatName(surface->format->format));
     expectFillsAsSdl(onWindow, nullptr, surface->format->format);
+    int painted = 0;
+    const auto count = [&painted](const TargetPixels&) { ++painted; };
+    EXPECT_TRUE(paintTargetPixels(onWindow, SDL_Rect{1, 1, 2, 2}, count));
+    EXPECT_EQ(painted, 1);
     SDL_DestroyRenderer(onWindow);
     SDL_DestroyWindow(window);
 }

@@ -85,8 +85,8 @@ namespace {
 
 // Labels kept whole against the same labels copied glyph by glyph (kept labels off), byte for byte in the target's
 // own layout over random pixels: every glyph, opaque, white and translucent colours, inside the target, over its
-// edges, clipped and under a viewport, in German and translated, into target textures of the usual formats (where
-// a clear pixel's copy changes the unused byte, the label must be drawn glyph by glyph) and a window's surface.
+// edges, clipped and under a viewport, in German and translated, into target textures of the usual formats and a
+// window's surface.
 void expectKeptLabelsAsGlyphs(SDL_Renderer* r, SDL_Texture* texture, Uint32 format) {
     constexpr int W = 90, H = 40;
     const std::vector<Uint32> before = randomPixels(format + 3, static_cast<std::size_t>(W) * H);

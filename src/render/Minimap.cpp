@@ -248,7 +248,7 @@ void drawShopIncomePopups(SDL_Renderer* r, const std::vector<ShopIncomePopup>& p
         char text[32];
         const int length = incomePopupText(popups[i].amount, text, static_cast<int>(sizeof(text)));
         setColor(r, 15, 25, 28, static_cast<Uint8>(place.alpha * 210 / 255));
-        SDL_RenderFillRect(r, &place.box);
+        fillRectBlendAware(r, place.box);
         setColor(r, 250, 215, 105, static_cast<Uint8>(place.alpha));
         drawLabel(r, std::string_view(text, static_cast<std::size_t>(length)), place.box.x + 4, place.box.y + 3,
                   place.scale);

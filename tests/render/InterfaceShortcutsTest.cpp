@@ -1,7 +1,7 @@
 // The program's whole frame of the dense factory with the interface's shortcuts (translucent fills blended by our
 // own code, the minimap painted straight, fixed texts kept whole) against the same frame with every one of them off,
-// at the widest, the default and the closest zoom, with the toolbar's popup, the power overview's panel and the main
-// menu's shade open: the same pixels.
+// at the widest, the default and the closest zoom, with the toolbar's popup, the power overview's panel, the main
+// menu's shade and shops' income labels: the same pixels.
 
 #include "DenseScene.h"
 #include "RenderFixture.h"
@@ -11,7 +11,10 @@
 #include "render/BlendedFill.h"
 #include "render/Font.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,6 +57,22 @@ TEST_F(InterfaceShortcutsTest, WholeFramesMatchTheFramesWithoutThem) {
     state.armSprites = &s.arms;
     state.animationTime = 1.25f;
     rebuildWaterFlowView(state.game, state.waterView);
+    // Income labels over the shops nearest the middle, opaque and fading.
+    std::vector<std::pair<int, int>> shops;
+    for (int y = 0; y < GRID_H; ++y) {
+        for (int x = 0; x < GRID_W; ++x) {
+            if (game.at(x, y).type == SHOP) shops.emplace_back(x, y);
+        }
+    }
+    const auto distance = [](std::pair<int, int> p) {
+        return std::abs(p.first - GRID_W / 2) + std::abs(p.second - GRID_H / 2);
+    };
+    std::sort(shops.begin(), shops.end(), [&](auto a, auto b) { return distance(a) < distance(b); });
+    const float ages[] = {0.2f, 1.1f, 1.3f};
+    for (std::size_t i = 0; i < shops.size() && i < 9; ++i) {
+        state.shopIncomePopups.push_back({shops[i].first, shops[i].second, 1234, ages[i % 3]});
+    }
+    EXPECT_FALSE(state.shopIncomePopups.empty());
     struct View {
         int zoom;
         int openGroup;

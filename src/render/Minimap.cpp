@@ -176,7 +176,7 @@ void drawMinimap(SDL_Renderer* r, const Game& game, SDL_Rect minimap, int camera
                         std::max(2, viewportW * MAP_PIXELS_W / (tileSize * GRID_W)),
                         std::max(2, viewportH * MAP_PIXELS_H / (tileSize * GRID_H))};
     setColor(r, 99, 222, 226);
-    SDL_RenderDrawRect(r, &view);
+    drawRectOpaqueAware(r, view);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
 }
 

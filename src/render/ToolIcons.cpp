@@ -64,7 +64,7 @@ void drawWaterPipeIcon(SDL_Renderer* r, const SDL_Rect& icon) {
 }
 
 void line(SDL_Renderer* r, const SDL_Rect& icon, int x1, int y1, int x2, int y2) {
-    SDL_RenderDrawLine(r, icon.x + x1, icon.y + y1, icon.x + x2, icon.y + y2);
+    drawLineOpaqueAware(r, icon.x + x1, icon.y + y1, icon.x + x2, icon.y + y2);
 }
 
 void beltLines(SDL_Renderer* r, const SDL_Rect& icon, Rgb colour) {
@@ -92,8 +92,8 @@ void signalLineMark(SDL_Renderer* r, int tool, const SDL_Rect& b) {
     } else {
         setColor(r, {63, 205, 193});
     }
-    SDL_RenderDrawLine(r, b.x + 5, b.y + 17, b.x + 22, b.y + 7);
-    SDL_RenderDrawLine(r, b.x + 5, b.y + 18, b.x + 22, b.y + 8);
+    drawLineOpaqueAware(r, b.x + 5, b.y + 17, b.x + 22, b.y + 7);
+    drawLineOpaqueAware(r, b.x + 5, b.y + 18, b.x + 22, b.y + 8);
 }
 
 TileType logicTileType(int tool) {
@@ -235,7 +235,7 @@ void drawToolButton(SDL_Renderer* renderer, int tool, SDL_Rect button, bool sele
         fillRectBlendAware(renderer, button);
     }
     setColor(renderer, selected ? Rgb{111, 215, 115} : Rgb{105, 112, 120});
-    SDL_RenderDrawRect(renderer, &button);
+    drawRectOpaqueAware(renderer, button);
 
     const SDL_Rect icon = toolIconRect(button);
     if (tool != tv(Tool::DISTRIBUTOR) && tool != tv(Tool::MIXER)) fill(renderer, icon, toolIconColor(tool));

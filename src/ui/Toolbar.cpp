@@ -1,6 +1,7 @@
 #include "ui/Toolbar.h"
 
 #include "render/BlendedFill.h"
+#include "render/DrawnArea.h"
 #include "render/Font.h"
 #include "render/Geometry.h"
 #include "render/ToolIcons.h"
@@ -67,7 +68,7 @@ void fillRect(SDL_Renderer* r, const SDL_Rect& rect) {
 }
 
 void outlineRect(SDL_Renderer* r, const SDL_Rect& rect) {
-    SDL_RenderDrawRect(r, &rect);
+    drawRectOpaqueAware(r, rect);
 }
 
 // A label centred across the button at the given height.
@@ -85,7 +86,7 @@ void drawBody(SDL_Renderer* r, int tx, int ty) {
 
     setColor(r, 221, 234, 239);
     drawKeptLabel(r, "BAUEN", tx + 8, ty + 7);
-    for (const int x : {tx + 202, tx + 209, tx + 216}) SDL_RenderDrawLine(r, x, ty + 7, x, ty + 12);
+    for (const int x : {tx + 202, tx + 209, tx + 216}) drawLineOpaqueAware(r, x, ty + 7, x, ty + 12);
 }
 
 void drawBuildButtons(SDL_Renderer* r, Tool activeTool, int tx, int ty, int openGroup, int vw, int vh) {

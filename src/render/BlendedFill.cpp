@@ -132,7 +132,8 @@ bool paintWindow(SDL_Renderer* r, const SDL_Rect& rect, TargetPainter paint, voi
 void blendPixelRun(Uint32* pixels, int count, Uint32 add, unsigned inverseAlpha, Uint32 keep) {
     int i = 0;
 #ifdef __SSE2__
-    // Four pixels at a time, each byte widened to 16 bits: a product of two bytes fits, and so does divide255's sum.
+    // Four pixels at a time, each byte widened to 16 bits and divided as divide255 divides: a product of two bytes
+    // fits, and so does divide255's sum.
     const __m128i zero = _mm_setzero_si128();
     const __m128i factor = _mm_set1_epi16(static_cast<short>(inverseAlpha));
     const __m128i one = _mm_set1_epi16(1);
@@ -149,15 +150,13 @@ void blendPixelRun(Uint32* pixels, int count, Uint32 add, unsigned inverseAlpha,
     }
 #endif
     for (; i < count; ++i) {
-        // Bytes 0 and 2, then 1 and 3, in 16-bit lanes of one word each.
         const Uint32 p = pixels[i];
-        const Uint32 even = (p & 0x00FF00FFu) * inverseAlpha;
-        const Uint32 odd = ((p >> 8) & 0x00FF00FFu) * inverseAlpha;
-        const Uint32 evenQ = ((even + 0x00010001u + ((even >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-        const Uint32 oddQ = ((odd + 0x00010001u + ((odd >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-        pixels[i] = ((evenQ | oddQ << 8) + add) & keep;
+        Uint32 blended = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            blended |= (divide255((p >> shift & 0xFFu) * inverseAlpha) + (add >> shift & 0xFFu)) << shift;
+        }
+        pixels[i] = blended & keep;
     }
-    static_assert(divide255(65025) == 255 && divide255(254) == 0 && divide255(255) == 1);
 }
 
 bool paintTargetPixels(SDL_Renderer* r, const SDL_Rect& rect, TargetPainter paint, void* context) {

@@ -231,6 +231,18 @@ TEST_F(BlendedFillTest, PixelRunsOfEveryLengthAndAlpha) {
                 }
             }
         }
+        // Every byte value at every place, four pixels at a time and one at a time.
+        for (const int count : {256, 3}) {
+            std::vector<Uint32> run(256);
+            for (Uint32 v = 0; v < 256; ++v) run[v] = v * 0x01010101u;
+            std::vector<Uint32> part(run.begin() + 253, run.end());
+            Uint32* pixels = count == 256 ? run.data() : part.data();
+            blendPixelRun(pixels, count, 0, inverse, 0xFFFFFFFFu);
+            for (int i = 0; i < count; ++i) {
+                const Uint32 v = count == 256 ? static_cast<Uint32>(i) : static_cast<Uint32>(253 + i);
+                ASSERT_EQ(pixels[i], v * inverse / 255 * 0x01010101u) << "inverse alpha " << inverse << ", byte " << v;
+            }
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 // The program's whole frame of the dense factory with the interface's shortcuts (translucent fills blended by our
-// own code, the minimap painted straight, fixed texts kept whole) against the same frame with every one of them off,
-// at the widest, the default and the closest zoom, with the toolbar's popup, the power overview's panel, the main
-// menu's shade and shops' income labels: the same pixels.
+// own code, the minimap painted straight, fixed texts kept whole, icon squares kept) against the same frame with every
+// one of them off, at the widest, the default and the closest zoom, with the toolbar's popup, the power overview's
+// panel, the main menu's shade and shops' income labels: the same pixels.
 
 #include "DenseScene.h"
 #include "RenderFixture.h"
@@ -10,6 +10,7 @@
 #include "main/MainLoop.h"
 #include "render/BlendedFill.h"
 #include "render/Font.h"
+#include "render/ToolIcons.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,6 +26,7 @@ constexpr int VIEW_H = 720;
 void interfaceShortcuts(bool on) {
     setOwnBlendedFills(on);
     setKeptLabels(on);
+    setKeptToolIcons(on);
 }
 
 class InterfaceShortcutsTest : public RenderFixture {

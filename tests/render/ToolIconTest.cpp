@@ -315,7 +315,8 @@ namespace {
 
 // Buttons with kept icon squares against buttons painted whole, byte for byte in the target's own layout over
 // random pixels: every tool, selected or not, a button inside the target, one over its edge and one clipped, into
-// target textures of the usual formats and a window's surface.
+// target textures of the usual formats (a window's surface takes the same copies in its format; the icons' painters
+// keep caches that follow one renderer, so that this test keeps to the shared one).
 void expectKeptIconsAsPainted(SDL_Renderer* r, SDL_Texture* texture, Uint32 format) {
     constexpr int W = 150, H = 64;
     const std::vector<Uint32> before = randomPixels(format + 11, static_cast<std::size_t>(W) * H);

@@ -285,13 +285,16 @@ private:
         if (s.walkSteps.capacity() < 256) s.walkSteps.reserve(256); // room for the replayed walks of a try
     }
 
-    // Whether any of the cells x0 to x1 of row y is a bridge cell.
-    bool bridgeInRow(int y, int x0, int x1) const {
-        const uint64_t* row = &s.bridgeRows[static_cast<std::size_t>(y * Scratch::BRIDGE_ROW_WORDS)];
+    // Whether any of the cells x0 to x1 of rows y0 to y1 is a bridge cell: the rows' words ORed column by column,
+    // then one mask per word.
+    bool bridgeInCells(int x0, int y0, int x1, int y1) const {
         for (int w = x0 / 64; w <= x1 / 64; ++w) {
+            uint64_t any = 0;
+            for (int y = y0; y <= y1; ++y)
+                any |= s.bridgeRows[static_cast<std::size_t>(y * Scratch::BRIDGE_ROW_WORDS + w)];
             const int lo = std::max(x0, 64 * w) - 64 * w;
             const int hi = std::min(x1, 64 * w + 63) - 64 * w;
-            if ((row[w] & ((~uint64_t{0} >> (63 - (hi - lo))) << lo)) != 0) return true;
+            if ((any & ((~uint64_t{0} >> (63 - (hi - lo))) << lo)) != 0) return true;
         }
         return false;
     }
@@ -436,15 +439,14 @@ private:
         return -1.0f;
     }
 
-    // Records the pieces of the walk from waypoint leg on to candidate k (see probeRouteTo). Out of line: most
-    // probes replay pieces recorded before, and the hot loop of probeHit keeps its registers.
-    [[gnu::noinline]] void recordWalk(const ProbeView& probe, std::size_t k, int leg, float qx, float qy, float toX,
-                                      float toY) {
+    // Records the pieces of the walk on from the probe's next waypoint to candidate k (see probeRouteTo). Out of line:
+    // most probes replay pieces recorded before, and the hot loop of probeHit keeps its registers.
+    [[gnu::noinline]] void recordWalk(const ProbeView& probe, std::size_t k, float qx, float qy, float toX, float toY) {
         const int* tail = tryTail;
         const int tailCount = tryTailCount;
         const uint64_t bit = uint64_t{1} << k;
         walkKnown |= bit;
-        walkLeg[k] = leg;
+        walkLeg[k] = probe.next;
         walkFirst[k] = static_cast<int>(s.walkSteps.size());
         float curX = qx;
         float curY = qy;
@@ -509,9 +511,8 @@ private:
         }
         if (first == CLEAR_PIECE) travelled += len;
 
-        const int leg = static_cast<int>(probe.next - tryPath);
         const uint64_t bit = uint64_t{1} << k;
-        if ((walkKnown & bit) == 0 || walkLeg[k] != leg) recordWalk(probe, k, leg, qx, qy, toX, toY);
+        if ((walkKnown & bit) == 0 || walkLeg[k] != probe.next) recordWalk(probe, k, qx, qy, toX, toY);
         const Scratch::WalkStep* step = s.walkSteps.data() + walkFirst[k];
         const Scratch::WalkStep* stepEnd = step + walkCount[k];
         for (; step != stepEnd; ++step) {
@@ -1176,8 +1177,7 @@ private:
         keepBox[1] = gatherBox[1] - KEEP_MARGIN;
         keepBox[2] = gatherBox[2] + KEEP_MARGIN;
         keepBox[3] = gatherBox[3] + KEEP_MARGIN;
-        bool bridge = false;
-        for (int ty = gatherY0; ty <= gatherY1 && !bridge; ++ty) bridge = bridgeInRow(ty, gatherX0, gatherX1);
+        const bool bridge = bridgeInCells(gatherX0, gatherY0, gatherX1, gatherY1);
         // A probe's deck is the bridge cell nearest its unlifted position, which lies inside the walked cells.
         tryNearBridge = bridge;
         // Straight tries. When the item's drawn x equals the x of every waypoint its probes copy, every probe is
@@ -1393,7 +1393,7 @@ private:
     uint64_t routeKnown = 0;
     uint64_t routeNear = 0;
     uint64_t walkKnown = 0;
-    int walkLeg[MAX_REPLAYED];
+    const Item::VisualWaypoint* walkLeg[MAX_REPLAYED]; // the waypoint the recorded pieces head for
     int walkFirst[MAX_REPLAYED];
     int walkCount[MAX_REPLAYED];
 };

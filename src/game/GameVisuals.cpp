@@ -940,7 +940,15 @@ private:
     // item's drawn state and path and the advance, none of which change between the two.
     bool probeCollides(std::size_t i, float advance, bool full = false) {
         if constexpr (Indexed) {
-            return noted(i, probeHit(i, full ? fullProbe : advancedProbe(g.items[i], advance)));
+            const ProbeView probe = full ? fullProbe : advancedProbe(g.items[i], advance);
+            if (s.useFollowThresholds) {
+                if (!thresholdTried) {
+                    thresholdTried = true;
+                    thresholdFound = findThreshold(i);
+                }
+                if (thresholdFound) return thresholdCollides(i, probe);
+            }
+            return noted(i, probeHit(i, probe));
         } else {
             makeProbe(g.items[i]);
             s.probe.advanceVisual(advance);
@@ -1300,14 +1308,6 @@ private:
         return p;
     }
 
-    // The candidate test of a probe whose position gives its box (no probe of the try stands on a bridge).
-    int legCandidateHit(std::size_t i, const ProbeView& probe) {
-        const float cx = s.drawnX[i];
-        const float cy = s.liftedY[i];
-        return candidateHit(i, probe, cx, cy, probe.x, probe.y, std::min(cx, probe.x) - 1.0f,
-                            std::min(cy, probe.y) - 1.0f, std::max(cx, probe.x) + 1.0f, std::max(cy, probe.y) + 1.0f);
-    }
-
     // Sets up the threshold of the running try (after prepareTry), or returns false when the try does not qualify.
     bool findThreshold(std::size_t i) {
         if (!gathered || tryNearBridge || probeEnd == tryPath || fullProbe.next != tryPath) return false;
@@ -1428,44 +1428,43 @@ private:
                 at = after(at);
             }
         }
-        // One float before, the leader follows, so no candidate stops the probe; at the step the candidates must
-        // stop it (the leader's other tests pass there too).
-        if (legCandidateHit(i, legProbeAt(at)) == NO_HIT) return false;
+        // One float before, the leader follows, so no candidate stops the probe. At the step it no longer follows
+        // (its own route missing the probe), so the leader stops the probe when its other tests pass there, which
+        // then hold for every later step too.
+        const Scratch::Candidate& c = s.candidates[k];
+        const float px = lineHorizontal ? at : lineAcross;
+        const float py = lineHorizontal ? lineAcross : at;
+        if (!(c.x > std::min(cx, px) - 1.0f && c.x < std::max(cx, px) + 1.0f && c.y > std::min(cy, py) - 1.0f &&
+              c.y < std::max(cy, py) + 1.0f)) {
+            return false;
+        }
+        const float overlap = Game::overlapArea(px, py, c.x, c.y);
+        const float dot = (px - cx) * (cx - c.x) + (py - cy) * (cy - c.y);
+        if (overlap <= TOUCH_OVERLAP || c.before - OVERLAP_MARGIN > overlap ||
+            !(dot <= 0.0f || overlap > c.before + OVERLAP_MARGIN)) {
+            return false;
+        }
         thresholdAt = at;
         thresholdLeader = s.candidates[k].item;
         return true;
     }
 
-    // A midpoint probe of the bisection: answered from the try's threshold when it has one and the probe lies on
-    // its leg and range, else tested in full.
-    bool bisectionCollides(std::size_t i, float advance) {
-        if constexpr (Indexed) {
-            if (!s.useFollowThresholds) return probeCollides(i, advance);
-            if (!thresholdTried) {
-                thresholdTried = true;
-                thresholdFound = findThreshold(i);
-            }
-            if (!thresholdFound) return probeCollides(i, advance);
-            const ProbeView probe = advancedProbe(g.items[i], advance);
-            const float along = lineHorizontal ? probe.x : probe.y;
-            const float across = lineHorizontal ? probe.y : probe.x;
-            const bool onLeg =
-                probe.next == tryPath && across == lineAcross &&
-                (lineForward ? along > lineFrom && along <= lineTo : along < lineFrom && along >= lineTo);
-            const float cx = s.drawnX[i];
-            const float cy = s.liftedY[i];
-            const float bx0 = std::min(cx, probe.x) - 1.0f;
-            const float bx1 = std::max(cx, probe.x) + 1.0f;
-            const float by0 = std::min(cy, probe.y) - 1.0f;
-            const float by1 = std::max(cy, probe.y) + 1.0f;
-            if (!onLeg || !fromCandidates(bx0, by0, bx1, by1)) return noted(i, probeHit(i, probe));
-            if (!s.reservations.empty() && reservationHit(i, cx, cy, probe.x, probe.y)) {
-                return noted(i, RESERVATION_HIT);
-            }
-            return noted(i, (lineForward ? along >= thresholdAt : along <= thresholdAt) ? thresholdLeader : NO_HIT);
-        } else {
-            return probeCollides(i, advance);
-        }
+    // A probe of a try with a threshold: answered by comparison when it lies on the threshold's leg and range and
+    // is answered from the candidates, else tested in full. The reservations are tested as probeHit tests them.
+    bool thresholdCollides(std::size_t i, const ProbeView& probe) {
+        const float along = lineHorizontal ? probe.x : probe.y;
+        const float across = lineHorizontal ? probe.y : probe.x;
+        const bool onLeg = probe.next == tryPath && across == lineAcross &&
+                           (lineForward ? along > lineFrom && along <= lineTo : along < lineFrom && along >= lineTo);
+        const float cx = s.drawnX[i];
+        const float cy = s.liftedY[i];
+        const float bx0 = std::min(cx, probe.x) - 1.0f;
+        const float bx1 = std::max(cx, probe.x) + 1.0f;
+        const float by0 = std::min(cy, probe.y) - 1.0f;
+        const float by1 = std::max(cy, probe.y) + 1.0f;
+        if (!onLeg || !fromCandidates(bx0, by0, bx1, by1)) return noted(i, probeHit(i, probe));
+        if (!s.reservations.empty() && reservationHit(i, cx, cy, probe.x, probe.y)) return noted(i, RESERVATION_HIT);
+        return noted(i, (lineForward ? along >= thresholdAt : along <= thresholdAt) ? thresholdLeader : NO_HIT);
     }
 
     // One visit of item i in a pass; true when it made progress.
@@ -1528,7 +1527,7 @@ private:
         float hi = left;
         for (int step = 0; step < BISECTION_STEPS; ++step) {
             const float mid = 0.5f * (lo + hi);
-            if (bisectionCollides(i, mid)) {
+            if (probeCollides(i, mid)) {
                 hi = mid;
             } else {
                 lo = mid;

@@ -1216,11 +1216,12 @@ private:
             if (!(static_cast<float>(w->x) == item.visualX)) straightX = false;
             if (!(static_cast<float>(w->y) == item.visualY)) straightY = false;
         }
+        // Strictly inside both keepBox and the span is strictly inside their intersection.
         const float cx = s.drawnX[i];
-        const float spanX0 = straightX ? cx - 1.0f : keepBox[0];
-        const float spanX1 = straightX ? cx + 1.0f : keepBox[2];
-        const float spanY0 = straightY ? cy - 1.0f : keepBox[1];
-        const float spanY1 = straightY ? cy + 1.0f : keepBox[3];
+        const float spanX0 = straightX ? std::max(keepBox[0], cx - 1.0f) : keepBox[0];
+        const float spanX1 = straightX ? std::min(keepBox[2], cx + 1.0f) : keepBox[2];
+        const float spanY0 = straightY ? std::max(keepBox[1], cy - 1.0f) : keepBox[1];
+        const float spanY1 = straightY ? std::min(keepBox[3], cy + 1.0f) : keepBox[3];
         s.candidates.clear();
         for (int ty = gatherY0; ty <= gatherY1; ++ty) {
             for (int tx = gatherX0; tx <= gatherX1; ++tx) {
@@ -1229,7 +1230,6 @@ private:
                     const std::size_t o = static_cast<std::size_t>(j);
                     const float ox = s.drawnX[o];
                     const float oy = s.liftedY[o];
-                    if (!(ox > keepBox[0] && ox < keepBox[2] && oy > keepBox[1] && oy < keepBox[3])) continue;
                     if (!(ox > spanX0 && ox < spanX1 && oy > spanY0 && oy < spanY1)) continue;
                     if (exempt(i, o)) continue;
                     s.candidates.push_back(

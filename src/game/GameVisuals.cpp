@@ -1446,6 +1446,16 @@ private:
         }
         thresholdAt = at;
         thresholdLeader = s.candidates[k].item;
+        // The box of a probe grows along the line with the probe (min, max and the subtraction being monotone),
+        // so when the boxes of probes at both ends of the range lie within gatherBox, every probe of the range is
+        // answered from the candidates.
+        const auto withinGather = [&](float along) {
+            const float x = lineHorizontal ? along : lineAcross;
+            const float y = lineHorizontal ? lineAcross : along;
+            return std::min(cx, x) - 1.0f >= gatherBox[0] && std::min(cy, y) - 1.0f >= gatherBox[1] &&
+                   std::max(cx, x) + 1.0f <= gatherBox[2] && std::max(cy, y) + 1.0f <= gatherBox[3];
+        };
+        rangeGathered = withinGather(lineFrom) && withinGather(lineTo);
         return true;
     }
 
@@ -1456,13 +1466,13 @@ private:
         const float across = lineHorizontal ? probe.y : probe.x;
         const bool onLeg = probe.next == tryPath && across == lineAcross &&
                            (lineForward ? along > lineFrom && along <= lineTo : along < lineFrom && along >= lineTo);
+        if (!onLeg) return noted(i, probeHit(i, probe));
         const float cx = s.drawnX[i];
         const float cy = s.liftedY[i];
-        const float bx0 = std::min(cx, probe.x) - 1.0f;
-        const float bx1 = std::max(cx, probe.x) + 1.0f;
-        const float by0 = std::min(cy, probe.y) - 1.0f;
-        const float by1 = std::max(cy, probe.y) + 1.0f;
-        if (!onLeg || !fromCandidates(bx0, by0, bx1, by1)) return noted(i, probeHit(i, probe));
+        if (!rangeGathered && !fromCandidates(std::min(cx, probe.x) - 1.0f, std::min(cy, probe.y) - 1.0f,
+                                              std::max(cx, probe.x) + 1.0f, std::max(cy, probe.y) + 1.0f)) {
+            return noted(i, probeHit(i, probe));
+        }
         if (!s.reservations.empty() && reservationHit(i, cx, cy, probe.x, probe.y)) return noted(i, RESERVATION_HIT);
         return noted(i, (lineForward ? along >= thresholdAt : along <= thresholdAt) ? thresholdLeader : NO_HIT);
     }
@@ -1623,6 +1633,7 @@ private:
     float lineTo = 0.0f;
     float thresholdAt = 0.0f;
     int thresholdLeader = -1;
+    bool rangeGathered = false; // every probe of the range is answered from the candidates
     uint64_t routeKnown = 0;
     uint64_t routeNear = 0;
     uint64_t walkKnown = 0;

@@ -1270,11 +1270,11 @@ private:
 
     // ---- Follow thresholds ----
     //
-    // Most bisections are a straight slide behind one item on the same line: the item and the waypoint its probes
-    // head for lie on one row or column, no probe can stand on a bridge cell, and of the try's candidates one
-    // stands on that line beyond the waypoint while every other one is off the probes' boxes across the line or
-    // behind the item. Then whether the candidates stop a probe of that leg is a monotone function of how far the
-    // probe got along the line, and its step is found once with two exact tests instead of one per midpoint.
+    // Most tries are a straight slide behind one item on the same line: the item and the waypoint its probes head
+    // for lie on one row or column, no probe can stand on a bridge cell, and of the try's candidates one (the
+    // leader) stands on that line beyond the waypoint while every other one is off the probes' boxes across the
+    // line or behind the item. Then whether the candidates stop a probe of that leg is a monotone function of how
+    // far the probe got along the line, and the step where that starts is found once per try.
     //
     // Why monotone, for a probe on the leg strictly past the item and not past the full probe (every float
     // operation below is monotone in each operand, and the across coordinates of item, probe, waypoint and leader
@@ -1290,10 +1290,11 @@ private:
     //   advances; the rest of the walk is the same for every probe of the leg, and with its checks against
     //   ROUTE_LIMIT passing for the longest first piece (from the item) it passes them for all: the distance found
     //   only shrinks as the probe advances.
-    // So the candidates stop the probe from some step on; the two tests find that step (blocked there, free one
-    // float before) and the bisection's probes of the leg are answered by comparison, the reservations still
-    // tested exactly for each. A probe off the leg, the line or the range, or not answered from the candidates,
-    // runs in full.
+    // So the candidates stop the probe from some step on: the first float along the line where the walk to the
+    // leader is shorter than FOLLOW_DISTANCE, when the leader's other tests pass there (findThreshold). The try's
+    // probes on the leg (full, smallest and midpoints) are answered by comparison with it, the leader being the
+    // witness of a collision (it alone stops the probe), and the reservations are still tested exactly for each.
+    // A probe off the leg, the line or the range, or not answered from the candidates, runs in full.
     static constexpr float LEADER_GAP = 0.03f;
     static constexpr float THRESHOLD_RANGE = 1000.0f; // coordinates whose rounding leaves LEADER_GAP its margin
 

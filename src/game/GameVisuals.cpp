@@ -1457,6 +1457,17 @@ private:
                    std::max(cx, x) + 1.0f <= gatherBox[2] && std::max(cy, y) + 1.0f <= gatherBox[3];
         };
         rangeGathered = withinGather(lineFrom) && withinGather(lineTo);
+        // Likewise the reservation test: with no reservation near the try, a probe whose reservation cells lie
+        // within gatherBox meets none (see reservationHit), and those cells grow along the line with the probe.
+        const auto reservationsGathered = [&](float along) {
+            const float x = lineHorizontal ? along : lineAcross;
+            const float y = lineHorizontal ? lineAcross : along;
+            return x - 1.0f >= gatherBox[0] && y - 1.0f >= gatherBox[1] && x + 1.0f <= gatherBox[2] &&
+                   y + 1.0f <= gatherBox[3];
+        };
+        rangeReservationFree =
+            s.reservations.empty() ||
+            (s.reservationCandidates.empty() && reservationsGathered(lineFrom) && reservationsGathered(lineTo));
         return true;
     }
 
@@ -1474,7 +1485,9 @@ private:
                                               std::max(cx, probe.x) + 1.0f, std::max(cy, probe.y) + 1.0f)) {
             return noted(i, probeHit(i, probe));
         }
-        if (!s.reservations.empty() && reservationHit(i, cx, cy, probe.x, probe.y)) return noted(i, RESERVATION_HIT);
+        if (!rangeReservationFree && !s.reservations.empty() && reservationHit(i, cx, cy, probe.x, probe.y)) {
+            return noted(i, RESERVATION_HIT);
+        }
         return noted(i, (lineForward ? along >= thresholdAt : along <= thresholdAt) ? thresholdLeader : NO_HIT);
     }
 
@@ -1634,7 +1647,8 @@ private:
     float lineTo = 0.0f;
     float thresholdAt = 0.0f;
     int thresholdLeader = -1;
-    bool rangeGathered = false; // every probe of the range is answered from the candidates
+    bool rangeGathered = false;        // every probe of the range is answered from the candidates
+    bool rangeReservationFree = false; // and meets no reservation
     uint64_t routeKnown = 0;
     uint64_t routeNear = 0;
     uint64_t walkKnown = 0;

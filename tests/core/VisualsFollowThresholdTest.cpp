@@ -134,3 +134,64 @@ TEST(VisualsFollowThreshold, StraightQueuesAdvanceAsThePlainForm) {
 }
 
 } // namespace
+
+// A hidden transfer waiting to land on the line ahead of a follower, on a cell that the item ahead covers: the
+// follower, anywhere between two cells, slides up to the item ahead or the reserved cell as the plain advance
+// lets it, in every direction.
+TEST(VisualsFollowThreshold, FollowerBeforeAReservedCellAdvancesAsThePlainForm) {
+    for (const Dir dir : {E, W, S, N}) {
+        for (const float past : {0.0f, 0.3f, 0.6f, 0.97f}) {
+            for (const float ahead : {1.0f, 1.01f, 1.02f, 1.04f}) {
+                Game indexed;
+                indexed.resetMap();
+                const DirVec d = dirVec(dir);
+                const int x0 = 30;
+                const int y0 = 30;
+                for (int k = -3; k <= 6; ++k) {
+                    Tile& t = indexed.at(x0 + k * static_cast<int>(d.x), y0 + k * static_cast<int>(d.y));
+                    t.type = BELT;
+                    t.dir = dir;
+                }
+                const auto cell = [&](int k, int& x, int& y) {
+                    x = x0 + k * static_cast<int>(d.x);
+                    y = y0 + k * static_cast<int>(d.y);
+                };
+                int x = 0;
+                int y = 0;
+                cell(0, x, y);
+                Item follower(x, y, dir, LOG);
+                follower.visualX = static_cast<float>(x) + d.x * past;
+                follower.visualY = static_cast<float>(y) + d.y * past;
+                follower.visualFacing = dir;
+                for (int k = 1; k <= 3; ++k) {
+                    cell(k, x, y);
+                    follower.visualPath.push_back({x, y, Game::ITEM_SPEED, dir, false});
+                    follower.x = x;
+                    follower.y = y;
+                }
+                cell(1, x, y);
+                Item leader(x, y, dir, LOG);
+                leader.visualX = follower.visualX + d.x * ahead;
+                leader.visualY = follower.visualY + d.y * ahead;
+                leader.visualFacing = dir;
+                cell(1, x, y);
+                Item hidden(5, 5, E, LOG); // lands on the cell ahead of the follower, which the leader covers
+                hidden.visualX = 5.0f;
+                hidden.visualY = 5.0f;
+                hidden.visualPath.push_back({x, y, Game::HIDDEN_TRANSFER_SPEED, dir, false});
+                indexed.items.push_back(follower);
+                indexed.items.push_back(leader);
+                indexed.items.push_back(hidden);
+                Game plain = indexed;
+                for (int round = 0; round < 4; ++round) {
+                    indexed.advanceItemVisuals(1.0f / 60.0f);
+                    plain.advanceItemVisualsPlain(1.0f / 60.0f);
+                    const std::string where = "direction " + std::to_string(static_cast<int>(dir)) + ", past " +
+                                              std::to_string(past) + ", ahead " + std::to_string(ahead) + ", round " +
+                                              std::to_string(round);
+                    ASSERT_EQ(differingItems(indexed, plain, where), 0) << where;
+                }
+            }
+        }
+    }
+}

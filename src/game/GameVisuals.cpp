@@ -1434,8 +1434,8 @@ private:
             }
         };
         const auto inRange = [&](float a) { return ahead(a, lineFrom) && !ahead(a, lineTo); };
-        const auto before = [&](float a) { return std::nextafter(a, lineFrom); };
-        const auto after = [&](float a) { return std::nextafter(a, lineTo); };
+        const auto before = [&](float a) { return nextFloatToward(a, lineFrom); };
+        const auto after = [&](float a) { return nextFloatToward(a, lineTo); };
         float at = lineForward ? wayAlong - gap : wayAlong + gap;
         for (int tries = 0;; ++tries) {
             if (tries == 8 || !inRange(at)) return false;

@@ -178,6 +178,10 @@ public:
     Game& operator=(const Game&) = default;
     Game& operator=(Game&&) = default;
     ~Game() override;
+    // Becomes other's world (a trial copy that succeeded) but keeps this world's scratch buffers and the room of
+    // its item and sale lists: a copy starts with empty buffers, which the next ticks would grow again. Every pass
+    // takes the buffers as an edit in place leaves them, so the results are those of other's own buffers.
+    void adoptWorld(Game&& other);
 
     bool inGrid(int x, int y) const override { return x >= 0 && x < GRID_W && y >= 0 && y < GRID_H; }
     // No bounds test: callers test inGrid first.

@@ -704,6 +704,9 @@ public:
         std::vector<int> dcCells;           // 5 V endpoints and 5 V cable ends, row-major (signal pass)
         std::vector<int> carriedCells;      // cells of the items arms carry, while one pass has marked them
         bool clean = false;                 // parent is the identity, per-root totals and marks are all 0
+        // Clear to run every test of the walk with signals on every tile, quiet kinds as well (the reference of
+        // the tests).
+        bool skipQuietTiles = true;
 
         NetworkScratch() = default;
         NetworkScratch(const NetworkScratch&) {}

@@ -140,20 +140,54 @@ int collectCoveringPoles(const std::vector<Tile>& tiles, int x, int y, Candidate
         tiles[cellIndex(x, y)], x, y, [&](int i) { return tiles[i].type == POWER_POLE; }, out);
 }
 
+// The list of Game::HeldCells a kind goes into, besides tickScan.
+enum class HeldList { NONE, ARMS, EJECTORS, PRODUCERS };
+
+HeldList heldListOf(TileType type) {
+    switch (type) {
+    case ARM:
+    case LONG_ARM:
+        return HeldList::ARMS;
+    case EJECTOR:
+        return HeldList::EJECTORS;
+    case OVEN:
+    case SMELTER:
+    case FILLER:
+    case INJECTION_MOLDER:
+    case STORAGE:
+        return HeldList::PRODUCERS;
+    default:
+        return HeldList::NONE;
+    }
+}
+
+bool isArmOrRouterEntry(TileType type) {
+    return type == ARM || type == LONG_ARM || type == DISTRIBUTOR_IN;
+}
+
 // Power roles by tile type, looked up without calls in the passes over the whole map.
 struct PowerTable {
     std::array<bool, TILE_TYPE_COUNT> consumer{};
     std::array<bool, TILE_TYPE_COUNT> endpoint{};
     std::array<bool, TILE_TYPE_COUNT> dcEndpoint{};
+    // Kinds the walk with signals only resets and records (see powerPass): no list of the walk takes them, no
+    // power or 5 V role, no signal to clear, no work in the tick's tile scan.
+    std::array<bool, TILE_TYPE_COUNT> quiet{};
 };
 
 PowerTable makePowerTable() {
     PowerTable t;
+    Tile probe;
+    probe.sensorCameraFlash = 0.0f;
     for (int i = 0; i < TILE_TYPE_COUNT; ++i) {
         const TileType type = static_cast<TileType>(i);
         t.consumer[i] = Game::isPowerConsumer(type);
         t.endpoint[i] = Game::isPowerEndpoint(type);
         t.dcEndpoint[i] = Game::isDcEndpoint(type);
+        probe.type = type;
+        t.quiet[i] = !t.consumer[i] && !t.endpoint[i] && !t.dcEndpoint[i] && type != POWER_POLE &&
+                     type != COAL_GENERATOR && type != SENSOR && !isArmOrRouterEntry(type) &&
+                     heldListOf(type) == HeldList::NONE && !Game::isTickScanCell(probe);
     }
     return t;
 }
@@ -169,6 +203,9 @@ bool tableEndpoint(TileType type) {
 }
 bool tableDcEndpoint(TileType type) {
     return type >= 0 && type < TILE_TYPE_COUNT && POWER_TABLE.dcEndpoint[static_cast<std::size_t>(type)];
+}
+bool tableQuiet(TileType type) {
+    return type >= 0 && type < TILE_TYPE_COUNT && POWER_TABLE.quiet[static_cast<std::size_t>(type)];
 }
 
 // The branch cell of a distributor or mixer main cell, or -1.
@@ -294,10 +331,6 @@ void Game::NetworkScratch::makeClean() {
 
 namespace {
 
-bool isArmOrRouterEntry(TileType type) {
-    return type == ARM || type == LONG_ARM || type == DISTRIBUTOR_IN;
-}
-
 // The consumer's place in the precedence order before its state is reset.
 uint8_t consumerLevel(const Tile& tile, uint8_t precedence) {
     if (tile.injectionProgress > 0.0f) return 2;
@@ -337,22 +370,17 @@ void addFuelledGenerator(Game::NetworkScratch& s, const Tile& tile, int i) {
 // The lists a walk with signals collects for the rest of the tick (see Game::HeldCells).
 void collectHeldCell(Game::HeldCells& held, const Tile& tile, int i) {
     held.beltStep[static_cast<std::size_t>(i)] = Game::movingBeltStep(tile);
-    switch (tile.type) {
-    case ARM:
-    case LONG_ARM:
+    switch (heldListOf(tile.type)) {
+    case HeldList::ARMS:
         held.arms.push_back(i);
         break;
-    case EJECTOR:
+    case HeldList::EJECTORS:
         held.ejectors.push_back(i);
         break;
-    case OVEN:
-    case SMELTER:
-    case FILLER:
-    case INJECTION_MOLDER:
-    case STORAGE:
+    case HeldList::PRODUCERS:
         held.producers.push_back(i);
         break;
-    default:
+    case HeldList::NONE:
         break;
     }
     if (Game::isTickScanCell(tile)) held.tickScan.push_back(i);
@@ -376,6 +404,7 @@ template <bool SIGNALS> void powerPass(Game& game) {
     joinCables(game.powerConnections, s.parent, false);
     const bool fromLists = held.usable();
     const bool collect = SIGNALS && held.hold && !fromLists;
+    [[maybe_unused]] const bool skipQuiet = s.skipQuietTiles;
 
     s.consumerLevel.clear();
     s.ordered.clear();
@@ -440,6 +469,19 @@ template <bool SIGNALS> void powerPass(Game& game) {
         for (int i = 0; i < GRID_CELLS; ++i) {
             Tile& tile = tiles[static_cast<std::size_t>(i)];
             const TileType type = tile.type;
+            if constexpr (SIGNALS) {
+                // A quiet kind without a 5 V cable end: what the tests below come to for it.
+                if (skipQuiet && tableQuiet(type) && s.onCable[static_cast<std::size_t>(i)] == 0) {
+                    resetPowerState(tile);
+                    sig.types[static_cast<std::size_t>(i)] = static_cast<uint8_t>(type);
+                    Game::clearDcState(tile);
+                    if (collect) {
+                        held.beltStep[static_cast<std::size_t>(i)] = Game::movingBeltStep(tile);
+                        if (tile.sensorCameraFlash > 0.0f) held.tickScan.push_back(i);
+                    }
+                    continue;
+                }
+            }
             const bool consumer = tableConsumer(type);
             const bool endpoint = tableEndpoint(type);
             if (consumer) {

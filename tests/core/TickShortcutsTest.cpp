@@ -1,6 +1,7 @@
 // Shortcuts of the tick: the aiming search looks back from the arms instead of walking every item, the output pass
-// builds its landing index only when a hand-over asks for it, and the logic order of the last tick is kept while
-// the kinds and the wires are the same. Every tick must come out exactly as with the plain passes, on random worlds
+// builds its landing index only when a hand-over asks for it, the logic order of the last tick is kept while the
+// kinds and the wires are the same, and the first power walk of a tick only resets and records the tiles of quiet
+// kinds. Every tick must come out exactly as with the plain passes, on random worlds
 // edited between ticks and on the dense reference factory.
 
 #include "../../bench/ReferenceMaps.h"
@@ -25,6 +26,7 @@ std::string mapText(const Game& g) {
 void runPlain(Game& g) {
     g.motionScratch.plainArmPasses = true;
     g.signalScratch.keepLogicOrder = false;
+    g.networkScratch.skipQuietTiles = false;
 }
 
 // Runs the world with the shortcuts and in the plain form, with the same edits every fifth tick, and compares the

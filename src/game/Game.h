@@ -685,25 +685,26 @@ public:
 
     struct NetworkScratch {
         static constexpr int POLE_WORDS = (GRID_W + 63) / 64;
-        std::vector<int> parent;            // union-find over tile indices
-        std::vector<int> root;              // root of every tile after the cables are joined
-        std::vector<uint8_t> precedence;    // power precedence per tile
-        std::vector<int> consumers;         // consumer tile indices, row-major
-        std::vector<int> ordered;           // consumers by precedence
-        std::vector<int> generators;        // fuelled generators, row-major
-        std::vector<int> remainingKW;       // per root
-        std::vector<int> usedKW;            // per root
-        std::vector<int> generatorCount;    // fuelled generators per root
-        std::vector<int> dcCapacity;        // per root
-        std::vector<int> dcDemand;          // per root
-        std::vector<uint8_t> mark;          // per tile, all 0 between uses
-        std::vector<uint64_t> poleBits;     // per row, POLE_WORDS words: bit x set on a POWER_POLE
-        std::vector<uint8_t> onCable;       // per tile: 1 when a cable ends there
-        std::vector<int> endpoints;         // power endpoint tile indices, row-major
-        std::vector<uint8_t> consumerLevel; // power precedence of each entry of consumers
-        std::vector<int> dcCells;           // 5 V endpoints and 5 V cable ends, row-major (signal pass)
-        std::vector<int> carriedCells;      // cells of the items arms carry, while one pass has marked them
-        bool clean = false;                 // parent is the identity, per-root totals and marks are all 0
+        std::vector<int> parent;             // union-find over tile indices
+        std::vector<int> root;               // root of every tile after the cables are joined
+        std::vector<uint8_t> precedence;     // power precedence per tile
+        std::vector<int> consumers;          // consumer tile indices, row-major
+        std::vector<int> ordered;            // consumers by precedence
+        std::vector<int> generators;         // fuelled generators, row-major
+        std::vector<int> remainingKW;        // per root
+        std::vector<int> usedKW;             // per root
+        std::vector<int> generatorCount;     // fuelled generators per root
+        std::vector<int> dcCapacity;         // per root
+        std::vector<int> dcDemand;           // per root
+        std::vector<uint8_t> mark;           // per tile, all 0 between uses
+        std::vector<uint64_t> poleBits;      // per row, POLE_WORDS words: bit x set on a POWER_POLE
+        std::vector<uint8_t> onCable;        // per tile: 1 when a cable ends there
+        std::vector<int> endpoints;          // power endpoint tile indices, row-major
+        std::vector<uint8_t> consumerLevel;  // power precedence of each entry of consumers
+        std::vector<uint16_t> consumerShape; // kind and direction of each entry of consumers
+        std::vector<int> dcCells;            // 5 V endpoints and 5 V cable ends, row-major (signal pass)
+        std::vector<int> carriedCells;       // cells of the items arms carry, while one pass has marked them
+        bool clean = false;                  // parent is the identity, per-root totals and marks are all 0
         // Clear to run every test of the walk with signals on every tile, quiet kinds as well (the reference of
         // the tests).
         bool skipQuietTiles = true;
@@ -1041,6 +1042,16 @@ public:
         std::vector<int> networkStart;
         std::vector<int> networks;
         bool networksKept = false;
+        // What the kept networks were worked out from: the consumer cells with their kinds and directions, the
+        // poles (NetworkScratch::poleBits) and the cable list. While the first walk of a later tick finds the same,
+        // the networks are the same and stay kept.
+        std::vector<int> networksConsumers;
+        std::vector<uint16_t> networksShapes;
+        std::vector<uint64_t> networksPoles;
+        std::vector<PowerConnection> networksCables;
+        bool networksSaved = false;
+        // Clear to work the networks out afresh in every tick (the reference of the tests).
+        bool keepNetworks = true;
         bool logicOrdered = false; // the logic order of this tick is in signalScratch
         bool logicOrderOk = false; // and whether the wires were valid
 

@@ -411,6 +411,7 @@ template <bool SIGNALS> void powerPass(Game& game) {
     s.generators.clear();
     if (!fromLists) {
         s.consumers.clear();
+        s.consumerShape.clear();
         s.endpoints.clear();
         std::fill(s.poleBits.begin(), s.poleBits.end(), uint64_t{0});
     }
@@ -424,7 +425,6 @@ template <bool SIGNALS> void powerPass(Game& game) {
         held.tickScan.clear();
         held.beltStep.resize(GRID_CELLS);
         held.logicOrdered = false;
-        held.networksKept = false;
     }
 
     // Arms carrying cargo come first: the item lies logically on the arm's cell.
@@ -486,6 +486,7 @@ template <bool SIGNALS> void powerPass(Game& game) {
             const bool endpoint = tableEndpoint(type);
             if (consumer) {
                 s.consumers.push_back(i);
+                s.consumerShape.push_back(static_cast<uint16_t>((type << 8) | (tile.dir & 0xFF)));
                 s.consumerLevel.push_back(consumerLevel(tile, s.precedence[static_cast<std::size_t>(i)]));
             }
             resetPowerState(tile);
@@ -534,7 +535,14 @@ template <bool SIGNALS> void powerPass(Game& game) {
                 if (cellInGrid(c.bx, c.by)) sig.linked[static_cast<std::size_t>(cellIndex(c.bx, c.by))] = 0;
         }
     }
-    if (collect) held.valid = true;
+    if (collect) {
+        held.valid = true;
+        // The networks covering each consumer depend on the consumers' cells, kinds and directions (a two-cell
+        // machine is covered around both its cells), the poles and the cables alone.
+        held.networksKept = held.keepNetworks && held.networksSaved && held.networksConsumers == s.consumers &&
+                            held.networksShapes == s.consumerShape && held.networksPoles == s.poleBits &&
+                            held.networksCables == game.powerConnections;
+    }
 
     // Without a fuelled generator no network has capacity: every tile keeps the state the walk reset it to.
     if (!s.generators.empty()) {
@@ -600,7 +608,16 @@ template <bool SIGNALS> void powerPass(Game& game) {
             }
         }
 
-        if (keepNetworks) held.networksKept = true;
+        if (keepNetworks) {
+            held.networksKept = true;
+            held.networksSaved = held.keepNetworks;
+            if (held.keepNetworks) {
+                held.networksConsumers = s.consumers;
+                held.networksShapes = s.consumerShape;
+                held.networksPoles = s.poleBits;
+                held.networksCables = game.powerConnections;
+            }
+        }
 
         // Networks are independent, so sharing each one's load over its generators in row-major order gives the
         // same result as walking the networks by id.

@@ -950,8 +950,9 @@ public:
         std::vector<int> waypointCount; // per ground cell: waypoints of indexed items that end there
         // The waypoints of the items indexLanding indexed as linked lists of item indices per ground cell (an item
         // once per such waypoint), for the cells under a bridge middle, where deck cargo does not count. Built on the
-        // first query that needs them after indexLanding, from the paths as they are then.
-        void buildWaypointLists(const std::vector<Item>& items);
+        // first query that needs them after indexLanding, from the paths as they are then; only those cells are
+        // asked, so only theirs are listed (every cell in the plain passes).
+        void buildWaypointLists(const std::vector<Item>& items, const std::vector<Tile>& tiles);
         bool waypointListsBuilt = false;
         std::size_t landingIndexed = 0; // items indexLanding indexed
         std::vector<int> waypointHead;  // per ground cell, -1 none

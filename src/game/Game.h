@@ -449,8 +449,10 @@ public:
     bool armLandingClearIndexed(int x, int y, const Item* carried, std::size_t indexed) const;
     // Turns idle arms towards approaching cargo or their rest angle and runs the cycle of every held item.
     void advanceArms(float dt);
-    // Lets every ready arm snatch at most one item passing on a belt at its pick-up cell.
-    void grabPassingCargo();
+    // Lets every ready arm snatch at most one item passing on a belt at its pick-up cell. afterArms: advanceArms
+    // has just run and nothing has changed the items since, so its marks of the items' cells and its list of held
+    // items still describe them.
+    void grabPassingCargo(bool afterArms = false);
     // The direction cargo is carried on from the tile in the arms' aiming search: a belt's with speed above 0, else
     // NONE.
     static Dir movingBeltStep(const Tile& tile) { return tile.type == BELT && tile.beltSpeed != 0 ? tile.dir : NONE; }
@@ -850,6 +852,7 @@ public:
         std::vector<uint8_t> occupied;    // per ground cell: no further product may be placed there
         std::vector<int> producers;       // cells with a product ready when a release pass starts, row-major
         std::vector<uint8_t> cellHasItem; // per ground cell: some item's logical cell (either layer)
+        std::vector<int> heldItems;       // items an arm holds on a cell in the grid, ascending (advanceArms)
         std::vector<uint8_t> landing;     // per ground cell: a held item is bound for it
         std::vector<int> drawnHead;       // per ground cell: first item drawn nearest it, -1 none
         std::vector<int> drawnNext;       // per indexed item: the next item of its cell, ascending, -1 last

@@ -261,8 +261,12 @@ void aimFromArms(Game& g, Game::MotionScratch& s) {
 void Game::advanceArms(float dt) {
     MotionScratch& s = motionScratch;
     s.cellHasItem.assign(GRID_CELLS, 0);
-    for (const Item& item : items) {
-        if (inGrid(item.x, item.y)) s.cellHasItem[static_cast<std::size_t>(item.y * GRID_W + item.x)] = 1;
+    s.heldItems.clear();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        if (!inGrid(item.x, item.y)) continue;
+        s.cellHasItem[static_cast<std::size_t>(item.y * GRID_W + item.x)] = 1;
+        if (item.armAnimating) s.heldItems.push_back(static_cast<int>(i));
     }
 
     // Idle arms: powered, with nothing on their cell. Only those not returning home and with a ready signal take
@@ -371,8 +375,8 @@ void Game::advanceArms(float dt) {
     }
 
     // Held items: the pick-up cycle. An unpowered arm keeps its item as it is.
-    for (Item& item : items) {
-        if (!item.armAnimating || !inGrid(item.x, item.y)) continue;
+    for (const int held : s.heldItems) {
+        Item& item = items[static_cast<std::size_t>(held)];
         Tile& tile = at(item.x, item.y);
         if (!isArmTile(tile.type) || !transportPowered(item.x, item.y)) continue;
         const int reach = armRules(tile.type).reach();
@@ -403,14 +407,23 @@ void Game::advanceArms(float dt) {
     }
 }
 
-void Game::grabPassingCargo() {
+void Game::grabPassingCargo(bool afterArms) {
     MotionScratch& s = motionScratch;
-    s.cellHasItem.assign(GRID_CELLS, 0);
     s.landing.assign(GRID_CELLS, 0);
-    for (const Item& item : items) {
-        if (!inGrid(item.x, item.y)) continue;
-        s.cellHasItem[static_cast<std::size_t>(item.y * GRID_W + item.x)] = 1;
-        if (!item.armAnimating) continue;
+    // advanceArms moved only the drawn positions and the cycle of held items: the cells of every item, which
+    // items are held and where they face are as it found them.
+    if (!afterArms || s.plainArmPasses) {
+        s.cellHasItem.assign(GRID_CELLS, 0);
+        s.heldItems.clear();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const Item& item = items[i];
+            if (!inGrid(item.x, item.y)) continue;
+            s.cellHasItem[static_cast<std::size_t>(item.y * GRID_W + item.x)] = 1;
+            if (item.armAnimating) s.heldItems.push_back(static_cast<int>(i));
+        }
+    }
+    for (const int held : s.heldItems) {
+        const Item& item = items[static_cast<std::size_t>(held)];
         const Tile& tile = at(item.x, item.y);
         if (!isArmTile(tile.type)) continue;
         const int reach = armRules(tile.type).reach();

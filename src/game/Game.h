@@ -1025,7 +1025,7 @@ public:
     // Cell lists of one tick. No pass of the tick changes a tile's kind or any wire, so the lists the first signal
     // pass's walk over the map collects (row-major, by kind) stand for the whole map until the tick ends; the later
     // walks of the tick work from them instead of the map (GamePower.cpp, GameTick.cpp, GameArms.cpp,
-    // GameEjectors.cpp, GameOutputs.cpp, GameSignals.cpp).
+    // GameEjectors.cpp, GameOutputs.cpp, GameSignals.cpp, GameMapText.cpp).
     struct HeldCells {
         bool hold = false;  // set by update for the time of its passes
         bool valid = false; // the lists were collected in this tick
@@ -1038,6 +1038,7 @@ public:
         std::vector<int> arms;            // ARM and LONG_ARM
         std::vector<int> ejectors;        // EJECTOR
         std::vector<int> producers;       // OVEN, SMELTER, FILLER, INJECTION_MOLDER, STORAGE
+        std::vector<int> sinks;           // SINK
         std::vector<int> tickScan;        // what the tick's tile scan acts on, see GameTick.cpp
         std::vector<Dir> beltStep;        // per ground cell: Game::movingBeltStep of its tile
         std::vector<uint8_t> wireTargets; // per ground cell: 1 when some signal wire ends there

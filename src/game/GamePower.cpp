@@ -141,7 +141,7 @@ int collectCoveringPoles(const std::vector<Tile>& tiles, int x, int y, Candidate
 }
 
 // The list of Game::HeldCells a kind goes into, besides tickScan.
-enum class HeldList { NONE, ARMS, EJECTORS, PRODUCERS };
+enum class HeldList { NONE, ARMS, EJECTORS, PRODUCERS, SINKS };
 
 HeldList heldListOf(TileType type) {
     switch (type) {
@@ -156,6 +156,8 @@ HeldList heldListOf(TileType type) {
     case INJECTION_MOLDER:
     case STORAGE:
         return HeldList::PRODUCERS;
+    case SINK:
+        return HeldList::SINKS;
     default:
         return HeldList::NONE;
     }
@@ -380,6 +382,9 @@ void collectHeldCell(Game::HeldCells& held, const Tile& tile, int i) {
     case HeldList::PRODUCERS:
         held.producers.push_back(i);
         break;
+    case HeldList::SINKS:
+        held.sinks.push_back(i);
+        break;
     case HeldList::NONE:
         break;
     }
@@ -422,6 +427,7 @@ template <bool SIGNALS> void powerPass(Game& game) {
         held.arms.clear();
         held.ejectors.clear();
         held.producers.clear();
+        held.sinks.clear();
         held.tickScan.clear();
         held.beltStep.resize(GRID_CELLS);
         held.logicOrdered = false;

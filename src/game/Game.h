@@ -759,6 +759,12 @@ public:
         // The step asks the waypoint index about this cell: an arm's landing cell (every cell NEAR_ARM marks lies
         // an arm's reach from it) or a merge (two or more feeders).
         static constexpr uint8_t WAYPOINTS_ASKED = 16;
+        // A tunnel entrance or the exit of one: advanceTunnelPipeline counts the ground items there.
+        static constexpr uint8_t TUNNEL_COUNTED = 32;
+        // The TUNNEL_IN cells of the table in row-major order, and the cells marked TUNNEL_COUNTED (a cell may
+        // appear twice); built with the table.
+        std::vector<int> tunnelEntrances;
+        std::vector<int> tunnelCountCells;
         // Per ground cell, the tile fields the step reads most, packed so that a step over a full map stays in
         // the cache; rebuilt at the start of every move unless held (the moves change none of them).
         struct CellInfo {

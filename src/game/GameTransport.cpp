@@ -22,6 +22,7 @@ constexpr uint8_t NEAR_DISTRIBUTOR = Game::TransportScratch::NEAR_DISTRIBUTOR;
 constexpr uint8_t NEAR_MIXER = Game::TransportScratch::NEAR_MIXER;
 constexpr uint8_t NEAR_EJECTOR = Game::TransportScratch::NEAR_EJECTOR;
 constexpr uint8_t WAYPOINTS_ASKED = Game::TransportScratch::WAYPOINTS_ASKED;
+constexpr uint8_t TUNNEL_COUNTED = Game::TransportScratch::TUNNEL_COUNTED;
 constexpr Dir SIDES_EWNS[4] = {E, W, N, S};
 constexpr Dir SIDES_NESW[4] = {N, E, S, W};
 
@@ -422,6 +423,8 @@ bool TransportStep::mergeWait(int i, int tx, int ty) const {
 
 void TransportStep::buildCells() {
     std::fill(s.nearMachines.begin(), s.nearMachines.end(), 0);
+    s.tunnelEntrances.clear();
+    s.tunnelCountCells.clear();
     const auto mark = [&](int x, int y, uint8_t bit) {
         if (inside(x, y)) s.nearMachines[static_cast<std::size_t>(y * GRID_W + x)] |= bit;
     };
@@ -454,6 +457,16 @@ void TransportStep::buildCells() {
                 break;
             case EJECTOR:
                 mark(x + vx(t.dir), y + vy(t.dir), NEAR_EJECTOR);
+                break;
+            case TUNNEL_IN:
+                // advanceTunnelPipeline counts the ground items of an entrance and of its exit only.
+                s.tunnelEntrances.push_back(y * GRID_W + x);
+                s.tunnelCountCells.push_back(y * GRID_W + x);
+                mark(x, y, TUNNEL_COUNTED);
+                if (inside(t.tunnelPartnerX, t.tunnelPartnerY)) {
+                    s.tunnelCountCells.push_back(t.tunnelPartnerY * GRID_W + t.tunnelPartnerX);
+                    mark(t.tunnelPartnerX, t.tunnelPartnerY, TUNNEL_COUNTED);
+                }
                 break;
             default:
                 break;
@@ -1154,9 +1167,20 @@ void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
 void Game::advanceTunnelPipeline() {
     TransportScratch& s = transportScratch;
     s.prepare(items.size());
-    std::fill(s.groundCount.begin(), s.groundCount.end(), 0);
-    std::fill(s.tunnelHead.begin(), s.tunnelHead.end(), -1);
-    // Within a step the packed cells answer the type without touching the tiles.
+    // Within a step the packed cells answer the type without touching the tiles, and (not in the plain step) list
+    // the entrances in row-major order and mark the only cells whose ground counts the pipeline reads: the
+    // entrances and their exits. Counts and lists elsewhere are never read, so they are neither cleared nor kept.
+    const bool listed = s.cellsValid && !s.plainStep;
+    if (listed) {
+        if (s.tunnelEntrances.empty()) return;
+        for (const int cell : s.tunnelCountCells) {
+            s.groundCount[static_cast<std::size_t>(cell)] = 0;
+            s.tunnelHead[static_cast<std::size_t>(cell)] = -1;
+        }
+    } else {
+        std::fill(s.groundCount.begin(), s.groundCount.end(), 0);
+        std::fill(s.tunnelHead.begin(), s.tunnelHead.end(), -1);
+    }
     const auto typeAt = [&](std::size_t cell) {
         return s.cellsValid ? static_cast<TileType>(s.cells[cell].type) : tiles[cell].type;
     };
@@ -1164,59 +1188,66 @@ void Game::advanceTunnelPipeline() {
         const Item& item = items[k];
         if (item.layer != 0 || !inGrid(item.x, item.y)) continue;
         const auto cell = static_cast<std::size_t>(item.y * GRID_W + item.x);
+        if (listed && (s.nearMachines[cell] & TransportScratch::TUNNEL_COUNTED) == 0) continue;
         ++s.groundCount[cell];
         if (item.tunnelSteps > 0 && typeAt(cell) == TUNNEL_IN) {
             s.tunnelNext[k] = s.tunnelHead[cell];
             s.tunnelHead[cell] = static_cast<int>(k);
         }
     }
+    const auto advance = [&](int x, int y) {
+        const auto cell = static_cast<std::size_t>(y * GRID_W + x);
+        const Tile& entrance = tiles[cell];
+        if (!inGrid(entrance.tunnelPartnerX, entrance.tunnelPartnerY)) return;
+        const int px = entrance.tunnelPartnerX;
+        const int py = entrance.tunnelPartnerY;
+        const int distance = std::abs(x - px) + std::abs(y - py);
+        // Positions 1 .. distance + 1; the later item of the list holds a contested position.
+        s.tunnelHolder.assign(static_cast<std::size_t>(distance) + 2, -1);
+        for (int j = s.tunnelHead[cell]; j >= 0; j = s.tunnelNext[static_cast<std::size_t>(j)]) {
+            const int steps = items[static_cast<std::size_t>(j)].tunnelSteps;
+            if (steps >= 1 && steps <= distance + 1) s.tunnelHolder[static_cast<std::size_t>(steps)] = j;
+        }
+        const auto exitCell = static_cast<std::size_t>(py * GRID_W + px);
+        bool outputFree = s.groundCount[exitCell] == 0;
+        for (int position = 1; position <= distance + 1; ++position) {
+            const int j = s.tunnelHolder[static_cast<std::size_t>(position)];
+            if (j < 0) continue;
+            Item& item = items[static_cast<std::size_t>(j)];
+            if (position == 1) {
+                if (!outputFree) continue;
+                const Tile& exitTile = tiles[exitCell];
+                item.x = px;
+                item.y = py;
+                item.fromX = px;
+                item.fromY = py;
+                item.facing = exitTile.dir;
+                item.visualFacing = exitTile.dir;
+                item.visualX = static_cast<float>(px);
+                item.visualY = static_cast<float>(py);
+                item.visualPath.clear();
+                item.hiddenUntilBelt = true;
+                item.firstBeltX = px;
+                item.firstBeltY = py;
+                item.tunnelSteps = 0;
+                --s.groundCount[cell];
+                ++s.groundCount[exitCell];
+                s.tunnelHolder[1] = -1;
+                outputFree = false; // one item per exit and step
+            } else if (s.tunnelHolder[static_cast<std::size_t>(position) - 1] < 0) {
+                item.tunnelSteps -= 1;
+                s.tunnelHolder[static_cast<std::size_t>(position) - 1] = j;
+                s.tunnelHolder[static_cast<std::size_t>(position)] = -1;
+            }
+        }
+    };
+    if (listed) {
+        for (const int cell : s.tunnelEntrances) advance(cell % GRID_W, cell / GRID_W);
+        return;
+    }
     for (int y = 0; y < GRID_H; ++y) {
         for (int x = 0; x < GRID_W; ++x) {
-            const auto cell = static_cast<std::size_t>(y * GRID_W + x);
-            if (typeAt(cell) != TUNNEL_IN) continue;
-            const Tile& entrance = tiles[cell];
-            if (!inGrid(entrance.tunnelPartnerX, entrance.tunnelPartnerY)) continue;
-            const int px = entrance.tunnelPartnerX;
-            const int py = entrance.tunnelPartnerY;
-            const int distance = std::abs(x - px) + std::abs(y - py);
-            // Positions 1 .. distance + 1; the later item of the list holds a contested position.
-            s.tunnelHolder.assign(static_cast<std::size_t>(distance) + 2, -1);
-            for (int j = s.tunnelHead[cell]; j >= 0; j = s.tunnelNext[static_cast<std::size_t>(j)]) {
-                const int steps = items[static_cast<std::size_t>(j)].tunnelSteps;
-                if (steps >= 1 && steps <= distance + 1) s.tunnelHolder[static_cast<std::size_t>(steps)] = j;
-            }
-            const auto exitCell = static_cast<std::size_t>(py * GRID_W + px);
-            bool outputFree = s.groundCount[exitCell] == 0;
-            for (int position = 1; position <= distance + 1; ++position) {
-                const int j = s.tunnelHolder[static_cast<std::size_t>(position)];
-                if (j < 0) continue;
-                Item& item = items[static_cast<std::size_t>(j)];
-                if (position == 1) {
-                    if (!outputFree) continue;
-                    const Tile& exitTile = tiles[exitCell];
-                    item.x = px;
-                    item.y = py;
-                    item.fromX = px;
-                    item.fromY = py;
-                    item.facing = exitTile.dir;
-                    item.visualFacing = exitTile.dir;
-                    item.visualX = static_cast<float>(px);
-                    item.visualY = static_cast<float>(py);
-                    item.visualPath.clear();
-                    item.hiddenUntilBelt = true;
-                    item.firstBeltX = px;
-                    item.firstBeltY = py;
-                    item.tunnelSteps = 0;
-                    --s.groundCount[cell];
-                    ++s.groundCount[exitCell];
-                    s.tunnelHolder[1] = -1;
-                    outputFree = false; // one item per exit and step
-                } else if (s.tunnelHolder[static_cast<std::size_t>(position) - 1] < 0) {
-                    item.tunnelSteps -= 1;
-                    s.tunnelHolder[static_cast<std::size_t>(position) - 1] = j;
-                    s.tunnelHolder[static_cast<std::size_t>(position)] = -1;
-                }
-            }
+            if (typeAt(static_cast<std::size_t>(y * GRID_W + x)) == TUNNEL_IN) advance(x, y);
         }
     }
 }

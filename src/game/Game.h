@@ -788,6 +788,12 @@ public:
         bool layoutCurrent = false;
         // Clear to rebuild the table for every move even within the tick (the reference of the tests).
         bool reuseHeldCells = true;
+        // The items the last step moved, in index order.
+        std::vector<int> movedItems;
+        // The last step was a fast-only move of the tick's transport period in the fast form, so that a fast-only
+        // move right after it may keep its fixed plans (see TransportStep::planAll). Cleared by every other step.
+        bool lastKeptPlans = false;
+        bool keepPlans = true; // clear to plan every mover in every move (the reference of the tests)
         // Items that the step plans, in index order: those that pass the plan's first tests (see gatherItems).
         std::vector<int> movers;
         std::vector<int> distributorMovers; // the movers standing on a DISTRIBUTOR_IN

@@ -151,6 +151,10 @@ public:
         : g(game), s(game.transportScratch), fastOnly(fastOnly), birthIndex(storageBirthIndex),
           count(static_cast<int>(game.items.size())) {}
 
+    // A fast-only move of the tick's transport period (held cells, no storage births) in the fast form: the next
+    // such move may keep this one's fixed plans (see planAll).
+    bool keepsPlans() const { return fastOnly && s.holdCells && birthIndex < 0 && !s.plainStep && s.keepPlans; }
+
     void buildCells();
     void refreshPower();
     void gatherItems(bool refill);
@@ -216,6 +220,7 @@ private:
     int feedersOf(int tx, int ty) const;
     bool mergeWait(int i, int tx, int ty) const;
 
+    bool planIsFixed(int i) const;
     void undoClaims();
     void selectMoves();
     bool canMove(int i);
@@ -729,11 +734,52 @@ void TransportStep::plan(int i, bool secondPass) {
     s.targetY[k] = ty;
 }
 
+// Whether plan(i) reads nothing but the item and the step's cell table: an item on a ground belt with no arm,
+// distributor, mixer or ejector beside it and not pushed, heading out of the grid or onto a belt slot that no other
+// lane feeds. Every test plan() makes of such an item is one of its own fields (position, layer, credit, cargo,
+// ejector phase), of the packed cells (kind, direction, speed, bridge, power, feeders, nearMachines) or of
+// BeltControl::takes; a merge would ask the waypoints, any other target the occupancy or the machine's tile.
+bool TransportStep::planIsFixed(int i) const {
+    const Item& item = g.items[static_cast<std::size_t>(i)];
+    if (item.layer != 0 || item.ejectorPhase != 0 || !inside(item.x, item.y)) return false;
+    const int cell = item.y * GRID_W + item.x;
+    const CellInfo& c = s.cells[static_cast<std::size_t>(cell)];
+    if (c.type != BELT || (s.nearMachines[static_cast<std::size_t>(cell)] &
+                           (NEAR_ARM | NEAR_DISTRIBUTOR | NEAR_MIXER | NEAR_EJECTOR)) != 0)
+        return false;
+    const Dir dir = static_cast<Dir>(c.dir);
+    const int tx = item.x + vx(dir);
+    const int ty = item.y + vy(dir);
+    if (!inside(tx, ty)) return true;
+    return slotView(slotAt(tx, ty, dir)).type == BELT && info(tx, ty).feeders <= 1;
+}
+
 void TransportStep::planAll() {
-    std::fill(s.destination.begin(), s.destination.end(), -1);
-    std::fill(s.direction.begin(), s.direction.end(), NONE);
-    std::fill(s.ejecting.begin(), s.ejecting.end(), 0);
-    for (const int i : s.movers) plan(i, false);
+    if (!(s.lastKeptPlans && keepsPlans())) {
+        std::fill(s.destination.begin(), s.destination.end(), -1);
+        std::fill(s.direction.begin(), s.direction.end(), NONE);
+        std::fill(s.ejecting.begin(), s.ejecting.end(), 0);
+        for (const int i : s.movers) plan(i, false);
+    } else {
+        // The last step was a fast-only move of this period too, and nothing has run since. Its plan tables hold
+        // its movers' plans and the defaults elsewhere; fast-only moves have no distributor items, so no
+        // alternative plans were swapped in. An item it did not move has all its fields as they were, so it is a
+        // mover again exactly when it was one, and a fixed plan of it comes out the same: it is kept. The items
+        // it moved (the only last movers that may not be movers now) go back to the defaults, and every other
+        // mover is planned afresh.
+        for (const int i : s.movedItems) {
+            const auto k = static_cast<std::size_t>(i);
+            s.destination[k] = -1;
+            s.direction[k] = NONE;
+            s.ejecting[k] = 0;
+        }
+        for (const int i : s.movers) {
+            const auto k = static_cast<std::size_t>(i);
+            if (s.state[k] != 2 && planIsFixed(i)) continue; // state still tells what the last step did
+            s.direction[k] = NONE;
+            plan(i, false);
+        }
+    }
     // Without distributor items the second pass plans nothing: the alternatives would equal the first plan, and
     // only the distributor movers' alternatives are ever read.
     if (s.distributorMovers.empty()) return;
@@ -937,6 +983,7 @@ void TransportStep::markRings() {
 
 void TransportStep::commit() {
     markRings();
+    s.movedItems.clear();
     ArmAudio* audio = g.audio;
     for (int i = 0; i < count; ++i) {
         const auto k = static_cast<std::size_t>(i);
@@ -947,6 +994,7 @@ void TransportStep::commit() {
             item.visualDelay = 0.0f;
             continue;
         }
+        s.movedItems.push_back(i);
         const int oldX = item.x;
         const int oldY = item.y;
         const int oldCredit = item.beltCredit;
@@ -1132,6 +1180,7 @@ void TransportStep::commit() {
 
 void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
     if (items.empty()) {
+        transportScratch.lastKeptPlans = false;
         if (!fastOnly) {
             releaseProcessorOutputs(paced, false);
             ++moveStep;
@@ -1155,6 +1204,7 @@ void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
     step.select();
     s.planning = false;
     step.commit();
+    s.lastKeptPlans = step.keepsPlans();
     if (!fastOnly) advanceTunnelPipeline();
     if (!s.holdCells) s.cellsValid = false;
 

@@ -1189,8 +1189,13 @@ void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
     }
 
     TransportScratch& s = transportScratch;
-    s.prepare(items.size());
     TransportStep step(*this, fastOnly, storageBirthIndex);
+    // A fast-only move right after one that moved nothing, with nothing run between them, meets the same items, tiles
+    // and tables and would move nothing again; all it would write are the fields its commit gives every item it
+    // does not move (fromX, fromY, visualDelay), which the last move has just given them and which no planning
+    // reads. Its tables would come out as the last move left them.
+    if (s.lastKeptPlans && s.movedItems.empty() && step.keepsPlans()) return;
+    s.prepare(items.size());
     if (!(s.holdCells && s.reuseHeldCells && s.cellsValid)) {
         if (s.layoutCurrent && s.reuseHeldCells && !s.plainStep) {
             step.refreshPower();

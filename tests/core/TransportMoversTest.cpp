@@ -283,20 +283,22 @@ TEST(TransportMovers, RecordLimitInTheTickAsWithThePlainCount) {
 // A fast-only move right after another in the same period keeps the fixed plans of the items the first did not move.
 // Two such moves in a row must come out as when every mover is planned afresh, and as with the plain step: cargo
 // that leaves the belts in the first move (onto a shop, whose items stand on one slot), a lane that the first move
-// unblocks, an item whose kept plan heads off the grid, and cargo entering a merge.
+// unblocks, an item whose kept plan heads off the grid, cargo entering a merge, and a lane where nothing moves.
 TEST(TransportMovers, SecondFastMoveKeepsPlansAsWhenEveryMoverIsPlanned) {
     struct Case {
         const char* name;
         int stopAt;   // x of a stopped belt cell on the lane, -1 none
         bool shop;    // the lane ends at a shop at x = 5, else it runs off the grid's west edge from x = 0
         bool merge;   // a belt from the north feeds the lane's cell x = 4
+        bool full;    // cargo on every cell of the lane from x = 1
         int minMoved; // items moved by the two moves together, at least
     };
     const Case cases[] = {
-        {"into a shop", -1, true, false, 3},
-        {"behind a stopped belt", 2, true, false, 1},
-        {"off the grid", -1, false, false, 1},
-        {"into a merge", -1, true, true, 3},
+        {"into a shop", -1, true, false, false, 3},
+        {"behind a stopped belt", 2, true, false, false, 1},
+        {"off the grid", -1, false, false, false, 1},
+        {"into a merge", -1, true, true, false, 3},
+        {"jammed before a stopped belt", 4, true, false, true, 0}, // nothing moves: the second move is skipped
     };
     for (const Case& c : cases) {
         Game g;
@@ -321,7 +323,8 @@ TEST(TransportMovers, SecondFastMoveKeepsPlansAsWhenEveryMoverIsPlanned) {
             side.beltCredit = 9;
             g.items.push_back(side);
         }
-        for (const int x : {1, 3, 4}) {
+        for (int x = 1; x <= 4; ++x) {
+            if (x == 2 && !c.full) continue;
             Item item{x, y, lane, LOG};
             item.beltCredit = 9;
             g.items.push_back(item);

@@ -769,6 +769,12 @@ public:
         // The step asks the waypoint index about this cell: an arm's landing cell (every cell NEAR_ARM marks lies
         // an arm's reach from it) or a merge (two or more feeders).
         static constexpr uint8_t WAYPOINTS_ASKED = 16;
+        // A tunnel entrance or the exit of one: advanceTunnelPipeline counts the ground items there.
+        static constexpr uint8_t TUNNEL_COUNTED = 32;
+        // The TUNNEL_IN cells of the table in row-major order, and the cells marked TUNNEL_COUNTED (a cell may
+        // appear twice); built with the table.
+        std::vector<int> tunnelEntrances;
+        std::vector<int> tunnelCountCells;
         // Per ground cell, the tile fields the step reads most, packed so that a step over a full map stays in
         // the cache; rebuilt at the start of every move unless held (the moves change none of them).
         struct CellInfo {
@@ -792,6 +798,12 @@ public:
         bool layoutCurrent = false;
         // Clear to rebuild the table for every move even within the tick (the reference of the tests).
         bool reuseHeldCells = true;
+        // The items the last step moved, in index order.
+        std::vector<int> movedItems;
+        // The last step was a fast-only move of the tick's transport period in the fast form, so that a fast-only
+        // move right after it may keep its fixed plans (see TransportStep::planAll). Cleared by every other step.
+        bool lastKeptPlans = false;
+        bool keepPlans = true; // clear to plan every mover in every move (the reference of the tests)
         // Items that the step plans, in index order: those that pass the plan's first tests (see gatherItems).
         std::vector<int> movers;
         std::vector<int> distributorMovers; // the movers standing on a DISTRIBUTOR_IN

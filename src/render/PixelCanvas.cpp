@@ -168,7 +168,13 @@ void PixelCanvas::boxLine(int x1, int y1, int x2, int y2, int left, int top, int
         span(std::min(x1, x2) + left, std::min(y1, y2) + top, std::max(x1, x2) + right, std::max(y1, y2) + bottom);
         return;
     }
+    if (current == 0) return;
     const bool flat = std::abs(x2 - x1) >= std::abs(y2 - y1);
+    // Uncut, every run below lies inside the area: it is written straight with its row marks, and the rows of the
+    // whole box are noted once (rows noted that stay clear are only looked at by the flush).
+    const unsigned width = static_cast<unsigned>(area.w);
+    firstRow = std::min(firstRow, static_cast<unsigned>(std::min(y1, y2) + top - area.y));
+    endRow = std::max(endRow, static_cast<unsigned>(std::max(y1, y2) + bottom - area.y + 1));
     across.clear();
     walk(x1, y1, x2, y2, [this, flat](int x, int y) { across.push_back(flat ? y : x); });
     const int n = static_cast<int>(across.size());
@@ -193,9 +199,24 @@ void PixelCanvas::boxLine(int x1, int y1, int x2, int y2, int left, int top, int
         }
         if (!any) continue;
         if (flat) {
-            span(column, least + acrossLow, column, greatest + acrossHigh);
+            // Upright run in area column `c`, rows `from` to `to`.
+            const unsigned c = static_cast<unsigned>(column - area.x);
+            const unsigned from = static_cast<unsigned>(least + acrossLow - area.y);
+            const unsigned to = static_cast<unsigned>(greatest + acrossHigh - area.y);
+            std::uint16_t* at = &owner[from * width + c];
+            std::uint8_t* block = &drawnBlocks[from * blocksPerRow + (c >> BLOCK_SHIFT)];
+            for (unsigned row = from; row <= to; ++row, at += width, block += blocksPerRow) {
+                *at = current;
+                *block = 1;
+            }
         } else {
-            span(least + acrossLow, column, greatest + acrossHigh, column);
+            // Level run in area row `row`, columns `first` to `last`.
+            const unsigned row = static_cast<unsigned>(column - area.y);
+            const unsigned first = static_cast<unsigned>(least + acrossLow - area.x);
+            const unsigned last = static_cast<unsigned>(greatest + acrossHigh - area.x);
+            std::fill(&owner[row * width + first], &owner[row * width + last] + 1, current);
+            std::uint8_t* block = &drawnBlocks[row * blocksPerRow];
+            for (unsigned b = first >> BLOCK_SHIFT; b <= last >> BLOCK_SHIFT; ++b) block[b] = 1;
         }
     }
 }

@@ -187,17 +187,15 @@ void PixelCanvas::boxLine(int x1, int y1, int x2, int y2, int left, int top, int
     // Walk pixel i lies at along0 + i * step along the main direction; offset o moves it there by o.
     const int alongEnd = along0 + (n - 1) * step;
     for (int column = std::min(along0, alongEnd) + low; column <= std::max(along0, alongEnd) + high; ++column) {
-        int least = 0, greatest = 0;
-        bool any = false;
-        for (int o = low; o <= high; ++o) {
-            const int i = (column - o - along0) * step;
-            if (i < 0 || i >= n) continue;
-            const int a = across[static_cast<std::size_t>(i)];
-            least = any ? std::min(least, a) : a;
-            greatest = any ? std::max(greatest, a) : a;
-            any = true;
-        }
-        if (!any) continue;
+        // The walk pixels (column - o - along0) * step for the offsets o from low to high: a range of them. A walk
+        // moves across in one direction only, so the least and greatest of a range lie at its two ends.
+        const int fromIndex = std::max(0, step > 0 ? column - along0 - high : along0 + low - column);
+        const int toIndex = std::min(n - 1, step > 0 ? column - along0 - low : along0 + high - column);
+        if (fromIndex > toIndex) continue;
+        const int a = across[static_cast<std::size_t>(fromIndex)];
+        const int b = across[static_cast<std::size_t>(toIndex)];
+        const int least = std::min(a, b);
+        const int greatest = std::max(a, b);
         if (flat) {
             // Upright run in area column `c`, rows `from` to `to`.
             const unsigned c = static_cast<unsigned>(column - area.x);

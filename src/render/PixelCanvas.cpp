@@ -90,6 +90,10 @@ bool PixelCanvas::begin(SDL_Renderer* r) {
 }
 
 void PixelCanvas::setColor(Uint8 red, Uint8 green, Uint8 blue) {
+    if (current != 0) {
+        const SDL_Color& now = colors[static_cast<std::size_t>(current - 1)];
+        if (now.r == red && now.g == green && now.b == blue) return;
+    }
     for (std::size_t i = 0; i < colors.size(); ++i) {
         if (colors[i].r == red && colors[i].g == green && colors[i].b == blue) {
             current = static_cast<std::uint16_t>(i + 1);
@@ -144,6 +148,22 @@ void PixelCanvas::line(int x1, int y1, int x2, int y2) {
     }
     if (y1 == y2) {
         span(std::min(x1, x2), y1, std::max(x1, x2), y1);
+        return;
+    }
+    const bool inside = std::min(x1, x2) >= area.x && std::max(x1, x2) < area.x + area.w &&
+                        std::min(y1, y2) >= area.y && std::max(y1, y2) < area.y + area.h;
+    if (inside && current != 0) {
+        // Both ends inside: the cut leaves the line as it is, and every pixel of the walk lies in the box of its
+        // ends, so the pixels are written without a test and the box's rows are noted once.
+        const unsigned width = static_cast<unsigned>(area.w);
+        firstRow = std::min(firstRow, static_cast<unsigned>(std::min(y1, y2) - area.y));
+        endRow = std::max(endRow, static_cast<unsigned>(std::max(y1, y2) - area.y + 1));
+        walk(x1, y1, x2, y2, [this, width](int x, int y) {
+            const unsigned column = static_cast<unsigned>(x - area.x);
+            const unsigned row = static_cast<unsigned>(y - area.y);
+            owner[row * width + column] = current;
+            drawnBlocks[row * blocksPerRow + (column >> BLOCK_SHIFT)] = 1;
+        });
         return;
     }
     if (SDL_IntersectRectAndLine(&area, &x1, &y1, &x2, &y2) != SDL_TRUE) return;

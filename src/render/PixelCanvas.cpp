@@ -90,10 +90,6 @@ bool PixelCanvas::begin(SDL_Renderer* r) {
 }
 
 void PixelCanvas::setColor(Uint8 red, Uint8 green, Uint8 blue) {
-    if (current != 0) {
-        const SDL_Color& now = colors[static_cast<std::size_t>(current - 1)];
-        if (now.r == red && now.g == green && now.b == blue) return;
-    }
     for (std::size_t i = 0; i < colors.size(); ++i) {
         if (colors[i].r == red && colors[i].g == green && colors[i].b == blue) {
             current = static_cast<std::uint16_t>(i + 1);

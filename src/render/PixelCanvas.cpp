@@ -290,6 +290,12 @@ void PixelCanvas::flush(SDL_Renderer* r) {
                 continue;
             }
             unsigned end = column + 1;
+            // Four pixels of the colour at a time, then one at a time.
+            const std::uint64_t fourOfColour = colour * 0x0001000100010001ull;
+            for (std::uint64_t next = 0; end + 4 <= width; end += 4) {
+                std::memcpy(&next, line + end, sizeof next);
+                if (next != fourOfColour) break;
+            }
             while (end < width && line[end] == colour) ++end;
             const std::size_t index = static_cast<std::size_t>(colour - 1);
             const int x = area.x + static_cast<int>(column);

@@ -929,6 +929,9 @@ public:
         std::vector<int> waiterHead;        // per item: first waiter to wake when it moves, -1 none
         std::vector<Waiter> waiters;        // the waiter lists of one slice
         std::vector<int> reservers;         // items that may make reservations in the slice, ascending
+        // Clear to test every midpoint of a slide's bisection in full, also behind a single item on a straight line
+        // (the reference of the tests).
+        bool useFollowThresholds = true;
         std::vector<ReservationCandidate> reservationCandidates;
         std::vector<HiddenReservation> lastReservations; // the previous pass's reservations
         Item probe{0, 0, NONE, LOG};

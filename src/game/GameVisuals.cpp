@@ -285,13 +285,16 @@ private:
         if (s.walkSteps.capacity() < 256) s.walkSteps.reserve(256); // room for the replayed walks of a try
     }
 
-    // Whether any of the cells x0 to x1 of row y is a bridge cell.
-    bool bridgeInRow(int y, int x0, int x1) const {
-        const uint64_t* row = &s.bridgeRows[static_cast<std::size_t>(y * Scratch::BRIDGE_ROW_WORDS)];
+    // Whether any of the cells x0 to x1 of rows y0 to y1 is a bridge cell: the rows' words ORed column by column,
+    // then one mask per word.
+    bool bridgeInCells(int x0, int y0, int x1, int y1) const {
         for (int w = x0 / 64; w <= x1 / 64; ++w) {
+            uint64_t any = 0;
+            for (int y = y0; y <= y1; ++y)
+                any |= s.bridgeRows[static_cast<std::size_t>(y * Scratch::BRIDGE_ROW_WORDS + w)];
             const int lo = std::max(x0, 64 * w) - 64 * w;
             const int hi = std::min(x1, 64 * w + 63) - 64 * w;
-            if ((row[w] & ((~uint64_t{0} >> (63 - (hi - lo))) << lo)) != 0) return true;
+            if ((any & ((~uint64_t{0} >> (63 - (hi - lo))) << lo)) != 0) return true;
         }
         return false;
     }
@@ -436,15 +439,14 @@ private:
         return -1.0f;
     }
 
-    // Records the pieces of the walk from waypoint leg on to candidate k (see probeRouteTo). Out of line: most
-    // probes replay pieces recorded before, and the hot loop of probeHit keeps its registers.
-    [[gnu::noinline]] void recordWalk(const ProbeView& probe, std::size_t k, int leg, float qx, float qy, float toX,
-                                      float toY) {
+    // Records the pieces of the walk on from the probe's next waypoint to candidate k (see probeRouteTo). Out of line:
+    // most probes replay pieces recorded before, and the hot loop of probeHit keeps its registers.
+    [[gnu::noinline]] void recordWalk(const ProbeView& probe, std::size_t k, float qx, float qy, float toX, float toY) {
         const int* tail = tryTail;
         const int tailCount = tryTailCount;
         const uint64_t bit = uint64_t{1} << k;
         walkKnown |= bit;
-        walkLeg[k] = leg;
+        walkLeg[k] = probe.next;
         walkFirst[k] = static_cast<int>(s.walkSteps.size());
         float curX = qx;
         float curY = qy;
@@ -509,9 +511,8 @@ private:
         }
         if (first == CLEAR_PIECE) travelled += len;
 
-        const int leg = static_cast<int>(probe.next - tryPath);
         const uint64_t bit = uint64_t{1} << k;
-        if ((walkKnown & bit) == 0 || walkLeg[k] != leg) recordWalk(probe, k, leg, qx, qy, toX, toY);
+        if ((walkKnown & bit) == 0 || walkLeg[k] != probe.next) recordWalk(probe, k, qx, qy, toX, toY);
         const Scratch::WalkStep* step = s.walkSteps.data() + walkFirst[k];
         const Scratch::WalkStep* stepEnd = step + walkCount[k];
         for (; step != stepEnd; ++step) {
@@ -928,14 +929,26 @@ private:
         }
     }
 
+    // Whether a probe of item i that met hit collides, noting its witness.
+    bool noted(std::size_t, int hit) {
+        if (hit == NO_HIT) return false;
+        noteHit(hit);
+        return true;
+    }
+
     // The full probe of the running try is the one prepareTry was given (indexed): the probe is a function of the
     // item's drawn state and path and the advance, none of which change between the two.
     bool probeCollides(std::size_t i, float advance, bool full = false) {
         if constexpr (Indexed) {
-            const int hit = probeHit(i, full ? fullProbe : advancedProbe(g.items[i], advance));
-            if (hit == NO_HIT) return false;
-            noteHit(hit);
-            return true;
+            const ProbeView probe = full ? fullProbe : advancedProbe(g.items[i], advance);
+            if (s.useFollowThresholds) {
+                if (!thresholdTried) {
+                    thresholdTried = true;
+                    thresholdFound = findThreshold(i);
+                }
+                if (thresholdFound) return thresholdCollides(i, probe);
+            }
+            return noted(i, probeHit(i, probe));
         } else {
             makeProbe(g.items[i]);
             s.probe.advanceVisual(advance);
@@ -1047,6 +1060,15 @@ private:
         return false;
     }
 
+    // Whether a probe with the given box is answered from the try's candidates.
+    bool fromCandidates(float bx0, float by0, float bx1, float by1) const {
+        return gathered &&
+               ((bx0 >= gatherBox[0] && by0 >= gatherBox[1] && bx1 <= gatherBox[2] && by1 <= gatherBox[3]) ||
+                (bx0 >= keepBox[0] && by0 >= keepBox[1] && bx1 <= keepBox[2] && by1 <= keepBox[3] &&
+                 clampX(nearestCell(bx0)) >= gatherX0 && clampX(nearestCell(bx1)) <= gatherX1 &&
+                 clampY(nearestCell(by0)) >= gatherY0 && clampY(nearestCell(by1 + DECK_LIFT)) <= gatherY1));
+    }
+
     // The collision test of an indexed probe: what blocks it (a nearby item, a reservation) or NO_HIT. The test
     // is an "any of" over the reservations and the nearby items, so the order in which they are asked does not
     // change whether the probe collides.
@@ -1064,16 +1086,17 @@ private:
         // The candidates also keep only items strictly inside keepBox, so a probe whose box reaches beyond it
         // walks its own cells.
         // (keepBox holds gatherBox, so a box within gatherBox is within keepBox.)
-        const bool fromCandidates =
-            gathered && ((bx0 >= gatherBox[0] && by0 >= gatherBox[1] && bx1 <= gatherBox[2] && by1 <= gatherBox[3]) ||
-                         (bx0 >= keepBox[0] && by0 >= keepBox[1] && bx1 <= keepBox[2] && by1 <= keepBox[3] &&
-                          clampX(nearestCell(bx0)) >= gatherX0 && clampX(nearestCell(bx1)) <= gatherX1 &&
-                          clampY(nearestCell(by0)) >= gatherY0 && clampY(nearestCell(by1 + DECK_LIFT)) <= gatherY1));
-        if (!fromCandidates) return walkedProbeHit(i, probe, cx, cy, px, py, bx0, by0, bx1, by1);
+        if (!fromCandidates(bx0, by0, bx1, by1)) return walkedProbeHit(i, probe, cx, cy, px, py, bx0, by0, bx1, by1);
         if (!s.reservations.empty() && reservationHit(i, cx, cy, px, py)) return RESERVATION_HIT;
         // The try's candidates came from a walk over cells covering this probe's: the box test picks the same
-        // items as the walk would. The steps are those of blocks(), with the overlap before the move taken from
-        // the candidate.
+        // items as the walk would.
+        return candidateHit(i, probe, cx, cy, px, py, bx0, by0, bx1, by1);
+    }
+
+    // The first of the running try's candidates that stops the probe, or NO_HIT. The steps are those of blocks(),
+    // with the overlap before the move taken from the candidate.
+    [[gnu::always_inline]] int candidateHit(std::size_t i, const ProbeView& probe, float cx, float cy, float px,
+                                            float py, float bx0, float by0, float bx1, float by1) {
         probeBoxKnown = false;
         const Scratch::Candidate* candidates = s.candidates.data(); // not changed while the probe runs
         const std::size_t candidateCount = s.candidates.size();
@@ -1138,6 +1161,7 @@ private:
     // too; each probe adds its own position.
     void prepareTry(std::size_t i, const ProbeView& full) {
         gathered = false;
+        thresholdTried = false;
         tryNearBridge = true;
         const Item& item = g.items[i];
         probeRouteBox[0] = probeRouteBox[2] = item.visualX;
@@ -1176,8 +1200,7 @@ private:
         keepBox[1] = gatherBox[1] - KEEP_MARGIN;
         keepBox[2] = gatherBox[2] + KEEP_MARGIN;
         keepBox[3] = gatherBox[3] + KEEP_MARGIN;
-        bool bridge = false;
-        for (int ty = gatherY0; ty <= gatherY1 && !bridge; ++ty) bridge = bridgeInRow(ty, gatherX0, gatherX1);
+        const bool bridge = bridgeInCells(gatherX0, gatherY0, gatherX1, gatherY1);
         // A probe's deck is the bridge cell nearest its unlifted position, which lies inside the walked cells.
         tryNearBridge = bridge;
         // Straight tries. When the item's drawn x equals the x of every waypoint its probes copy, every probe is
@@ -1193,11 +1216,12 @@ private:
             if (!(static_cast<float>(w->x) == item.visualX)) straightX = false;
             if (!(static_cast<float>(w->y) == item.visualY)) straightY = false;
         }
+        // Strictly inside both keepBox and the span is strictly inside their intersection.
         const float cx = s.drawnX[i];
-        const float spanX0 = straightX ? cx - 1.0f : keepBox[0];
-        const float spanX1 = straightX ? cx + 1.0f : keepBox[2];
-        const float spanY0 = straightY ? cy - 1.0f : keepBox[1];
-        const float spanY1 = straightY ? cy + 1.0f : keepBox[3];
+        const float spanX0 = straightX ? std::max(keepBox[0], cx - 1.0f) : keepBox[0];
+        const float spanX1 = straightX ? std::min(keepBox[2], cx + 1.0f) : keepBox[2];
+        const float spanY0 = straightY ? std::max(keepBox[1], cy - 1.0f) : keepBox[1];
+        const float spanY1 = straightY ? std::min(keepBox[3], cy + 1.0f) : keepBox[3];
         s.candidates.clear();
         for (int ty = gatherY0; ty <= gatherY1; ++ty) {
             for (int tx = gatherX0; tx <= gatherX1; ++tx) {
@@ -1206,7 +1230,6 @@ private:
                     const std::size_t o = static_cast<std::size_t>(j);
                     const float ox = s.drawnX[o];
                     const float oy = s.liftedY[o];
-                    if (!(ox > keepBox[0] && ox < keepBox[2] && oy > keepBox[1] && oy < keepBox[3])) continue;
                     if (!(ox > spanX0 && ox < spanX1 && oy > spanY0 && oy < spanY1)) continue;
                     if (exempt(i, o)) continue;
                     s.candidates.push_back(
@@ -1243,6 +1266,229 @@ private:
             }
         }
         gathered = true;
+    }
+
+    // ---- Follow thresholds ----
+    //
+    // Most tries are a straight slide behind one item on the same line: the item and the waypoint its probes head
+    // for lie on one row or column, no probe can stand on a bridge cell, and of the try's candidates one (the
+    // leader) stands on that line beyond the waypoint while every other one is off the probes' boxes across the
+    // line or behind the item. Then whether the candidates stop a probe of that leg is a monotone function of how
+    // far the probe got along the line, and the step where that starts is found once per try.
+    //
+    // Why monotone, for a probe on the leg strictly past the item and not past the full probe (every float
+    // operation below is monotone in each operand, and the across coordinates of item, probe, waypoint and leader
+    // are the same float):
+    // - an item off the boxes across the line stays off them (their across bounds do not depend on the probe);
+    // - an item behind the item has a positive dot product with the move, and its overlap after the move is at
+    //   most the one before (its distance along the line only grows), so it never stops the probe;
+    // - the leader is inside the box from some point on, its overlap grows, the overlap before never exceeds it
+    //   by the margin, the dot product is never positive, and it follows on route while the probe's route walk to
+    //   it is long enough. Its own route (kept in a box that every probe of the leg misses) never reaches the
+    //   probe. The probe's walk first runs to the waypoint, clear of the leader (which lies LEADER_GAP beyond it,
+    //   so the point nearest it is never within ROUTE_NEAR), adding that length, which shrinks as the probe
+    //   advances; the rest of the walk is the same for every probe of the leg, and with its checks against
+    //   ROUTE_LIMIT passing for the longest first piece (from the item) it passes them for all: the distance found
+    //   only shrinks as the probe advances.
+    // So the candidates stop the probe from some step on: the first float along the line where the walk to the
+    // leader is shorter than FOLLOW_DISTANCE, when the leader's other tests pass there (findThreshold). The try's
+    // probes on the leg (full, smallest and midpoints) are answered by comparison with it, the leader being the
+    // witness of a collision (it alone stops the probe), and the reservations are still tested exactly for each.
+    // A probe off the leg, the line or the range, or not answered from the candidates, runs in full.
+    static constexpr float LEADER_GAP = 0.03f;
+    static constexpr float THRESHOLD_RANGE = 1000.0f; // coordinates whose rounding leaves LEADER_GAP its margin
+
+    // A probe of the running try placed at the given distance along the line of the threshold's leg.
+    ProbeView legProbeAt(float along) const {
+        ProbeView p;
+        p.x = lineHorizontal ? along : lineAcross;
+        p.y = lineHorizontal ? lineAcross : along;
+        p.facing = s.probeLegs[0].facing;
+        p.next = tryPath;
+        p.end = probeEnd;
+        return p;
+    }
+
+    // Sets up the threshold of the running try (after prepareTry), or returns false when the try does not qualify.
+    bool findThreshold(std::size_t i) {
+        if (!gathered || tryNearBridge || probeEnd == tryPath || fullProbe.next != tryPath) return false;
+        const Scratch::ProbeLeg& leg = s.probeLegs[0];
+        if (leg.direct) return false;
+        if (leg.dy == 0.0f && leg.dx != 0.0f) {
+            lineHorizontal = true;
+        } else if (leg.dx == 0.0f && leg.dy != 0.0f) {
+            lineHorizontal = false;
+        } else {
+            return false;
+        }
+        const float cx = s.drawnX[i];
+        const float cy = s.liftedY[i];
+        lineFrom = lineHorizontal ? cx : cy;
+        lineAcross = lineHorizontal ? cy : cx;
+        lineForward = (lineHorizontal ? leg.dx : leg.dy) > 0.0f;
+        const float wayAlong = static_cast<float>(lineHorizontal ? tryPath->x : tryPath->y);
+        const float wayAcross = static_cast<float>(lineHorizontal ? tryPath->y : tryPath->x);
+        lineTo = lineHorizontal ? fullProbe.x : fullProbe.y;
+        const float fullAcross = lineHorizontal ? fullProbe.y : fullProbe.x;
+        if (!(wayAcross == lineAcross) || !(fullAcross == lineAcross)) return false;
+        const auto ahead = [this](float a, float b) { return lineForward ? a > b : a < b; }; // a beyond b
+        if (!ahead(lineTo, lineFrom) || !ahead(wayAlong, lineTo)) return false;
+        // Within the range, and at least one cell from 0 along the line, so that the dot product of an item behind
+        // (a product of two differences of such coordinates) cannot underflow to 0.
+        if (!(std::fabs(lineFrom) < THRESHOLD_RANGE && std::fabs(wayAlong) < THRESHOLD_RANGE &&
+              std::fabs(lineAcross) < THRESHOLD_RANGE && std::fabs(lineFrom) >= 1.0f)) {
+            return false;
+        }
+        // The first piece of the probes' walks is not too short for any probe of the range (the shortest is the
+        // full probe's).
+        const float shortest = wayAlong - lineTo;
+        if (!(std::sqrt(shortest * shortest + 0.0f * 0.0f) >= ROUTE_MIN_SEGMENT)) return false;
+
+        int leader = -1;
+        const std::size_t count = s.candidates.size();
+        for (std::size_t k = 0; k < count; ++k) {
+            const Scratch::Candidate& c = s.candidates[k];
+            const float cAlong = lineHorizontal ? c.x : c.y;
+            const float cAcross = lineHorizontal ? c.y : c.x;
+            if (!(cAcross > lineAcross - 1.0f && cAcross < lineAcross + 1.0f)) continue; // off every box
+            if (ahead(lineFrom, cAlong)) continue;                                       // behind the item
+            if (!(cAcross == lineAcross) || leader >= 0 || k >= static_cast<std::size_t>(MAX_REPLAYED)) return false;
+            if (!(lineForward ? cAlong - wayAlong >= LEADER_GAP : wayAlong - cAlong >= LEADER_GAP)) return false;
+            leader = static_cast<int>(k);
+        }
+        if (leader < 0) return false;
+        const std::size_t k = static_cast<std::size_t>(leader);
+        const std::size_t j = static_cast<std::size_t>(s.candidates[k].item);
+
+        // The leader's route misses every probe of the range.
+        routeMisses(j, lineHorizontal ? lineTo : lineAcross, lineHorizontal ? lineAcross : lineTo);
+        if (s.routeBoxState[j] != 1) return false;
+        const float* box = &s.routeBox[4 * j];
+        const float acrossLo = (lineHorizontal ? box[1] : box[0]) - ROUTE_BOX_MARGIN;
+        const float acrossHi = (lineHorizontal ? box[3] : box[2]) + ROUTE_BOX_MARGIN;
+        const float alongLo = (lineHorizontal ? box[0] : box[1]) - ROUTE_BOX_MARGIN;
+        const float alongHi = (lineHorizontal ? box[2] : box[3]) + ROUTE_BOX_MARGIN;
+        if (!(lineAcross < acrossLo || lineAcross > acrossHi ||
+              (lineForward ? lineTo < alongLo && lineFrom < alongLo : lineTo > alongHi && lineFrom > alongHi))) {
+            return false;
+        }
+
+        // The rest of the walk, from the waypoint on, as probeRouteTo replays it.
+        const float toX = s.drawnX[j];
+        const float toY = s.drawnY[j];
+        const float qx = static_cast<float>(tryPath->x);
+        const float qy = static_cast<float>(tryPath->y);
+        const uint64_t bit = uint64_t{1} << k;
+        if ((walkKnown & bit) == 0 || walkLeg[k] != tryPath) recordWalk(legProbeAt(lineFrom), k, qx, qy, toX, toY);
+        const float longest = wayAlong - lineFrom;
+        float travelled = 0.0f + std::sqrt(longest * longest + 0.0f * 0.0f);
+        float rest = 0.0f; // the lengths after the first piece up to the point nearest the leader (approximately)
+        bool near = false;
+        const Scratch::WalkStep* step = s.walkSteps.data() + walkFirst[k];
+        const Scratch::WalkStep* stepEnd = step + walkCount[k];
+        for (; step != stepEnd && !near; ++step) {
+            if (travelled > ROUTE_LIMIT) return false;
+            if (step->kind == SHORT_PIECE) continue;
+            if (step->kind == NEAR_PIECE) {
+                if (!(travelled + step->along <= ROUTE_LIMIT)) return false;
+                rest += step->along;
+                near = true;
+            } else {
+                travelled += step->len;
+                rest += step->len;
+            }
+        }
+        if (!near) return false;
+
+        // The step where the walk gets shorter than FOLLOW_DISTANCE: estimated, then pinned down with the walk's
+        // own float operations (the first piece from the probe, then the recorded pieces summed as probeRouteTo
+        // sums them).
+        const float gap = FOLLOW_DISTANCE - rest;
+        if (!(gap > 0.0f)) return false;
+        const Scratch::WalkStep* const firstStep = s.walkSteps.data() + walkFirst[k];
+        const auto walkFrom = [&](float along) {
+            const float first = wayAlong - along;
+            float sum = 0.0f + std::sqrt(first * first + 0.0f * 0.0f);
+            for (const Scratch::WalkStep* w = firstStep;; ++w) {
+                if (w->kind == NEAR_PIECE) return sum + w->along;
+                if (w->kind == CLEAR_PIECE) sum += w->len;
+            }
+        };
+        const auto inRange = [&](float a) { return ahead(a, lineFrom) && !ahead(a, lineTo); };
+        const auto before = [&](float a) { return std::nextafter(a, lineFrom); };
+        const auto after = [&](float a) { return std::nextafter(a, lineTo); };
+        float at = lineForward ? wayAlong - gap : wayAlong + gap;
+        for (int tries = 0;; ++tries) {
+            if (tries == 8 || !inRange(at)) return false;
+            if (walkFrom(at) < FOLLOW_DISTANCE) {
+                const float previous = before(at);
+                if (!inRange(previous)) return false;
+                if (!(walkFrom(previous) < FOLLOW_DISTANCE)) break;
+                at = previous;
+            } else {
+                at = after(at);
+            }
+        }
+        // One float before, the leader follows, so no candidate stops the probe. At the step it no longer follows
+        // (its own route missing the probe), so the leader stops the probe when its other tests pass there, which
+        // then hold for every later step too.
+        const Scratch::Candidate& c = s.candidates[k];
+        const float px = lineHorizontal ? at : lineAcross;
+        const float py = lineHorizontal ? lineAcross : at;
+        if (!(c.x > std::min(cx, px) - 1.0f && c.x < std::max(cx, px) + 1.0f && c.y > std::min(cy, py) - 1.0f &&
+              c.y < std::max(cy, py) + 1.0f)) {
+            return false;
+        }
+        const float overlap = Game::overlapArea(px, py, c.x, c.y);
+        const float dot = (px - cx) * (cx - c.x) + (py - cy) * (cy - c.y);
+        if (overlap <= TOUCH_OVERLAP || c.before - OVERLAP_MARGIN > overlap ||
+            !(dot <= 0.0f || overlap > c.before + OVERLAP_MARGIN)) {
+            return false;
+        }
+        thresholdAt = at;
+        thresholdLeader = s.candidates[k].item;
+        // The box of a probe grows along the line with the probe (min, max and the subtraction being monotone),
+        // so when the boxes of probes at both ends of the range lie within gatherBox, every probe of the range is
+        // answered from the candidates.
+        const auto withinGather = [&](float along) {
+            const float x = lineHorizontal ? along : lineAcross;
+            const float y = lineHorizontal ? lineAcross : along;
+            return std::min(cx, x) - 1.0f >= gatherBox[0] && std::min(cy, y) - 1.0f >= gatherBox[1] &&
+                   std::max(cx, x) + 1.0f <= gatherBox[2] && std::max(cy, y) + 1.0f <= gatherBox[3];
+        };
+        rangeGathered = withinGather(lineFrom) && withinGather(lineTo);
+        // Likewise the reservation test: with no reservation near the try, a probe whose reservation cells lie
+        // within gatherBox meets none (see reservationHit), and those cells grow along the line with the probe.
+        const auto reservationsGathered = [&](float along) {
+            const float x = lineHorizontal ? along : lineAcross;
+            const float y = lineHorizontal ? lineAcross : along;
+            return x - 1.0f >= gatherBox[0] && y - 1.0f >= gatherBox[1] && x + 1.0f <= gatherBox[2] &&
+                   y + 1.0f <= gatherBox[3];
+        };
+        rangeReservationFree =
+            s.reservations.empty() ||
+            (s.reservationCandidates.empty() && reservationsGathered(lineFrom) && reservationsGathered(lineTo));
+        return true;
+    }
+
+    // A probe of a try with a threshold: answered by comparison when it lies on the threshold's leg and range and
+    // is answered from the candidates, else tested in full. The reservations are tested as probeHit tests them.
+    bool thresholdCollides(std::size_t i, const ProbeView& probe) {
+        const float along = lineHorizontal ? probe.x : probe.y;
+        const float across = lineHorizontal ? probe.y : probe.x;
+        const bool onLeg = probe.next == tryPath && across == lineAcross &&
+                           (lineForward ? along > lineFrom && along <= lineTo : along < lineFrom && along >= lineTo);
+        if (!onLeg) return noted(i, probeHit(i, probe));
+        const float cx = s.drawnX[i];
+        const float cy = s.liftedY[i];
+        if (!rangeGathered && !fromCandidates(std::min(cx, probe.x) - 1.0f, std::min(cy, probe.y) - 1.0f,
+                                              std::max(cx, probe.x) + 1.0f, std::max(cy, probe.y) + 1.0f)) {
+            return noted(i, probeHit(i, probe));
+        }
+        if (!rangeReservationFree && !s.reservations.empty() && reservationHit(i, cx, cy, probe.x, probe.y)) {
+            return noted(i, RESERVATION_HIT);
+        }
+        return noted(i, (lineForward ? along >= thresholdAt : along <= thresholdAt) ? thresholdLeader : NO_HIT);
     }
 
     // One visit of item i in a pass; true when it made progress.
@@ -1390,10 +1636,23 @@ private:
     // Per candidate of the running try (the first MAX_REPLAYED): whether its distance from the probes' route box
     // is known and whether it is near the box, and the replayed pieces of its route walk (see probeRouteTo).
     static constexpr int MAX_REPLAYED = 64;
+    // The running try's follow threshold (see findThreshold): its line, range and step, and the item that stops
+    // the probes from that step on.
+    bool thresholdTried = false;
+    bool thresholdFound = false;
+    bool lineHorizontal = false;
+    bool lineForward = false;
+    float lineAcross = 0.0f;
+    float lineFrom = 0.0f;
+    float lineTo = 0.0f;
+    float thresholdAt = 0.0f;
+    int thresholdLeader = -1;
+    bool rangeGathered = false;        // every probe of the range is answered from the candidates
+    bool rangeReservationFree = false; // and meets no reservation
     uint64_t routeKnown = 0;
     uint64_t routeNear = 0;
     uint64_t walkKnown = 0;
-    int walkLeg[MAX_REPLAYED];
+    const Item::VisualWaypoint* walkLeg[MAX_REPLAYED]; // the waypoint the recorded pieces head for
     int walkFirst[MAX_REPLAYED];
     int walkCount[MAX_REPLAYED];
 };

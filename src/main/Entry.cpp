@@ -16,6 +16,7 @@
 #include "render/Font.h"
 #include "render/ScaledPictures.h"
 #include "render/SpriteAtlas.h"
+#include "render/ToolIcons.h"
 #include "render/WaterPipes.h"
 
 #include <SDL.h>
@@ -319,6 +320,7 @@ int runQuorvanta(int argc, char** argv) {
         destroyTextures(cargoTextures);
         destroyArmSprites(armSprites);
         destroyGlyphTextures();
+        destroyKeptToolIcons();
         destroyBridgeSpriteCache();
         destroyTileSpriteCache();
         destroyControlSpriteAtlases();

@@ -41,15 +41,47 @@ Uint32 drawnFormat(SDL_Renderer* r) {
                                                             : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
 }
 
-void fillRectOpaqueAware(SDL_Renderer* r, const SDL_Rect& rect) {
+namespace {
+
+// The renderer blends in an opaque colour: drawing unblended changes nothing but the work.
+bool blendingOpaque(SDL_Renderer* r) {
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     Uint8 red = 0, green = 0, blue = 0, alpha = 0;
-    if (SDL_GetRenderDrawBlendMode(r, &blend) != 0 || SDL_GetRenderDrawColor(r, &red, &green, &blue, &alpha) != 0 ||
-        blend != SDL_BLENDMODE_BLEND || alpha != 255) {
-        SDL_RenderFillRect(r, &rect);
+    return SDL_GetRenderDrawBlendMode(r, &blend) == 0 && SDL_GetRenderDrawColor(r, &red, &green, &blue, &alpha) == 0 &&
+           blend == SDL_BLENDMODE_BLEND && alpha == 255;
+}
+
+// Calls draw unblended where the renderer blends in an opaque colour, else as it is.
+template <typename Draw> void drawOpaqueAware(SDL_Renderer* r, Draw&& draw) {
+    if (!blendingOpaque(r)) {
+        draw();
         return;
     }
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRect(r, &rect);
+    draw();
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+}
+
+} // namespace
+
+void fillRectOpaqueAware(SDL_Renderer* r, const SDL_Rect& rect) {
+    drawOpaqueAware(r, [&] { SDL_RenderFillRect(r, &rect); });
+}
+
+// SDL's software renderer draws a blended line of one point as nothing and an unblended one as the point: outlines
+// and lines that come down to one point keep their blend.
+void drawRectOpaqueAware(SDL_Renderer* r, const SDL_Rect& rect) {
+    if (rect.w < 2 || rect.h < 2) {
+        SDL_RenderDrawRect(r, &rect);
+        return;
+    }
+    drawOpaqueAware(r, [&] { SDL_RenderDrawRect(r, &rect); });
+}
+
+void drawLineOpaqueAware(SDL_Renderer* r, int x1, int y1, int x2, int y2) {
+    if (x1 == x2 && y1 == y2) {
+        SDL_RenderDrawLine(r, x1, y1, x2, y2);
+        return;
+    }
+    drawOpaqueAware(r, [&] { SDL_RenderDrawLine(r, x1, y1, x2, y2); });
 }

@@ -18,6 +18,11 @@ Uint32 drawnFormat(SDL_Renderer* renderer);
 // pixel: such a fill is drawn unblended.
 void fillRectOpaqueAware(SDL_Renderer* renderer, const SDL_Rect& rect);
 
+// As SDL_RenderDrawRect and SDL_RenderDrawLine. A blended outline or line in an opaque colour is drawn unblended,
+// which puts the same colour on the same pixels without SDL's per-pixel blend.
+void drawRectOpaqueAware(SDL_Renderer* renderer, const SDL_Rect& rect);
+void drawLineOpaqueAware(SDL_Renderer* renderer, int x1, int y1, int x2, int y2);
+
 // The box from (x0, y0) to (x1, y1), both corners included, has no pixel in area.
 inline bool outsideArea(const SDL_Rect& area, int x0, int y0, int x1, int y1) {
     return x1 < area.x || y1 < area.y || x0 >= area.x + area.w || y0 >= area.y + area.h;

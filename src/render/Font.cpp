@@ -1,6 +1,7 @@
 #include "render/Font.h"
 
 #include "Localization.h"
+#include "render/DrawnArea.h"
 
 #include <array>
 #include <cstring>
@@ -68,6 +69,13 @@ std::unordered_map<Uint32, SDL_Texture*> colouredGlyphs;
 bool glyphSoftware = false;
 bool colouredGlyphsOn = true;
 
+// Whole labels kept in an opaque colour, by their bytes and colour (the key's last three bytes).
+std::unordered_map<std::string, SDL_Texture*> keptLabels;
+bool keptLabelsOn = true;
+std::string keptLabelKey;
+// A program keeps a few hundred fixed texts; past this the kept labels are let go and made again as they come.
+constexpr std::size_t MAX_KEPT_LABELS = 512;
+
 // Reused by drawLabel so that translating a label every frame allocates nothing after warm-up.
 std::string translatedLabel;
 
@@ -93,6 +101,57 @@ SDL_Texture* makeGlyphTexture(SDL_Renderer* renderer, unsigned char letter, Uint
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     return texture;
+}
+
+// The picture of a label in an opaque colour: each glyph's pixels as its coloured glyph has them, GLYPH_ADVANCE
+// apart, the columns between them clear.
+SDL_Texture* makeLabelTexture(SDL_Renderer* renderer, const char* bytes, std::size_t count, Uint8 red, Uint8 green,
+                              Uint8 blue) {
+    const int width = GLYPH_ADVANCE * static_cast<int>(count) - (GLYPH_ADVANCE - GLYPH_W);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, GLYPH_H, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) return nullptr;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    const Uint32 lit = SDL_MapRGBA(surface->format, red, green, blue, 255);
+    const Uint32 clear = SDL_MapRGBA(surface->format, red, green, blue, 0);
+    for (int row = 0; row < GLYPH_H; ++row) {
+        auto* line = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + row * surface->pitch);
+        for (int col = 0; col < width; ++col) {
+            const int cell = col % GLYPH_ADVANCE;
+            const char* bits = glyph(bytes[col / GLYPH_ADVANCE]);
+            line[col] = cell < GLYPH_W && bits[row * GLYPH_W + cell] == '1' ? lit : clear;
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_FreeSurface(surface);
+    if (texture == nullptr) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    return texture;
+}
+
+// Targets in which SDL's blended copy of a clear pixel leaves the pixel as it was, unused byte included: there the
+// columns between glyphs come out as untouched as when each glyph is copied alone.
+bool clearPixelsKept(Uint32 format) {
+    switch (format) {
+    case SDL_PIXELFORMAT_ARGB8888:
+    case SDL_PIXELFORMAT_ABGR8888:
+    case SDL_PIXELFORMAT_RGBA8888:
+    case SDL_PIXELFORMAT_BGRA8888:
+    case SDL_PIXELFORMAT_RGB888:
+    case SDL_PIXELFORMAT_BGR888:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void destroyKeptLabels() {
+    for (auto& [key, texture] : keptLabels) SDL_DestroyTexture(texture);
+    keptLabels.clear();
 }
 
 LabelObserver labelObserver = nullptr;
@@ -167,6 +226,7 @@ void destroyGlyphTextures() {
     glyphTextures.clear();
     for (auto& [key, texture] : colouredGlyphs) SDL_DestroyTexture(texture);
     colouredGlyphs.clear();
+    destroyKeptLabels();
     glyphTextureRenderer = nullptr;
     glyphSoftware = false;
 }
@@ -193,6 +253,50 @@ void drawLabel(SDL_Renderer* renderer, std::string_view label, int x, int y, int
 void drawLabel(SDL_Renderer* renderer, const char* label, int x, int y, int scale) {
     if (label == nullptr) return;
     drawLabel(renderer, std::string_view(label), x, y, scale);
+}
+
+void drawKeptLabel(SDL_Renderer* renderer, const char* label, int x, int y) {
+    if (label == nullptr) return;
+    std::string_view text(label);
+    if (I18n::language() != I18n::German) {
+        translatedLabel.clear();
+        I18n::appendText(text, translatedLabel);
+        text = translatedLabel;
+    }
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a);
+    // glyphTexture first: it tells whether the renderer is the software one.
+    if (!keptLabelsOn || text.size() < 2 || glyphTexture(renderer, ' ') == nullptr || !glyphSoftware || a != 255 ||
+        !clearPixelsKept(drawnFormat(renderer))) {
+        drawBytes(renderer, text.data(), text.size(), x, y, 1);
+        return;
+    }
+    keptLabelKey.assign(text);
+    keptLabelKey.push_back(static_cast<char>(r));
+    keptLabelKey.push_back(static_cast<char>(g));
+    keptLabelKey.push_back(static_cast<char>(b));
+    auto found = keptLabels.find(keptLabelKey);
+    if (found == keptLabels.end()) {
+        if (keptLabels.size() >= MAX_KEPT_LABELS) destroyKeptLabels();
+        SDL_Texture* made = makeLabelTexture(renderer, text.data(), text.size(), r, g, b);
+        if (made == nullptr) {
+            drawBytes(renderer, text.data(), text.size(), x, y, 1);
+            return;
+        }
+        found = keptLabels.emplace(keptLabelKey, made).first;
+    }
+    if (labelObserver != nullptr) labelObserver(labelObserverContext, text, x, y);
+    const int width = GLYPH_ADVANCE * static_cast<int>(text.size()) - (GLYPH_ADVANCE - GLYPH_W);
+    const SDL_Rect target{x, y, width, GLYPH_H};
+    SDL_RenderCopy(renderer, found->second, nullptr, &target);
+}
+
+void setKeptLabels(bool on) {
+    keptLabelsOn = on;
+}
+
+int keptLabelCount() {
+    return static_cast<int>(keptLabels.size());
 }
 
 void setColouredGlyphs(bool on) {

@@ -35,6 +35,16 @@ void drawRawLabel(SDL_Renderer* renderer, std::string_view label, int x, int y, 
 void drawLabel(SDL_Renderer* renderer, const char* label, int x, int y, int scale);
 void drawLabel(SDL_Renderer* renderer, std::string_view label, int x, int y, int scale);
 
+// Draws I18n::text(label) at scale 1 as drawLabel does, for text that stays the same from frame to frame (the
+// toolbar's and the side panel's fixed texts): on the software renderer, in an opaque colour, into a target whose
+// clear glyph pixels are left as they were, the whole label is one copy of a picture of it kept in that colour
+// (the same glyph pixels side by side, clear between them), instead of a copy per glyph.
+void drawKeptLabel(SDL_Renderer* renderer, const char* label, int x, int y);
+// Off, drawKeptLabel is drawLabel (the reference for tests); on by default.
+void setKeptLabels(bool on);
+// Labels kept.
+int keptLabelCount();
+
 // Tests read what a screen wrote: while set, the observer receives the bytes of every label as they are drawn
 // (translated), with the label's position. Null stops it.
 using LabelObserver = void (*)(void* context, std::string_view text, int x, int y);

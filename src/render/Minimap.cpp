@@ -1,6 +1,7 @@
 #include "render/Minimap.h"
 
 #include "game/Game.h"
+#include "render/BlendedFill.h"
 #include "render/DrawnArea.h"
 #include "render/Font.h"
 
@@ -16,6 +17,8 @@ constexpr int MAP_PIXELS_W = GRID_W * 2;
 constexpr int MAP_PIXELS_H = GRID_H * 2;
 constexpr float POPUP_SECONDS = 1.35f;
 constexpr float POPUP_FADE_SECONDS = 0.35f;
+constexpr Uint8 GROUND_ALPHA = 220;
+static_assert(MINIMAP_W >= MAP_PIXELS_W + 2 * BORDER && MINIMAP_H >= MAP_PIXELS_H + 2 * BORDER);
 
 void setColor(SDL_Renderer* r, Uint8 red, Uint8 green, Uint8 blue, Uint8 alpha = 255) {
     SDL_SetRenderDrawColor(r, red, green, blue, alpha);
@@ -85,12 +88,74 @@ SDL_Color minimapColor(TileType type) {
     }
 }
 
+namespace {
+
+// The colour of a cell's dot, or false for a cell without one.
+bool dotColour(const Game& game, int x, int y, SDL_Color& colour) {
+    const Tile& tile = game.at(x, y);
+    if (tile.type == EMPTY && tile.bridgePart < 0) return false;
+    colour = game.controlWarnings(x, y) != 0 ? SDL_Color{225, 74, 69, 255} : minimapColor(tile.type);
+    return true;
+}
+
+// Calls run(x0, x1, y, colour) for each run of neighbouring cells in a row whose dots have one colour.
+template <typename Run> void forEachDotRun(const Game& game, Run&& run) {
+    for (int y = 0; y < GRID_H; ++y) {
+        int runStart = -1;
+        SDL_Color runColour{0, 0, 0, 255};
+        for (int x = 0; x <= GRID_W; ++x) {
+            SDL_Color c{0, 0, 0, 255};
+            const bool dot = x < GRID_W && dotColour(game, x, y, c);
+            if (runStart >= 0 && (!dot || c.r != runColour.r || c.g != runColour.g || c.b != runColour.b)) {
+                run(runStart, x, y, runColour);
+                runStart = -1;
+            }
+            if (dot && runStart < 0) {
+                runStart = x;
+                runColour = c;
+            }
+        }
+    }
+}
+
+// The translucent ground and the opaque dots written straight into the target's pixels: the ground blended as
+// fillRectBlendAware blends it, each dot's pixels set to the value an unblended fill of its colour writes (a
+// blended fill of an opaque colour replaces a pixel as that does). False where the pixels cannot be reached.
+bool paintGroundAndDots(SDL_Renderer* r, const Game& game, const SDL_Rect& minimap) {
+    const auto paint = [&](const TargetPixels& target) {
+        const SDL_Rect& area = target.area;
+        Uint32 add = 0, keep = 0;
+        blendLayout(target.format, 15, 19, 24, GROUND_ALPHA, add, keep);
+        Uint32* row = target.pixels;
+        for (int y = 0; y < area.h; ++y, row += target.pitch)
+            blendPixelRun(row, area.w, add, 255u - GROUND_ALPHA, keep);
+        const int left = minimap.x + BORDER;
+        const int top = minimap.y + BORDER;
+        forEachDotRun(game, [&](int x0, int x1, int y, SDL_Color c) {
+            const Uint32 value = opaquePixel(target.format, c.r, c.g, c.b);
+            const int from = std::max(left + 2 * x0, area.x);
+            const int to = std::min(left + 2 * x1, area.x + area.w);
+            for (int py = std::max(top + 2 * y, area.y); py < std::min(top + 2 * y + 2, area.y + area.h); ++py) {
+                Uint32* line = target.pixels + static_cast<std::ptrdiff_t>(py - area.y) * target.pitch - area.x;
+                for (int px = from; px < to; ++px) line[px] = value;
+            }
+        });
+    };
+    return paintTargetPixels(r, minimap, paint);
+}
+
+} // namespace
+
 void drawMinimap(SDL_Renderer* r, const Game& game, SDL_Rect minimap, int cameraX, int cameraY, int tileSize,
                  int viewportW, int viewportH) {
     if (r == nullptr || tileSize <= 0) return;
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    setColor(r, 15, 19, 24, 220);
-    SDL_RenderFillRect(r, &minimap);
+    // The border lies outside the dots, so that it may be drawn after them.
+    const bool painted = paintGroundAndDots(r, game, minimap);
+    if (!painted) {
+        setColor(r, 15, 19, 24, GROUND_ALPHA);
+        fillRectBlendAware(r, minimap);
+    }
     setColor(r, 125, 143, 151, 235);
     SDL_RenderDrawRect(r, &minimap);
 
@@ -98,30 +163,12 @@ void drawMinimap(SDL_Renderer* r, const Game& game, SDL_Rect minimap, int camera
     const int top = minimap.y + BORDER;
     // Each used cell is an opaque 2 x 2 dot; neighbours in a row with the same colour are filled as one rectangle,
     // which covers the same pixels with the same colour.
-    for (int y = 0; y < GRID_H; ++y) {
-        int runStart = -1;
-        SDL_Color runColor{0, 0, 0, 255};
-        const auto fillRun = [&](int end) {
-            if (runStart < 0) return;
-            setColor(r, runColor.r, runColor.g, runColor.b);
-            const SDL_Rect dots{left + 2 * runStart, top + 2 * y, 2 * (end - runStart), 2};
+    if (!painted) {
+        forEachDotRun(game, [&](int x0, int x1, int y, SDL_Color c) {
+            setColor(r, c.r, c.g, c.b);
+            const SDL_Rect dots{left + 2 * x0, top + 2 * y, 2 * (x1 - x0), 2};
             fillRectOpaqueAware(r, dots);
-            runStart = -1;
-        };
-        for (int x = 0; x < GRID_W; ++x) {
-            const Tile& tile = game.at(x, y);
-            if (tile.type == EMPTY && tile.bridgePart < 0) {
-                fillRun(x);
-                continue;
-            }
-            const SDL_Color c = game.controlWarnings(x, y) != 0 ? SDL_Color{225, 74, 69, 255} : minimapColor(tile.type);
-            if (runStart >= 0 && (c.r != runColor.r || c.g != runColor.g || c.b != runColor.b)) fillRun(x);
-            if (runStart < 0) {
-                runStart = x;
-                runColor = c;
-            }
-        }
-        fillRun(GRID_W);
+        });
     }
 
     const SDL_Rect view{left + cameraX * MAP_PIXELS_W / (tileSize * GRID_W),
@@ -129,7 +176,7 @@ void drawMinimap(SDL_Renderer* r, const Game& game, SDL_Rect minimap, int camera
                         std::max(2, viewportW * MAP_PIXELS_W / (tileSize * GRID_W)),
                         std::max(2, viewportH * MAP_PIXELS_H / (tileSize * GRID_H))};
     setColor(r, 99, 222, 226);
-    SDL_RenderDrawRect(r, &view);
+    drawRectOpaqueAware(r, view);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
 }
 
@@ -147,7 +194,7 @@ void drawControlWarning(SDL_Renderer* r, unsigned warnings, SDL_Rect cell) {
     } else {
         setColor(r, 230, 164, 62, 245);
     }
-    SDL_RenderFillRect(r, &badge);
+    fillRectBlendAware(r, badge);
     setColor(r, 255, 250, 235);
     drawLabel(r, letter, badge.x + (side - 5) / 2, badge.y + 2, 1);
 }
@@ -201,7 +248,7 @@ void drawShopIncomePopups(SDL_Renderer* r, const std::vector<ShopIncomePopup>& p
         char text[32];
         const int length = incomePopupText(popups[i].amount, text, static_cast<int>(sizeof(text)));
         setColor(r, 15, 25, 28, static_cast<Uint8>(place.alpha * 210 / 255));
-        SDL_RenderFillRect(r, &place.box);
+        fillRectBlendAware(r, place.box);
         setColor(r, 250, 215, 105, static_cast<Uint8>(place.alpha));
         drawLabel(r, std::string_view(text, static_cast<std::size_t>(length)), place.box.x + 4, place.box.y + 3,
                   place.scale);

@@ -1,11 +1,14 @@
 #include "render/ToolIcons.h"
 
 #include "Control.h"
+#include "render/BlendedFill.h"
 #include "render/BridgeDrawing.h"
 #include "render/CableDrawing.h"
+#include "render/DrawnArea.h"
 #include "render/Font.h"
 #include "render/LogicArtwork.h"
 #include "render/ProcessorPainters.h"
+#include "render/RenderTarget.h"
 #include "render/SpriteAtlas.h"
 #include "render/TilePainter.h"
 #include "render/TransportPainters.h"
@@ -13,7 +16,9 @@
 #include "ui/Tool.h"
 
 #include <array>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -63,7 +68,7 @@ void drawWaterPipeIcon(SDL_Renderer* r, const SDL_Rect& icon) {
 }
 
 void line(SDL_Renderer* r, const SDL_Rect& icon, int x1, int y1, int x2, int y2) {
-    SDL_RenderDrawLine(r, icon.x + x1, icon.y + y1, icon.x + x2, icon.y + y2);
+    drawLineOpaqueAware(r, icon.x + x1, icon.y + y1, icon.x + x2, icon.y + y2);
 }
 
 void beltLines(SDL_Renderer* r, const SDL_Rect& icon, Rgb colour) {
@@ -91,8 +96,8 @@ void signalLineMark(SDL_Renderer* r, int tool, const SDL_Rect& b) {
     } else {
         setColor(r, {63, 205, 193});
     }
-    SDL_RenderDrawLine(r, b.x + 5, b.y + 17, b.x + 22, b.y + 7);
-    SDL_RenderDrawLine(r, b.x + 5, b.y + 18, b.x + 22, b.y + 8);
+    drawLineOpaqueAware(r, b.x + 5, b.y + 17, b.x + 22, b.y + 7);
+    drawLineOpaqueAware(r, b.x + 5, b.y + 18, b.x + 22, b.y + 8);
 }
 
 TileType logicTileType(int tool) {
@@ -199,7 +204,125 @@ void drawPicture(SDL_Renderer* r, int tool, const SDL_Rect& button, const SDL_Re
     }
 }
 
+// ---- Kept icon squares ----------------------------------------------------------------------------------------
+
+struct KeptIcon {
+    int tool = 0;
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    SDL_Texture* square = nullptr; // null: the picture reaches outside its square, or it could not be kept
+};
+
+std::vector<KeptIcon> keptIcons;
+SDL_Renderer* keptIconsRenderer = nullptr;
+bool keptIconsSoftware = false;
+bool keptIconsOn = true;
+
+constexpr int PROBE_MARGIN = 12; // room around the square for what a picture might draw outside it
+
+// The opaque square and the picture over it. The button places only the junction pictures, which have no square.
+void paintSquare(SDL_Renderer* r, int tool, const SDL_Rect& button, const SDL_Rect& icon) {
+    fill(r, icon, toolIconColor(tool));
+    drawPicture(r, tool, button, icon);
+}
+
+// The square painted twice into a texture of the format, over a clear and over a white ground, with blending on:
+// kept when no pixel outside it changed and it came out the same over both grounds.
+SDL_Texture* makeKeptSquare(SDL_Renderer* r, int tool, Uint32 format) {
+    constexpr int SIDE = TOOL_ICON_SIZE + 2 * PROBE_MARGIN;
+    const TargetState saved(r);
+    SDL_Texture* probe = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, SIDE, SIDE);
+    if (probe == nullptr) return nullptr;
+    std::vector<Uint32> ground(SIDE * SIDE), painted[2];
+    bool alone = SDL_SetRenderTarget(r, probe) == 0;
+    const SDL_Rect icon{PROBE_MARGIN, PROBE_MARGIN, TOOL_ICON_SIZE, TOOL_ICON_SIZE};
+    for (int pass = 0; pass < 2 && alone; ++pass) {
+        SDL_RenderSetViewport(r, nullptr);
+        SDL_RenderSetClipRect(r, nullptr);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        const Uint8 level = pass == 0 ? 0 : 255;
+        SDL_SetRenderDrawColor(r, level, level, level, level);
+        SDL_RenderClear(r);
+        painted[pass].resize(SIDE * SIDE);
+        alone = SDL_RenderReadPixels(r, nullptr, format, ground.data(), SIDE * 4) == 0;
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        paintSquare(r, tool, icon, icon);
+        alone = alone && SDL_RenderReadPixels(r, nullptr, format, painted[pass].data(), SIDE * 4) == 0;
+        for (int y = 0; y < SIDE && alone; ++y) {
+            for (int x = 0; x < SIDE && alone; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y * SIDE + x);
+                const bool inside = insideArea(icon, {x, y, 1, 1});
+                alone = inside ? pass == 0 || painted[0][i] == painted[1][i] : painted[pass][i] == ground[i];
+            }
+        }
+    }
+    saved.restore(r);
+    SDL_DestroyTexture(probe);
+    if (!alone) return nullptr;
+    std::vector<Uint32> square(TOOL_ICON_SIZE * TOOL_ICON_SIZE);
+    for (int y = 0; y < TOOL_ICON_SIZE; ++y) {
+        for (int x = 0; x < TOOL_ICON_SIZE; ++x) {
+            square[static_cast<std::size_t>(y * TOOL_ICON_SIZE + x)] =
+                painted[0][static_cast<std::size_t>((y + PROBE_MARGIN) * SIDE + x + PROBE_MARGIN)];
+        }
+    }
+    SDL_Texture* kept = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, TOOL_ICON_SIZE, TOOL_ICON_SIZE);
+    if (kept == nullptr) return nullptr;
+    if (SDL_UpdateTexture(kept, nullptr, square.data(), TOOL_ICON_SIZE * 4) != 0 ||
+        SDL_SetTextureBlendMode(kept, SDL_BLENDMODE_NONE) != 0) {
+        SDL_DestroyTexture(kept);
+        return nullptr;
+    }
+    return kept;
+}
+
+// Copies the kept square of the tool's icon; false where the icon must be painted.
+bool copyKeptSquare(SDL_Renderer* r, int tool, const SDL_Rect& icon) {
+    if (!keptIconsOn) return false;
+    if (r != keptIconsRenderer) {
+        destroyKeptToolIcons();
+        keptIconsRenderer = r;
+        SDL_RendererInfo info{};
+        keptIconsSoftware =
+            SDL_GetRendererInfo(r, &info) == 0 && info.name != nullptr && std::strcmp(info.name, "software") == 0;
+    }
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_Rect area{};
+    // Only a square wholly inside what can be drawn: SDL cuts a slanted line at the edge of the drawn area and draws
+    // the cut line, which need not take the pixels the whole line takes.
+    if (!keptIconsSoftware || SDL_GetRenderDrawBlendMode(r, &blend) != 0 || blend != SDL_BLENDMODE_BLEND ||
+        !drawnArea(r, area) || !insideArea(area, icon)) {
+        return false;
+    }
+    const Uint32 format = drawnFormat(r);
+    if (format == SDL_PIXELFORMAT_UNKNOWN) return false;
+    const KeptIcon* found = nullptr;
+    for (const KeptIcon& k : keptIcons) {
+        if (k.tool == tool && k.format == format) found = &k;
+    }
+    if (found == nullptr) {
+        keptIcons.push_back({tool, format, makeKeptSquare(r, tool, format)});
+        found = &keptIcons.back();
+    }
+    return found->square != nullptr && SDL_RenderCopy(r, found->square, nullptr, &icon) == 0;
+}
+
 } // namespace
+
+void setKeptToolIcons(bool on) {
+    keptIconsOn = on;
+}
+
+int keptToolIconCount() {
+    return static_cast<int>(keptIcons.size());
+}
+
+void destroyKeptToolIcons() {
+    for (const KeptIcon& k : keptIcons) {
+        if (k.square != nullptr) SDL_DestroyTexture(k.square);
+    }
+    keptIcons.clear();
+    keptIconsRenderer = nullptr;
+}
 
 Rgb toolIconColor(int tool) {
     return tool >= 0 && tool < TOOL_COUNT ? ICON_COLORS[static_cast<std::size_t>(tool)] : Rgb{};
@@ -229,15 +352,21 @@ void drawToolButton(SDL_Renderer* renderer, int tool, SDL_Rect button, bool sele
     if (tool == tv(Tool::SIGNAL_MEASURE_LINE) || tool == tv(Tool::SIGNAL_CONTROL_LINE)) {
         signalLineMark(renderer, tool, button);
     }
-    fill(renderer, button, selected ? Rgb{53, 89, 70, 238} : Rgb{43, 48, 54, 205});
+    if (button.w > 0 && button.h > 0) {
+        setColor(renderer, selected ? Rgb{53, 89, 70, 238} : Rgb{43, 48, 54, 205});
+        fillRectBlendAware(renderer, button);
+    }
     setColor(renderer, selected ? Rgb{111, 215, 115} : Rgb{105, 112, 120});
-    SDL_RenderDrawRect(renderer, &button);
+    drawRectOpaqueAware(renderer, button);
 
     const SDL_Rect icon = toolIconRect(button);
-    if (tool != tv(Tool::DISTRIBUTOR) && tool != tv(Tool::MIXER)) fill(renderer, icon, toolIconColor(tool));
-    drawPicture(renderer, tool, button, icon);
+    if (tool == tv(Tool::DISTRIBUTOR) || tool == tv(Tool::MIXER)) {
+        drawPicture(renderer, tool, button, icon);
+    } else if (!copyKeptSquare(renderer, tool, icon)) {
+        paintSquare(renderer, tool, button, icon);
+    }
 
     const char* label = toolButtonLabel(tool, overrideLabel);
     setColor(renderer, {244, 246, 247});
-    drawLabel(renderer, label, button.x + (button.w - labelLength(label) * GLYPH_ADVANCE) / 2, button.y + 30, 1);
+    drawKeptLabel(renderer, label, button.x + (button.w - labelLength(label) * GLYPH_ADVANCE) / 2, button.y + 30);
 }

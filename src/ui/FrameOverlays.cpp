@@ -181,12 +181,12 @@ void drawSidePanelHead(SDL_Renderer* r, const FrameOverlayInputs& in) {
     setColor(r, 76, 98, 109);
     SDL_RenderDrawLine(r, panel.x, 0, panel.x, panel.h);
     setColor(r, 221, 234, 239);
-    drawLabel(r, "INFORMATIONEN", panel.x + 10, 16, 1);
+    drawKeptLabel(r, "INFORMATIONEN", panel.x + 10, 16);
 
     const SDL_Rect power = powerOverviewButtonRect(panel);
     drawMenuOption(r, power, in.powerOverviewOpen ? MenuOptionState::Selected : MenuOptionState::Normal);
     setColor(r, HELP_TEXT);
-    drawLabel(r, "STROM P", power.x + 10, power.y + 10, 1);
+    drawKeptLabel(r, "STROM P", power.x + 10, power.y + 10);
 
     const int x = panel.x + 10;
     const int width = panel.w - 20;
@@ -194,9 +194,9 @@ void drawSidePanelHead(SDL_Renderer* r, const FrameOverlayInputs& in) {
         const SDL_Rect close = sidebarCloseRect(panel);
         drawMenuOption(r, close, MenuOptionState::Normal);
         setColor(r, HELP_TEXT);
-        drawLabel(r, "X", close.x + 9, close.y + 8, 1);
+        drawKeptLabel(r, "X", close.x + 9, close.y + 8);
     } else if (in.activeTool == Tool::SIGNAL_CONTROL_LINE) {
-        drawLabel(r, "SCHALTLEITUNG", x, 65, 1);
+        drawKeptLabel(r, "SCHALTLEITUNG", x, 65);
         drawPanelText(r,
                       "SCHALTLEITUNG: ZUERST AUSGANG, DANN EINGANG. OBEN A, UNTEN B. FREIE EINGAENGE SIND AUS. "
                       "KEINE RUECKKOPPLUNGEN.",
@@ -207,21 +207,21 @@ void drawSidePanelHead(SDL_Renderer* r, const FrameOverlayInputs& in) {
         }
     } else {
         setColor(r, HELP_TEXT);
-        drawLabel(r, "CONTROL AUSWAEHLEN", x, 65, 1);
+        drawKeptLabel(r, "CONTROL AUSWAEHLEN", x, 65);
         drawPanelText(r, "LINKSKLICK AUF EIN CONTROL ZEIGT EINSTELLUNGEN UND BESTAENDE.", x, 90, width, true);
         drawPanelText(r, "LINKSKLICK AUF EIN FOERDERGUT ZEIGT TYP UND ID.", x, 150, width, true);
-        drawLabel(r, "SHIFT UND LINKSKLICK: WERKZEUG", x, 215, 1);
-        drawLabel(r, "RECHTSZIEHEN: VERSCHIEBEN", x, 245, 1);
-        drawLabel(r, "SHIFT UND RECHTSZIEHEN: LOESCHEN", x, 263, 1);
-        drawLabel(r, "STRG-Z UNDO   F5 SPEICHERN   F9 LADEN", x, 285, 1);
-        drawLabel(r, "D DIAGNOSE   M MINIKARTE   S STATISTIK", x, 320, 1);
-        drawLabel(r, "I MASCHINENUEBERSICHT", x, 340, 1);
-        drawLabel(r, "STRG-C KOPIEREN   STRG-V EINFUEGEN", x, 360, 1);
-        drawLabel(r, "PUNKT: EINZELSCHRITT BEI PAUSE", x, 380, 1);
-        drawLabel(r, "WARNUNG F VOLL   K KOHLE   A AUSGANG   X AUS", x, 400, 1);
+        drawKeptLabel(r, "SHIFT UND LINKSKLICK: WERKZEUG", x, 215);
+        drawKeptLabel(r, "RECHTSZIEHEN: VERSCHIEBEN", x, 245);
+        drawKeptLabel(r, "SHIFT UND RECHTSZIEHEN: LOESCHEN", x, 263);
+        drawKeptLabel(r, "STRG-Z UNDO   F5 SPEICHERN   F9 LADEN", x, 285);
+        drawKeptLabel(r, "D DIAGNOSE   M MINIKARTE   S STATISTIK", x, 320);
+        drawKeptLabel(r, "I MASCHINENUEBERSICHT", x, 340);
+        drawKeptLabel(r, "STRG-C KOPIEREN   STRG-V EINFUEGEN", x, 360);
+        drawKeptLabel(r, "PUNKT: EINZELSCHRITT BEI PAUSE", x, 380);
+        drawKeptLabel(r, "WARNUNG F VOLL   K KOHLE   A AUSGANG   X AUS", x, 400);
         if (in.diagnostics) {
             setColor(r, 239, 91, 91);
-            drawLabel(r, "DIAGNOSE AKTIV: ! ZEIGT BLOCKIERTE GUETER", x, 410, 1);
+            drawKeptLabel(r, "DIAGNOSE AKTIV: ! ZEIGT BLOCKIERTE GUETER", x, 410);
         }
         if (in.blueprintMessage != nullptr && !in.blueprintMessage->empty()) {
             setColor(r, VALID);

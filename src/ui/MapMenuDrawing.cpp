@@ -1,5 +1,6 @@
 #include "Localization.h"
 #include "platform/Platform.h"
+#include "render/BlendedFill.h"
 #include "render/Font.h"
 #include "ui/MapSidebar.h"
 #include "ui/Menu.h"
@@ -206,7 +207,7 @@ void drawMapMenuLayer(SDL_Renderer* renderer, SDL_Rect panel, const MapSidebar& 
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer, 6, 8, 11, 175);
-    SDL_RenderFillRect(renderer, &window);
+    fillRectBlendAware(renderer, window);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     drawMapMenu(renderer, mainMenuRect(window.w, window.h), sidebar);
 }

@@ -1,5 +1,6 @@
 #include "ui/Toolbar.h"
 
+#include "render/BlendedFill.h"
 #include "render/DrawnArea.h"
 #include "render/Font.h"
 #include "render/Geometry.h"
@@ -63,16 +64,16 @@ void setColor(SDL_Renderer* r, Uint8 red, Uint8 green, Uint8 blue, Uint8 alpha =
 }
 
 void fillRect(SDL_Renderer* r, const SDL_Rect& rect) {
-    fillRectOpaqueAware(r, rect);
+    fillRectBlendAware(r, rect);
 }
 
 void outlineRect(SDL_Renderer* r, const SDL_Rect& rect) {
-    SDL_RenderDrawRect(r, &rect);
+    drawRectOpaqueAware(r, rect);
 }
 
 // A label centred across the button at the given height.
 void drawCentredLabel(SDL_Renderer* r, const char* label, const SDL_Rect& button, int dy) {
-    drawLabel(r, label, button.x + (button.w - GLYPH_ADVANCE * labelLength(label)) / 2, button.y + dy, 1);
+    drawKeptLabel(r, label, button.x + (button.w - GLYPH_ADVANCE * labelLength(label)) / 2, button.y + dy);
 }
 
 void drawBody(SDL_Renderer* r, int tx, int ty) {
@@ -84,8 +85,8 @@ void drawBody(SDL_Renderer* r, int tx, int ty) {
     SDL_RenderDrawLine(r, tx, ty + TOOLBAR_HEADER_H, tx + TOOLBAR_W - 1, ty + TOOLBAR_HEADER_H);
 
     setColor(r, 221, 234, 239);
-    drawLabel(r, "BAUEN", tx + 8, ty + 7, 1);
-    for (const int x : {tx + 202, tx + 209, tx + 216}) SDL_RenderDrawLine(r, x, ty + 7, x, ty + 12);
+    drawKeptLabel(r, "BAUEN", tx + 8, ty + 7);
+    for (const int x : {tx + 202, tx + 209, tx + 216}) drawLineOpaqueAware(r, x, ty + 7, x, ty + 12);
 }
 
 void drawBuildButtons(SDL_Renderer* r, Tool activeTool, int tx, int ty, int openGroup, int vw, int vh) {
@@ -158,7 +159,7 @@ void drawPopup(SDL_Renderer* r, Tool activeTool, int group, int tx, int ty, int 
     fillRect(r, popup);
     setColor(r, 111, 215, 185);
     outlineRect(r, popup);
-    drawLabel(r, toolGroupTitle(group), popup.x + 8, popup.y + 7, 1);
+    drawKeptLabel(r, toolGroupTitle(group), popup.x + 8, popup.y + 7);
     for (int slot = 0; slot < toolGroupToolCount(group); ++slot) {
         const Tool tool = toolGroupTool(group, slot);
         drawToolButton(r, toolValue(tool), toolRect(tool, tx, ty, vw, vh), tool == activeTool, nullptr);
@@ -320,8 +321,8 @@ void drawToolbar(SDL_Renderer* renderer, Tool activeTool, int tx, int ty, bool p
     drawBody(renderer, tx, ty);
     drawBuildButtons(renderer, activeTool, tx, ty, openGroup, vw, vh);
     setColor(renderer, 150, 168, 178);
-    drawLabel(renderer, "BEARBEITEN", tx + 8, ty + 319, 1);
-    drawLabel(renderer, "SIMULATION", tx + 8, ty + 377, 1);
+    drawKeptLabel(renderer, "BEARBEITEN", tx + 8, ty + 319);
+    drawKeptLabel(renderer, "SIMULATION", tx + 8, ty + 377);
     drawEditRow(renderer, activeTool, tx, ty, vw, vh);
     drawTimeControls(renderer, tx, ty, paused, timeScale);
     if (openGroup >= 0) drawPopup(renderer, activeTool, openGroup, tx, ty, vw, vh);

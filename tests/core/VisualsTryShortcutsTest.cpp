@@ -175,7 +175,8 @@ TEST(VisualsTryShortcuts, FollowerAroundTheFollowDistance) {
 // straight attempt near a bridge keeps the cargo of the next lanes).
 class LaneScene {
 public:
-    explicit LaneScene(unsigned seed) : rng(seed) {}
+    // firstX: the column where the lanes start (horizontal lanes run 30 cells to the right of it).
+    explicit LaneScene(unsigned seed, int firstX = 8) : X0(firstX), rng(seed) {}
 
     Game build() {
         Game g;
@@ -224,13 +225,13 @@ public:
     }
 
 private:
-    static constexpr int X0 = 8;
     static constexpr int Y0 = 8;
     static constexpr int SIZE = 30;
     static constexpr int LANES = 6;
+    int X0;
 
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
-    static int cellX(bool vertical, int a, int b) { return vertical ? X0 + b : X0 + a; }
+    int cellX(bool vertical, int a, int b) const { return vertical ? X0 + b : X0 + a; }
     static int cellY(bool vertical, int a, int b) { return vertical ? Y0 + a : Y0 + b; }
 
     // A bridge across the lanes or along one of them (where its decks lift the lane's cargo).
@@ -264,6 +265,22 @@ private:
 TEST(VisualsTryShortcuts, FullParallelLanesAdvanceAsThePlainForm) {
     for (unsigned seed = 1; seed <= 40; ++seed) {
         Game indexed = LaneScene(seed).build();
+        Game plain = indexed;
+        for (int round = 0; round < 24; ++round) {
+            const float dt = round % 8 == 7 ? 0.1f : 1.0f / 60.0f;
+            indexed.advanceItemVisuals(dt);
+            plain.advanceItemVisualsPlain(dt);
+            const std::string where = "seed " + std::to_string(seed) + ", round " + std::to_string(round);
+            ASSERT_EQ(differingItems(indexed, plain, where), 0) << where;
+        }
+    }
+}
+
+// The same lanes from column 48 on, so that horizontal lanes and their bridges cross column 64, where the bits of
+// bridge cells go on in the next word of each row: an attempt there must see a bridge on either side.
+TEST(VisualsTryShortcuts, LanesAcrossColumn64AdvanceAsThePlainForm) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        Game indexed = LaneScene(seed, 48).build();
         Game plain = indexed;
         for (int round = 0; round < 24; ++round) {
             const float dt = round % 8 == 7 ? 0.1f : 1.0f / 60.0f;

@@ -2,9 +2,11 @@
 // translucent colours, at the scales the interface uses, inside the target, over its edges and clipped, over a
 // translucent background, into target textures of the usual formats: the same pixels.
 
+#include "RawPixels.h"
 #include "RenderFixture.h"
 #include "StripedBackground.h"
 
+#include "Localization.h"
 #include "render/Font.h"
 
 #include <string>
@@ -16,9 +18,7 @@ class ColouredGlyphsTest : public RenderFixture {
 protected:
     SDL_Point targetSize() const override { return {90, 40}; }
 
-    void paintBackground() {
-        paintStripedBackground(renderer, width, height, 3, 2);
-    }
+    void paintBackground() { paintStripedBackground(renderer, width, height, 3, 2); }
 
     std::vector<Rgba> draw(bool coloured, const std::string& text, SDL_Point at, int scale, SDL_Color colour,
                            SDL_BlendMode blend, const SDL_Rect* clip) {
@@ -77,6 +77,87 @@ TEST_F(ColouredGlyphsTest, TextIsDrawnAsTheModulatedWhiteGlyphs) {
     }
     // The opaque colours other than white took kept glyphs.
     EXPECT_GT(colouredGlyphCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Labels kept whole against the same labels copied glyph by glyph (kept labels off), byte for byte in the target's
+// own layout over random pixels: every glyph, opaque, white and translucent colours, inside the target, over its
+// edges, clipped and under a viewport, in German and translated, into target textures of the usual formats and a
+// window's surface.
+void expectKeptLabelsAsGlyphs(SDL_Renderer* r, SDL_Texture* texture, Uint32 format) {
+    constexpr int W = 90, H = 40;
+    const std::vector<Uint32> before = randomPixels(format + 3, static_cast<std::size_t>(W) * H);
+    std::vector<std::string> labels{"SIMULATION", "AB", "STROM P"};
+    std::string all;
+    for (int c = 32; c < 128; ++c) {
+        if (glyph(static_cast<char>(c)) != glyph(' ') || c == ' ') all.push_back(static_cast<char>(c));
+    }
+    for (std::size_t i = 0; i < all.size(); i += 14) labels.push_back(all.substr(i, 14));
+    const SDL_Rect clip{7, 5, 51, 21};
+    const SDL_Rect viewport{5, 9, 70, 24};
+    for (const I18n::Language language : {I18n::German, I18n::English}) {
+        I18n::setLanguage(language);
+        for (const std::string& label : labels) {
+            for (const SDL_Color colour : {SDL_Color{221, 234, 239, 255}, SDL_Color{255, 255, 255, 255},
+                                           SDL_Color{1, 254, 128, 255}, SDL_Color{111, 215, 185, 140}}) {
+                for (const SDL_Point at : {SDL_Point{3, 4}, SDL_Point{-4, -3}, SDL_Point{60, 36}}) {
+                    for (const int cut : {0, 1, 2}) {
+                        SCOPED_TRACE("\"" + label + "\" colour " + std::to_string(colour.r) + " " +
+                                     std::to_string(colour.g) + " " + std::to_string(colour.b) + " " +
+                                     std::to_string(colour.a) + " at " + std::to_string(at.x) + ", " +
+                                     std::to_string(at.y) +
+                                     (cut == 1   ? " clipped"
+                                      : cut == 2 ? " viewport"
+                                                 : "") +
+                                     (language == I18n::English ? " English" : ""));
+                        std::vector<Uint32> drawn[2];
+                        for (const bool kept : {false, true}) {
+                            putRaw(r, texture, W, H, before);
+                            setKeptLabels(kept);
+                            SDL_RenderSetClipRect(r, cut == 1 ? &clip : nullptr);
+                            SDL_RenderSetViewport(r, cut == 2 ? &viewport : nullptr);
+                            SDL_SetRenderDrawColor(r, colour.r, colour.g, colour.b, colour.a);
+                            drawKeptLabel(r, label.c_str(), at.x, at.y);
+                            SDL_RenderSetViewport(r, nullptr);
+                            SDL_RenderSetClipRect(r, nullptr);
+                            setKeptLabels(true);
+                            drawn[kept ? 1 : 0] = takeRaw(r, texture, format, W, H);
+                        }
+                        ASSERT_TRUE(drawn[0] == drawn[1]);
+                    }
+                }
+            }
+        }
+    }
+    I18n::setLanguage(I18n::German);
+}
+
+TEST_F(ColouredGlyphsTest, KeptLabelsAreTheGlyphsCopiedOneByOne) {
+    for (const Uint32 format :
+         {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR888,
+          SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_BGRA8888, SDL_PIXELFORMAT_RGBX8888, SDL_PIXELFORMAT_BGRX8888}) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        SDL_Texture* drawn = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, 90, 40);
+        ASSERT_NE(drawn, nullptr) << SDL_GetError();
+        ASSERT_EQ(SDL_SetRenderTarget(renderer, drawn), 0) << SDL_GetError();
+        expectKeptLabelsAsGlyphs(renderer, drawn, format);
+        SDL_SetRenderTarget(renderer, target);
+        SDL_DestroyTexture(drawn);
+    }
+    EXPECT_GT(keptLabelCount(), 0);
+    SDL_Window* window = SDL_CreateWindow("labels", 0, 0, 90, 40, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Renderer* onWindow = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(onWindow, nullptr) << SDL_GetError();
+    SCOPED_TRACE("window");
+    expectKeptLabelsAsGlyphs(onWindow, nullptr, SDL_GetWindowSurface(window)->format->format);
+    // The glyph caches follow the renderer: give them back to the shared one before this one goes.
+    destroyGlyphTextures();
+    SDL_DestroyRenderer(onWindow);
+    SDL_DestroyWindow(window);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // Blended fills in an opaque colour drawn unblended against SDL's blended fill: colours, rectangles inside the
 // target, over its edges and clipped, over a translucent background, into target textures of the usual formats;
-// translucent colours and unblended fills stay SDL's own call. The same pixels.
+// translucent colours and unblended fills stay SDL's own call. The same pixels. Outlines and lines likewise, byte
+// for byte in the target's own layout, also into a window's surface.
 
+#include "RawPixels.h"
 #include "RenderFixture.h"
 #include "StripedBackground.h"
 
@@ -65,6 +67,76 @@ TEST_F(OpaqueFillTest, FillsAsSdlRenderFillRectDoes) {
         SDL_SetRenderTarget(renderer, target);
         SDL_DestroyTexture(drawn);
     }
+}
+
+// Outlines and lines (level, upright, slanted, steep, a single point, off the target) in opaque and translucent
+// colours, both blend modes, clipped or not, through the opaque-aware calls and SDL's own, raw bytes compared.
+void expectOutlinesAsSdl(SDL_Renderer* r, SDL_Texture* texture, Uint32 format) {
+    constexpr int W = 64, H = 48;
+    const std::vector<Uint32> before = randomPixels(format + 7, static_cast<std::size_t>(W) * H);
+    const SDL_Rect clip{5, 7, 40, 30};
+    struct Shape {
+        bool line;
+        SDL_Rect r; // a rectangle, or a line from (x, y) to (w, h)
+    };
+    const Shape shapes[] = {{false, {3, 4, 20, 11}}, {false, {-5, -2, 12, 9}}, {false, {50, 40, 30, 30}},
+                            {false, {10, 10, 1, 1}}, {false, {10, 10, 0, 5}},  {false, {0, 0, 64, 48}},
+                            {true, {2, 3, 60, 3}},   {true, {7, 1, 7, 46}},    {true, {1, 2, 55, 30}},
+                            {true, {40, 2, 33, 45}}, {true, {9, 9, 9, 9}},     {true, {-10, 20, 80, 25}}};
+    for (const SDL_Color colour :
+         {SDL_Color{111, 215, 185, 255}, SDL_Color{0, 0, 0, 255}, SDL_Color{18, 22, 27, 210}}) {
+        for (const Shape& shape : shapes) {
+            for (const SDL_BlendMode blend : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_NONE}) {
+                for (const bool clipped : {false, true}) {
+                    SCOPED_TRACE(std::string(shape.line ? "line " : "rect ") + std::to_string(shape.r.x) + ", " +
+                                 std::to_string(shape.r.y) + ", " + std::to_string(shape.r.w) + ", " +
+                                 std::to_string(shape.r.h) + " alpha " + std::to_string(colour.a) + " blend " +
+                                 std::to_string(static_cast<int>(blend)) + (clipped ? " clipped" : ""));
+                    std::vector<Uint32> drawn[2];
+                    for (const bool aware : {false, true}) {
+                        putRaw(r, texture, W, H, before);
+                        SDL_RenderSetClipRect(r, clipped ? &clip : nullptr);
+                        SDL_SetRenderDrawBlendMode(r, blend);
+                        SDL_SetRenderDrawColor(r, colour.r, colour.g, colour.b, colour.a);
+                        const SDL_Rect& q = shape.r;
+                        if (shape.line) {
+                            aware ? drawLineOpaqueAware(r, q.x, q.y, q.w, q.h)
+                                  : static_cast<void>(SDL_RenderDrawLine(r, q.x, q.y, q.w, q.h));
+                        } else {
+                            aware ? drawRectOpaqueAware(r, q) : static_cast<void>(SDL_RenderDrawRect(r, &q));
+                        }
+                        SDL_BlendMode after = SDL_BLENDMODE_INVALID;
+                        SDL_GetRenderDrawBlendMode(r, &after);
+                        EXPECT_EQ(after, blend);
+                        SDL_RenderSetClipRect(r, nullptr);
+                        drawn[aware ? 1 : 0] = takeRaw(r, texture, format, W, H);
+                    }
+                    ASSERT_TRUE(drawn[0] == drawn[1]);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(OpaqueFillTest, OutlinesAndLinesDrawAsSdlDoes) {
+    for (const Uint32 format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888,
+                                SDL_PIXELFORMAT_BGR888, SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_BGRA8888}) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        SDL_Texture* drawn = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, 64, 48);
+        ASSERT_NE(drawn, nullptr) << SDL_GetError();
+        ASSERT_EQ(SDL_SetRenderTarget(renderer, drawn), 0) << SDL_GetError();
+        expectOutlinesAsSdl(renderer, drawn, format);
+        SDL_SetRenderTarget(renderer, target);
+        SDL_DestroyTexture(drawn);
+    }
+    SDL_Window* window = SDL_CreateWindow("outlines", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Renderer* onWindow = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(onWindow, nullptr) << SDL_GetError();
+    SCOPED_TRACE("window");
+    expectOutlinesAsSdl(onWindow, nullptr, SDL_GetWindowSurface(window)->format->format);
+    SDL_DestroyRenderer(onWindow);
+    SDL_DestroyWindow(window);
 }
 
 } // namespace

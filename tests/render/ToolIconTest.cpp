@@ -1,8 +1,10 @@
 // Tool buttons: background and outline, the icon square and its picture, and the label, read back at exact
-// pixels. Icons painted by the map's painters are compared with those painters drawn straight onto the icon.
+// pixels. Icons painted by the map's painters are compared with those painters drawn straight onto the icon. Kept
+// icon squares are compared with the painted ones.
 
 #include "Localization.h"
 #include "PainterFixture.h"
+#include "RawPixels.h"
 #include "render/BridgeDrawing.h"
 #include "render/CableDrawing.h"
 #include "render/Font.h"
@@ -305,6 +307,56 @@ TEST_F(ToolIconTest, EveryToolDrawsInsideItsButton) {
         drawToolButton(renderer, tool, button, tool % 2 == 0, nullptr);
         EXPECT_EQ(pixelsOutside(button), 0) << tool;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Buttons with kept icon squares against buttons painted whole, byte for byte in the target's own layout over
+// random pixels: every tool, selected or not, a button inside the target, one over its edge and one clipped, into
+// target textures of the usual formats (a window's surface takes the same copies in its format; the icons' painters
+// keep caches that follow one renderer, so that this test keeps to the shared one).
+void expectKeptIconsAsPainted(SDL_Renderer* r, SDL_Texture* texture, Uint32 format) {
+    constexpr int W = 150, H = 64;
+    const std::vector<Uint32> before = randomPixels(format + 11, static_cast<std::size_t>(W) * H);
+    const SDL_Rect clip{20, 8, 90, 30};
+    for (int tool = 0; tool < TOOL_COUNT; ++tool) {
+        for (const SDL_Rect button : {SDL_Rect{6, 5, 64, 44}, SDL_Rect{110, 30, 64, 44}, SDL_Rect{-20, 2, 88, 44}}) {
+            for (const bool clipped : {false, true}) {
+                SCOPED_TRACE("tool " + std::to_string(tool) + " at " + std::to_string(button.x) + ", " +
+                             std::to_string(button.y) + (clipped ? " clipped" : ""));
+                std::vector<Uint32> drawn[2];
+                for (const bool kept : {false, true}) {
+                    putRaw(r, texture, W, H, before);
+                    setKeptToolIcons(kept);
+                    SDL_RenderSetClipRect(r, clipped ? &clip : nullptr);
+                    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+                    drawToolButton(r, tool, button, tool % 3 == 0, nullptr);
+                    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+                    SDL_RenderSetClipRect(r, nullptr);
+                    setKeptToolIcons(true);
+                    drawn[kept ? 1 : 0] = takeRaw(r, texture, format, W, H);
+                }
+                ASSERT_TRUE(drawn[0] == drawn[1]);
+            }
+        }
+    }
+}
+
+TEST_F(ToolIconTest, KeptIconSquaresAreThePaintedOnes) {
+    for (const Uint32 format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888,
+                                SDL_PIXELFORMAT_BGR888, SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_BGRA8888}) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        SDL_Texture* drawn = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, 150, 64);
+        ASSERT_NE(drawn, nullptr) << SDL_GetError();
+        ASSERT_EQ(SDL_SetRenderTarget(renderer, drawn), 0) << SDL_GetError();
+        expectKeptIconsAsPainted(renderer, drawn, format);
+        SDL_SetRenderTarget(renderer, target);
+        SDL_DestroyTexture(drawn);
+    }
+    // Each tool with a square was tried once per format.
+    EXPECT_GT(keptToolIconCount(), 0);
 }
 
 } // namespace

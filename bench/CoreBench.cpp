@@ -56,6 +56,13 @@ const Game& warmed(MapKind kind) {
     return worlds[kind];
 }
 
+// Sizes the buffers of a fresh copy: a few ticks and at least one transport step (a frame tick moves cargo only
+// every few ticks), so that the timed ticks find the transport scratch as large as it gets.
+void warmCopy(Game& g, float dt, bool fastForward) {
+    const std::size_t steps = g.moveStep;
+    for (int i = 0; i < 4 || (g.moveStep == steps && i < 600); ++i) g.update(dt, fastForward);
+}
+
 void addCensus(benchmark::State& state, const Game& g) {
     const ReferenceMaps::Census c = ReferenceMaps::census(g);
     state.counters["items"] = static_cast<double>(c.items);
@@ -63,7 +70,7 @@ void addCensus(benchmark::State& state, const Game& g) {
 
 void runTicks(benchmark::State& state, MapKind kind, float dt, bool fastForward) {
     Game g = warmed(kind);
-    for (int i = 0; i < 4; ++i) g.update(dt, fastForward); // size the buffers of this copy
+    warmCopy(g, dt, fastForward);
     int sinceRestart = 0;
     long long allocations = 0;
     double slowest = 0.0; // the slowest single tick, the transport-step ticks among them
@@ -77,7 +84,7 @@ void runTicks(benchmark::State& state, MapKind kind, float dt, bool fastForward)
         if (++sinceRestart == TICKS_PER_RESTART) {
             state.PauseTiming();
             g = warmed(kind);
-            for (int i = 0; i < 4; ++i) g.update(dt, fastForward);
+            warmCopy(g, dt, fastForward);
             sinceRestart = 0;
             state.ResumeTiming();
         }
@@ -123,7 +130,7 @@ const Game& thinned(int target) {
 void BM_UpdateItems(benchmark::State& state) {
     const int target = static_cast<int>(state.range(0));
     Game g = thinned(target);
-    for (int i = 0; i < 4; ++i) g.update(FRAME, false);
+    warmCopy(g, FRAME, false);
     int sinceRestart = 0;
     long long allocations = 0;
     double items = 0.0;
@@ -135,7 +142,7 @@ void BM_UpdateItems(benchmark::State& state) {
         if (++sinceRestart == TICKS_PER_RESTART) {
             state.PauseTiming();
             g = thinned(target);
-            for (int i = 0; i < 4; ++i) g.update(FRAME, false);
+            warmCopy(g, FRAME, false);
             sinceRestart = 0;
             state.ResumeTiming();
         }

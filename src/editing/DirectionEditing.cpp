@@ -125,7 +125,7 @@ bool setControlDirection(Game& game, int x, int y, Dir direction) {
         if (!rotateSelectedControl(trial, ox, oy)) return false;
         if (editableControlDirection(trial.at(ox, oy)) == wanted) {
             trial.audio = game.audio;
-            game = std::move(trial);
+            game.adoptWorld(std::move(trial));
             return true;
         }
     }

@@ -243,7 +243,7 @@ bool MultiSelection::rotate(Game& game) {
         }
     }
     trial.audio = game.audio;
-    game = std::move(trial);
+    game.adoptWorld(std::move(trial));
 
     // Lifted again through the cell that stayed put, so a machine whose other cells swung round is found whole
     // and listed once under its new key.

@@ -1,6 +1,8 @@
 #include "game/Game.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 Game::Game() {
     tiles.assign(GRID_CELLS, Tile());
@@ -9,6 +11,28 @@ Game::Game() {
 }
 
 Game::~Game() = default;
+
+void Game::adoptWorld(Game&& other) {
+    if (&other == this) return;
+    // Every scratch block of the Scratch buffers section, so that the move below brings this world's back.
+    std::swap(networkScratch, other.networkScratch);
+    std::swap(transportScratch, other.transportScratch);
+    std::swap(motionScratch, other.motionScratch);
+    std::swap(signalScratch, other.signalScratch);
+    std::swap(heldCells, other.heldCells);
+    std::swap(tickScratch, other.tickScratch);
+    // The lists the ticks append to keep this world's room: the copy's were sized to their contents.
+    std::vector<Item> keptItems = std::move(items);
+    keptItems.assign(std::make_move_iterator(other.items.begin()), std::make_move_iterator(other.items.end()));
+    std::vector<ShopSale> keptSales = std::move(shopSales);
+    keptSales.assign(other.shopSales.begin(), other.shopSales.end());
+    std::string keptTitle = std::move(lastTitle);
+    keptTitle.assign(other.lastTitle);
+    *this = std::move(other);
+    items = std::move(keptItems);
+    shopSales = std::move(keptSales);
+    lastTitle = std::move(keptTitle);
+}
 
 Game& Game::resetMap() {
     for (Tile& tile : tiles) tile = Tile();

@@ -178,6 +178,10 @@ public:
     Game& operator=(const Game&) = default;
     Game& operator=(Game&&) = default;
     ~Game() override;
+    // Becomes other's world (a trial copy that succeeded) but keeps this world's scratch buffers and the room of
+    // its item and sale lists: a copy starts with empty buffers, which the next ticks would grow again. Every pass
+    // takes the buffers as an edit in place leaves them, so the results are those of other's own buffers.
+    void adoptWorld(Game&& other);
 
     bool inGrid(int x, int y) const override { return x >= 0 && x < GRID_W && y >= 0 && y < GRID_H; }
     // No bounds test: callers test inGrid first.
@@ -445,8 +449,10 @@ public:
     bool armLandingClearIndexed(int x, int y, const Item* carried, std::size_t indexed) const;
     // Turns idle arms towards approaching cargo or their rest angle and runs the cycle of every held item.
     void advanceArms(float dt);
-    // Lets every ready arm snatch at most one item passing on a belt at its pick-up cell.
-    void grabPassingCargo();
+    // Lets every ready arm snatch at most one item passing on a belt at its pick-up cell. afterArms: advanceArms
+    // has just run and nothing has changed the items since, so its marks of the items' cells and its list of held
+    // items still describe them.
+    void grabPassingCargo(bool afterArms = false);
     // The direction cargo is carried on from the tile in the arms' aiming search: a belt's with speed above 0, else
     // NONE.
     static Dir movingBeltStep(const Tile& tile) { return tile.type == BELT && tile.beltSpeed != 0 ? tile.dir : NONE; }
@@ -681,25 +687,29 @@ public:
 
     struct NetworkScratch {
         static constexpr int POLE_WORDS = (GRID_W + 63) / 64;
-        std::vector<int> parent;            // union-find over tile indices
-        std::vector<int> root;              // root of every tile after the cables are joined
-        std::vector<uint8_t> precedence;    // power precedence per tile
-        std::vector<int> consumers;         // consumer tile indices, row-major
-        std::vector<int> ordered;           // consumers by precedence
-        std::vector<int> generators;        // fuelled generators, row-major
-        std::vector<int> remainingKW;       // per root
-        std::vector<int> usedKW;            // per root
-        std::vector<int> generatorCount;    // fuelled generators per root
-        std::vector<int> dcCapacity;        // per root
-        std::vector<int> dcDemand;          // per root
-        std::vector<uint8_t> mark;          // per tile, all 0 between uses
-        std::vector<uint64_t> poleBits;     // per row, POLE_WORDS words: bit x set on a POWER_POLE
-        std::vector<uint8_t> onCable;       // per tile: 1 when a cable ends there
-        std::vector<int> endpoints;         // power endpoint tile indices, row-major
-        std::vector<uint8_t> consumerLevel; // power precedence of each entry of consumers
-        std::vector<int> dcCells;           // 5 V endpoints and 5 V cable ends, row-major (signal pass)
-        std::vector<int> carriedCells;      // cells of the items arms carry, while one pass has marked them
-        bool clean = false;                 // parent is the identity, per-root totals and marks are all 0
+        std::vector<int> parent;             // union-find over tile indices
+        std::vector<int> root;               // root of every tile after the cables are joined
+        std::vector<uint8_t> precedence;     // power precedence per tile
+        std::vector<int> consumers;          // consumer tile indices, row-major
+        std::vector<int> ordered;            // consumers by precedence
+        std::vector<int> generators;         // fuelled generators, row-major
+        std::vector<int> remainingKW;        // per root
+        std::vector<int> usedKW;             // per root
+        std::vector<int> generatorCount;     // fuelled generators per root
+        std::vector<int> dcCapacity;         // per root
+        std::vector<int> dcDemand;           // per root
+        std::vector<uint8_t> mark;           // per tile, all 0 between uses
+        std::vector<uint64_t> poleBits;      // per row, POLE_WORDS words: bit x set on a POWER_POLE
+        std::vector<uint8_t> onCable;        // per tile: 1 when a cable ends there
+        std::vector<int> endpoints;          // power endpoint tile indices, row-major
+        std::vector<uint8_t> consumerLevel;  // power precedence of each entry of consumers
+        std::vector<uint16_t> consumerShape; // kind and direction of each entry of consumers
+        std::vector<int> dcCells;            // 5 V endpoints and 5 V cable ends, row-major (signal pass)
+        std::vector<int> carriedCells;       // cells of the items arms carry, while one pass has marked them
+        bool clean = false;                  // parent is the identity, per-root totals and marks are all 0
+        // Clear to run every test of the walk with signals on every tile, quiet kinds as well (the reference of
+        // the tests).
+        bool skipQuietTiles = true;
 
         NetworkScratch() = default;
         NetworkScratch(const NetworkScratch&) {}
@@ -759,6 +769,12 @@ public:
         // The step asks the waypoint index about this cell: an arm's landing cell (every cell NEAR_ARM marks lies
         // an arm's reach from it) or a merge (two or more feeders).
         static constexpr uint8_t WAYPOINTS_ASKED = 16;
+        // A tunnel entrance or the exit of one: advanceTunnelPipeline counts the ground items there.
+        static constexpr uint8_t TUNNEL_COUNTED = 32;
+        // The TUNNEL_IN cells of the table in row-major order, and the cells marked TUNNEL_COUNTED (a cell may
+        // appear twice); built with the table.
+        std::vector<int> tunnelEntrances;
+        std::vector<int> tunnelCountCells;
         // Per ground cell, the tile fields the step reads most, packed so that a step over a full map stays in
         // the cache; rebuilt at the start of every move unless held (the moves change none of them).
         struct CellInfo {
@@ -782,6 +798,12 @@ public:
         bool layoutCurrent = false;
         // Clear to rebuild the table for every move even within the tick (the reference of the tests).
         bool reuseHeldCells = true;
+        // The items the last step moved, in index order.
+        std::vector<int> movedItems;
+        // The last step was a fast-only move of the tick's transport period in the fast form, so that a fast-only
+        // move right after it may keep its fixed plans (see TransportStep::planAll). Cleared by every other step.
+        bool lastKeptPlans = false;
+        bool keepPlans = true; // clear to plan every mover in every move (the reference of the tests)
         // Items that the step plans, in index order: those that pass the plan's first tests (see gatherItems).
         std::vector<int> movers;
         std::vector<int> distributorMovers; // the movers standing on a DISTRIBUTOR_IN
@@ -842,6 +864,7 @@ public:
         std::vector<uint8_t> occupied;    // per ground cell: no further product may be placed there
         std::vector<int> producers;       // cells with a product ready when a release pass starts, row-major
         std::vector<uint8_t> cellHasItem; // per ground cell: some item's logical cell (either layer)
+        std::vector<int> heldItems;       // items an arm holds on a cell in the grid, ascending (advanceArms)
         std::vector<uint8_t> landing;     // per ground cell: a held item is bound for it
         std::vector<int> drawnHead;       // per ground cell: first item drawn nearest it, -1 none
         std::vector<int> drawnNext;       // per indexed item: the next item of its cell, ascending, -1 last
@@ -947,8 +970,9 @@ public:
         std::vector<int> waypointCount; // per ground cell: waypoints of indexed items that end there
         // The waypoints of the items indexLanding indexed as linked lists of item indices per ground cell (an item
         // once per such waypoint), for the cells under a bridge middle, where deck cargo does not count. Built on the
-        // first query that needs them after indexLanding, from the paths as they are then.
-        void buildWaypointLists(const std::vector<Item>& items);
+        // first query that needs them after indexLanding, from the paths as they are then; only those cells are
+        // asked, so only theirs are listed (every cell in the plain passes).
+        void buildWaypointLists(const std::vector<Item>& items, const std::vector<Tile>& tiles);
         bool waypointListsBuilt = false;
         std::size_t landingIndexed = 0; // items indexLanding indexed
         std::vector<int> waypointHead;  // per ground cell, -1 none
@@ -1018,7 +1042,7 @@ public:
     // Cell lists of one tick. No pass of the tick changes a tile's kind or any wire, so the lists the first signal
     // pass's walk over the map collects (row-major, by kind) stand for the whole map until the tick ends; the later
     // walks of the tick work from them instead of the map (GamePower.cpp, GameTick.cpp, GameArms.cpp,
-    // GameEjectors.cpp, GameOutputs.cpp, GameSignals.cpp).
+    // GameEjectors.cpp, GameOutputs.cpp, GameSignals.cpp, GameMapText.cpp).
     struct HeldCells {
         bool hold = false;  // set by update for the time of its passes
         bool valid = false; // the lists were collected in this tick
@@ -1031,6 +1055,7 @@ public:
         std::vector<int> arms;            // ARM and LONG_ARM
         std::vector<int> ejectors;        // EJECTOR
         std::vector<int> producers;       // OVEN, SMELTER, FILLER, INJECTION_MOLDER, STORAGE
+        std::vector<int> sinks;           // SINK
         std::vector<int> tickScan;        // what the tick's tile scan acts on, see GameTick.cpp
         std::vector<Dir> beltStep;        // per ground cell: Game::movingBeltStep of its tile
         std::vector<uint8_t> wireTargets; // per ground cell: 1 when some signal wire ends there
@@ -1039,6 +1064,16 @@ public:
         std::vector<int> networkStart;
         std::vector<int> networks;
         bool networksKept = false;
+        // What the kept networks were worked out from: the consumer cells with their kinds and directions, the
+        // poles (NetworkScratch::poleBits) and the cable list. While the first walk of a later tick finds the same,
+        // the networks are the same and stay kept.
+        std::vector<int> networksConsumers;
+        std::vector<uint16_t> networksShapes;
+        std::vector<uint64_t> networksPoles;
+        std::vector<PowerConnection> networksCables;
+        bool networksSaved = false;
+        // Clear to work the networks out afresh in every tick (the reference of the tests).
+        bool keepNetworks = true;
         bool logicOrdered = false; // the logic order of this tick is in signalScratch
         bool logicOrderOk = false; // and whether the wires were valid
 

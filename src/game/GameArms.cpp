@@ -76,9 +76,10 @@ void Game::MotionScratch::indexLanding(const std::vector<Item>& list) {
     landingIndexed = list.size();
 }
 
-void Game::MotionScratch::buildWaypointLists(const std::vector<Item>& list) {
+void Game::MotionScratch::buildWaypointLists(const std::vector<Item>& list, const std::vector<Tile>& tiles) {
     waypointListsBuilt = true;
     const std::size_t indexed = std::min(landingIndexed, list.size());
+    const bool everyCell = plainArmPasses;
     waypointHead.assign(GRID_CELLS, -1);
     waypointItem.clear();
     waypointNext.clear();
@@ -86,6 +87,8 @@ void Game::MotionScratch::buildWaypointLists(const std::vector<Item>& list) {
         for (const Item::VisualWaypoint& w : list[i].visualPath) {
             if (w.x < 0 || w.x >= GRID_W || w.y < 0 || w.y >= GRID_H) continue;
             const int cell = w.y * GRID_W + w.x;
+            // The tiles stay as they are while the lists are in use (within one pass of a tick).
+            if (!everyCell && tiles[static_cast<std::size_t>(cell)].bridgePart != 1) continue;
             waypointItem.push_back(static_cast<int>(i));
             waypointNext.push_back(waypointHead[static_cast<std::size_t>(cell)]);
             waypointHead[static_cast<std::size_t>(cell)] = static_cast<int>(waypointItem.size()) - 1;
@@ -115,7 +118,7 @@ bool Game::armLandingClearIndexed(int x, int y, const Item* carried, std::size_t
     if (waypoints > 0 && !underDeck) return false;
     if (waypoints > 0) {
         // The lists describe the paths as they are when first needed, which is how the counts have been kept.
-        if (!s.waypointListsBuilt) s.buildWaypointLists(items);
+        if (!s.waypointListsBuilt) s.buildWaypointLists(items, tiles);
         for (int e = s.waypointHead[cell]; e >= 0; e = s.waypointNext[static_cast<std::size_t>(e)]) {
             const Item& item = items[static_cast<std::size_t>(s.waypointItem[static_cast<std::size_t>(e)])];
             if (&item == carried || exempt(item)) continue;
@@ -258,8 +261,12 @@ void aimFromArms(Game& g, Game::MotionScratch& s) {
 void Game::advanceArms(float dt) {
     MotionScratch& s = motionScratch;
     s.cellHasItem.assign(GRID_CELLS, 0);
-    for (const Item& item : items) {
-        if (inGrid(item.x, item.y)) s.cellHasItem[static_cast<std::size_t>(item.y * GRID_W + item.x)] = 1;
+    s.heldItems.clear();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        if (!inGrid(item.x, item.y)) continue;
+        s.cellHasItem[static_cast<std::size_t>(item.y * GRID_W + item.x)] = 1;
+        if (item.armAnimating) s.heldItems.push_back(static_cast<int>(i));
     }
 
     // Idle arms: powered, with nothing on their cell. Only those not returning home and with a ready signal take
@@ -368,8 +375,8 @@ void Game::advanceArms(float dt) {
     }
 
     // Held items: the pick-up cycle. An unpowered arm keeps its item as it is.
-    for (Item& item : items) {
-        if (!item.armAnimating || !inGrid(item.x, item.y)) continue;
+    for (const int held : s.heldItems) {
+        Item& item = items[static_cast<std::size_t>(held)];
         Tile& tile = at(item.x, item.y);
         if (!isArmTile(tile.type) || !transportPowered(item.x, item.y)) continue;
         const int reach = armRules(tile.type).reach();
@@ -400,14 +407,23 @@ void Game::advanceArms(float dt) {
     }
 }
 
-void Game::grabPassingCargo() {
+void Game::grabPassingCargo(bool afterArms) {
     MotionScratch& s = motionScratch;
-    s.cellHasItem.assign(GRID_CELLS, 0);
     s.landing.assign(GRID_CELLS, 0);
-    for (const Item& item : items) {
-        if (!inGrid(item.x, item.y)) continue;
-        s.cellHasItem[static_cast<std::size_t>(item.y * GRID_W + item.x)] = 1;
-        if (!item.armAnimating) continue;
+    // advanceArms moved only the drawn positions and the cycle of held items: the cells of every item, which
+    // items are held and where they face are as it found them.
+    if (!afterArms || s.plainArmPasses) {
+        s.cellHasItem.assign(GRID_CELLS, 0);
+        s.heldItems.clear();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const Item& item = items[i];
+            if (!inGrid(item.x, item.y)) continue;
+            s.cellHasItem[static_cast<std::size_t>(item.y * GRID_W + item.x)] = 1;
+            if (item.armAnimating) s.heldItems.push_back(static_cast<int>(i));
+        }
+    }
+    for (const int held : s.heldItems) {
+        const Item& item = items[static_cast<std::size_t>(held)];
         const Tile& tile = at(item.x, item.y);
         if (!isArmTile(tile.type)) continue;
         const int reach = armRules(tile.type).reach();

@@ -900,9 +900,12 @@ void Game::limitRecordedIds() {
         }
         return count;
     };
-    // Within a tick whose transport steps built the packed cells, their kinds pick the tiles to look at.
+    // Within a tick its cell lists, or the packed cells its transport steps built, pick the tiles to look at.
     const TransportScratch& layout = transportScratch;
-    if (layout.layoutCurrent && !layout.plainStep) {
+    if (heldCells.usable()) {
+        for (const int cell : heldCells.sinks) held += heldBy(tiles[static_cast<std::size_t>(cell)]);
+        for (const int cell : heldCells.producers) held += heldBy(tiles[static_cast<std::size_t>(cell)]);
+    } else if (layout.layoutCurrent && !layout.plainStep) {
         for (std::size_t cell = 0; cell < tiles.size(); ++cell) {
             const auto type = static_cast<TileType>(layout.cells[cell].type);
             if (type == SINK || type == OVEN || type == SMELTER || type == FILLER || type == STORAGE)

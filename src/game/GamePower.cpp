@@ -140,20 +140,56 @@ int collectCoveringPoles(const std::vector<Tile>& tiles, int x, int y, Candidate
         tiles[cellIndex(x, y)], x, y, [&](int i) { return tiles[i].type == POWER_POLE; }, out);
 }
 
+// The list of Game::HeldCells a kind goes into, besides tickScan.
+enum class HeldList { NONE, ARMS, EJECTORS, PRODUCERS, SINKS };
+
+HeldList heldListOf(TileType type) {
+    switch (type) {
+    case ARM:
+    case LONG_ARM:
+        return HeldList::ARMS;
+    case EJECTOR:
+        return HeldList::EJECTORS;
+    case OVEN:
+    case SMELTER:
+    case FILLER:
+    case INJECTION_MOLDER:
+    case STORAGE:
+        return HeldList::PRODUCERS;
+    case SINK:
+        return HeldList::SINKS;
+    default:
+        return HeldList::NONE;
+    }
+}
+
+bool isArmOrRouterEntry(TileType type) {
+    return type == ARM || type == LONG_ARM || type == DISTRIBUTOR_IN;
+}
+
 // Power roles by tile type, looked up without calls in the passes over the whole map.
 struct PowerTable {
     std::array<bool, TILE_TYPE_COUNT> consumer{};
     std::array<bool, TILE_TYPE_COUNT> endpoint{};
     std::array<bool, TILE_TYPE_COUNT> dcEndpoint{};
+    // Kinds the walk with signals only resets and records (see powerPass): no list of the walk takes them, no
+    // power or 5 V role, no signal to clear, no work in the tick's tile scan.
+    std::array<bool, TILE_TYPE_COUNT> quiet{};
 };
 
 PowerTable makePowerTable() {
     PowerTable t;
+    Tile probe;
+    probe.sensorCameraFlash = 0.0f;
     for (int i = 0; i < TILE_TYPE_COUNT; ++i) {
         const TileType type = static_cast<TileType>(i);
         t.consumer[i] = Game::isPowerConsumer(type);
         t.endpoint[i] = Game::isPowerEndpoint(type);
         t.dcEndpoint[i] = Game::isDcEndpoint(type);
+        probe.type = type;
+        t.quiet[i] = !t.consumer[i] && !t.endpoint[i] && !t.dcEndpoint[i] && type != POWER_POLE &&
+                     type != COAL_GENERATOR && type != SENSOR && !isArmOrRouterEntry(type) &&
+                     heldListOf(type) == HeldList::NONE && !Game::isTickScanCell(probe);
     }
     return t;
 }
@@ -169,6 +205,9 @@ bool tableEndpoint(TileType type) {
 }
 bool tableDcEndpoint(TileType type) {
     return type >= 0 && type < TILE_TYPE_COUNT && POWER_TABLE.dcEndpoint[static_cast<std::size_t>(type)];
+}
+bool tableQuiet(TileType type) {
+    return type >= 0 && type < TILE_TYPE_COUNT && POWER_TABLE.quiet[static_cast<std::size_t>(type)];
 }
 
 // The branch cell of a distributor or mixer main cell, or -1.
@@ -294,10 +333,6 @@ void Game::NetworkScratch::makeClean() {
 
 namespace {
 
-bool isArmOrRouterEntry(TileType type) {
-    return type == ARM || type == LONG_ARM || type == DISTRIBUTOR_IN;
-}
-
 // The consumer's place in the precedence order before its state is reset.
 uint8_t consumerLevel(const Tile& tile, uint8_t precedence) {
     if (tile.injectionProgress > 0.0f) return 2;
@@ -337,22 +372,20 @@ void addFuelledGenerator(Game::NetworkScratch& s, const Tile& tile, int i) {
 // The lists a walk with signals collects for the rest of the tick (see Game::HeldCells).
 void collectHeldCell(Game::HeldCells& held, const Tile& tile, int i) {
     held.beltStep[static_cast<std::size_t>(i)] = Game::movingBeltStep(tile);
-    switch (tile.type) {
-    case ARM:
-    case LONG_ARM:
+    switch (heldListOf(tile.type)) {
+    case HeldList::ARMS:
         held.arms.push_back(i);
         break;
-    case EJECTOR:
+    case HeldList::EJECTORS:
         held.ejectors.push_back(i);
         break;
-    case OVEN:
-    case SMELTER:
-    case FILLER:
-    case INJECTION_MOLDER:
-    case STORAGE:
+    case HeldList::PRODUCERS:
         held.producers.push_back(i);
         break;
-    default:
+    case HeldList::SINKS:
+        held.sinks.push_back(i);
+        break;
+    case HeldList::NONE:
         break;
     }
     if (Game::isTickScanCell(tile)) held.tickScan.push_back(i);
@@ -376,12 +409,14 @@ template <bool SIGNALS> void powerPass(Game& game) {
     joinCables(game.powerConnections, s.parent, false);
     const bool fromLists = held.usable();
     const bool collect = SIGNALS && held.hold && !fromLists;
+    [[maybe_unused]] const bool skipQuiet = s.skipQuietTiles;
 
     s.consumerLevel.clear();
     s.ordered.clear();
     s.generators.clear();
     if (!fromLists) {
         s.consumers.clear();
+        s.consumerShape.clear();
         s.endpoints.clear();
         std::fill(s.poleBits.begin(), s.poleBits.end(), uint64_t{0});
     }
@@ -392,10 +427,10 @@ template <bool SIGNALS> void powerPass(Game& game) {
         held.arms.clear();
         held.ejectors.clear();
         held.producers.clear();
+        held.sinks.clear();
         held.tickScan.clear();
         held.beltStep.resize(GRID_CELLS);
         held.logicOrdered = false;
-        held.networksKept = false;
     }
 
     // Arms carrying cargo come first: the item lies logically on the arm's cell.
@@ -440,10 +475,24 @@ template <bool SIGNALS> void powerPass(Game& game) {
         for (int i = 0; i < GRID_CELLS; ++i) {
             Tile& tile = tiles[static_cast<std::size_t>(i)];
             const TileType type = tile.type;
+            if constexpr (SIGNALS) {
+                // A quiet kind without a 5 V cable end: what the tests below come to for it.
+                if (skipQuiet && tableQuiet(type) && s.onCable[static_cast<std::size_t>(i)] == 0) {
+                    resetPowerState(tile);
+                    sig.types[static_cast<std::size_t>(i)] = static_cast<uint8_t>(type);
+                    Game::clearDcState(tile);
+                    if (collect) {
+                        held.beltStep[static_cast<std::size_t>(i)] = Game::movingBeltStep(tile);
+                        if (tile.sensorCameraFlash > 0.0f) held.tickScan.push_back(i);
+                    }
+                    continue;
+                }
+            }
             const bool consumer = tableConsumer(type);
             const bool endpoint = tableEndpoint(type);
             if (consumer) {
                 s.consumers.push_back(i);
+                s.consumerShape.push_back(static_cast<uint16_t>((type << 8) | (tile.dir & 0xFF)));
                 s.consumerLevel.push_back(consumerLevel(tile, s.precedence[static_cast<std::size_t>(i)]));
             }
             resetPowerState(tile);
@@ -492,7 +541,14 @@ template <bool SIGNALS> void powerPass(Game& game) {
                 if (cellInGrid(c.bx, c.by)) sig.linked[static_cast<std::size_t>(cellIndex(c.bx, c.by))] = 0;
         }
     }
-    if (collect) held.valid = true;
+    if (collect) {
+        held.valid = true;
+        // The networks covering each consumer depend on the consumers' cells, kinds and directions (a two-cell
+        // machine is covered around both its cells), the poles and the cables alone.
+        held.networksKept = held.keepNetworks && held.networksSaved && held.networksConsumers == s.consumers &&
+                            held.networksShapes == s.consumerShape && held.networksPoles == s.poleBits &&
+                            held.networksCables == game.powerConnections;
+    }
 
     // Without a fuelled generator no network has capacity: every tile keeps the state the walk reset it to.
     if (!s.generators.empty()) {
@@ -558,7 +614,16 @@ template <bool SIGNALS> void powerPass(Game& game) {
             }
         }
 
-        if (keepNetworks) held.networksKept = true;
+        if (keepNetworks) {
+            held.networksKept = true;
+            held.networksSaved = held.keepNetworks;
+            if (held.keepNetworks) {
+                held.networksConsumers = s.consumers;
+                held.networksShapes = s.consumerShape;
+                held.networksPoles = s.poleBits;
+                held.networksCables = game.powerConnections;
+            }
+        }
 
         // Networks are independent, so sharing each one's load over its generators in row-major order gives the
         // same result as walking the networks by id.

@@ -191,7 +191,7 @@ void Game::TransportScratch::prepare(std::size_t count) {
     startSlot.resize(count);
     startType.resize(count);
     for (std::vector<int>* list : {&movers, &distributorMovers, &occupiedSlots, &reservedCells, &claimedSlots,
-                                   &landingCells, &claimOrder, &laterOrder})
+                                   &landingCells, &claimOrder, &laterOrder, &movedItems})
         reserveForItems(*list, count);
     ringMark.resize(count);
     inRing.resize(count);

@@ -243,7 +243,7 @@ void Game::update(float dt, bool fastForward) {
 
     // 14. Arms.
     advanceArms(dt);
-    grabPassingCargo();
+    grabPassingCargo(true);
 
     // 15. Motor sounds; empty lists silence the motors.
     if (audio != nullptr) {

@@ -22,6 +22,7 @@ constexpr uint8_t NEAR_DISTRIBUTOR = Game::TransportScratch::NEAR_DISTRIBUTOR;
 constexpr uint8_t NEAR_MIXER = Game::TransportScratch::NEAR_MIXER;
 constexpr uint8_t NEAR_EJECTOR = Game::TransportScratch::NEAR_EJECTOR;
 constexpr uint8_t WAYPOINTS_ASKED = Game::TransportScratch::WAYPOINTS_ASKED;
+constexpr uint8_t TUNNEL_COUNTED = Game::TransportScratch::TUNNEL_COUNTED;
 constexpr Dir SIDES_EWNS[4] = {E, W, N, S};
 constexpr Dir SIDES_NESW[4] = {N, E, S, W};
 
@@ -150,6 +151,10 @@ public:
         : g(game), s(game.transportScratch), fastOnly(fastOnly), birthIndex(storageBirthIndex),
           count(static_cast<int>(game.items.size())) {}
 
+    // A fast-only move of the tick's transport period (held cells, no storage births) in the fast form: the next
+    // such move may keep this one's fixed plans (see planAll).
+    bool keepsPlans() const { return fastOnly && s.holdCells && birthIndex < 0 && !s.plainStep && s.keepPlans; }
+
     void buildCells();
     void refreshPower();
     void gatherItems(bool refill);
@@ -215,6 +220,7 @@ private:
     int feedersOf(int tx, int ty) const;
     bool mergeWait(int i, int tx, int ty) const;
 
+    bool planIsFixed(int i) const;
     void undoClaims();
     void selectMoves();
     bool canMove(int i);
@@ -422,6 +428,8 @@ bool TransportStep::mergeWait(int i, int tx, int ty) const {
 
 void TransportStep::buildCells() {
     std::fill(s.nearMachines.begin(), s.nearMachines.end(), 0);
+    s.tunnelEntrances.clear();
+    s.tunnelCountCells.clear();
     const auto mark = [&](int x, int y, uint8_t bit) {
         if (inside(x, y)) s.nearMachines[static_cast<std::size_t>(y * GRID_W + x)] |= bit;
     };
@@ -454,6 +462,16 @@ void TransportStep::buildCells() {
                 break;
             case EJECTOR:
                 mark(x + vx(t.dir), y + vy(t.dir), NEAR_EJECTOR);
+                break;
+            case TUNNEL_IN:
+                // advanceTunnelPipeline counts the ground items of an entrance and of its exit only.
+                s.tunnelEntrances.push_back(y * GRID_W + x);
+                s.tunnelCountCells.push_back(y * GRID_W + x);
+                mark(x, y, TUNNEL_COUNTED);
+                if (inside(t.tunnelPartnerX, t.tunnelPartnerY)) {
+                    s.tunnelCountCells.push_back(t.tunnelPartnerY * GRID_W + t.tunnelPartnerX);
+                    mark(t.tunnelPartnerX, t.tunnelPartnerY, TUNNEL_COUNTED);
+                }
                 break;
             default:
                 break;
@@ -716,11 +734,52 @@ void TransportStep::plan(int i, bool secondPass) {
     s.targetY[k] = ty;
 }
 
+// Whether plan(i) reads nothing but the item and the step's cell table: an item on a ground belt with no arm,
+// distributor, mixer or ejector beside it and not pushed, heading out of the grid or onto a belt slot that no other
+// lane feeds. Every test plan() makes of such an item is one of its own fields (position, layer, credit, cargo,
+// ejector phase), of the packed cells (kind, direction, speed, bridge, power, feeders, nearMachines) or of
+// BeltControl::takes; a merge would ask the waypoints, any other target the occupancy or the machine's tile.
+bool TransportStep::planIsFixed(int i) const {
+    const Item& item = g.items[static_cast<std::size_t>(i)];
+    if (item.layer != 0 || item.ejectorPhase != 0 || !inside(item.x, item.y)) return false;
+    const int cell = item.y * GRID_W + item.x;
+    const CellInfo& c = s.cells[static_cast<std::size_t>(cell)];
+    if (c.type != BELT || (s.nearMachines[static_cast<std::size_t>(cell)] &
+                           (NEAR_ARM | NEAR_DISTRIBUTOR | NEAR_MIXER | NEAR_EJECTOR)) != 0)
+        return false;
+    const Dir dir = static_cast<Dir>(c.dir);
+    const int tx = item.x + vx(dir);
+    const int ty = item.y + vy(dir);
+    if (!inside(tx, ty)) return true;
+    return slotView(slotAt(tx, ty, dir)).type == BELT && info(tx, ty).feeders <= 1;
+}
+
 void TransportStep::planAll() {
-    std::fill(s.destination.begin(), s.destination.end(), -1);
-    std::fill(s.direction.begin(), s.direction.end(), NONE);
-    std::fill(s.ejecting.begin(), s.ejecting.end(), 0);
-    for (const int i : s.movers) plan(i, false);
+    if (!(s.lastKeptPlans && keepsPlans())) {
+        std::fill(s.destination.begin(), s.destination.end(), -1);
+        std::fill(s.direction.begin(), s.direction.end(), NONE);
+        std::fill(s.ejecting.begin(), s.ejecting.end(), 0);
+        for (const int i : s.movers) plan(i, false);
+    } else {
+        // The last step was a fast-only move of this period too, and nothing has run since. Its plan tables hold
+        // its movers' plans and the defaults elsewhere; fast-only moves have no distributor items, so no
+        // alternative plans were swapped in. An item it did not move has all its fields as they were, so it is a
+        // mover again exactly when it was one, and a fixed plan of it comes out the same: it is kept. The items
+        // it moved (the only last movers that may not be movers now) go back to the defaults, and every other
+        // mover is planned afresh.
+        for (const int i : s.movedItems) {
+            const auto k = static_cast<std::size_t>(i);
+            s.destination[k] = -1;
+            s.direction[k] = NONE;
+            s.ejecting[k] = 0;
+        }
+        for (const int i : s.movers) {
+            const auto k = static_cast<std::size_t>(i);
+            if (s.state[k] != 2 && planIsFixed(i)) continue; // state still tells what the last step did
+            s.direction[k] = NONE;
+            plan(i, false);
+        }
+    }
     // Without distributor items the second pass plans nothing: the alternatives would equal the first plan, and
     // only the distributor movers' alternatives are ever read.
     if (s.distributorMovers.empty()) return;
@@ -924,6 +983,7 @@ void TransportStep::markRings() {
 
 void TransportStep::commit() {
     markRings();
+    s.movedItems.clear();
     ArmAudio* audio = g.audio;
     for (int i = 0; i < count; ++i) {
         const auto k = static_cast<std::size_t>(i);
@@ -934,6 +994,7 @@ void TransportStep::commit() {
             item.visualDelay = 0.0f;
             continue;
         }
+        s.movedItems.push_back(i);
         const int oldX = item.x;
         const int oldY = item.y;
         const int oldCredit = item.beltCredit;
@@ -1119,6 +1180,7 @@ void TransportStep::commit() {
 
 void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
     if (items.empty()) {
+        transportScratch.lastKeptPlans = false;
         if (!fastOnly) {
             releaseProcessorOutputs(paced, false);
             ++moveStep;
@@ -1127,8 +1189,13 @@ void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
     }
 
     TransportScratch& s = transportScratch;
-    s.prepare(items.size());
     TransportStep step(*this, fastOnly, storageBirthIndex);
+    // A fast-only move right after one that moved nothing, with nothing run between them, meets the same items, tiles
+    // and tables and would move nothing again; all it would write are the fields its commit gives every item it
+    // does not move (fromX, fromY, visualDelay), which the last move has just given them and which no planning
+    // reads. Its tables would come out as the last move left them.
+    if (s.lastKeptPlans && s.movedItems.empty() && step.keepsPlans()) return;
+    s.prepare(items.size());
     if (!(s.holdCells && s.reuseHeldCells && s.cellsValid)) {
         if (s.layoutCurrent && s.reuseHeldCells && !s.plainStep) {
             step.refreshPower();
@@ -1142,6 +1209,7 @@ void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
     step.select();
     s.planning = false;
     step.commit();
+    s.lastKeptPlans = step.keepsPlans();
     if (!fastOnly) advanceTunnelPipeline();
     if (!s.holdCells) s.cellsValid = false;
 
@@ -1154,9 +1222,20 @@ void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
 void Game::advanceTunnelPipeline() {
     TransportScratch& s = transportScratch;
     s.prepare(items.size());
-    std::fill(s.groundCount.begin(), s.groundCount.end(), 0);
-    std::fill(s.tunnelHead.begin(), s.tunnelHead.end(), -1);
-    // Within a step the packed cells answer the type without touching the tiles.
+    // Within a step the packed cells answer the type without touching the tiles, and (not in the plain step) list
+    // the entrances in row-major order and mark the only cells whose ground counts the pipeline reads: the
+    // entrances and their exits. Counts and lists elsewhere are never read, so they are neither cleared nor kept.
+    const bool listed = s.cellsValid && !s.plainStep;
+    if (listed) {
+        if (s.tunnelEntrances.empty()) return;
+        for (const int cell : s.tunnelCountCells) {
+            s.groundCount[static_cast<std::size_t>(cell)] = 0;
+            s.tunnelHead[static_cast<std::size_t>(cell)] = -1;
+        }
+    } else {
+        std::fill(s.groundCount.begin(), s.groundCount.end(), 0);
+        std::fill(s.tunnelHead.begin(), s.tunnelHead.end(), -1);
+    }
     const auto typeAt = [&](std::size_t cell) {
         return s.cellsValid ? static_cast<TileType>(s.cells[cell].type) : tiles[cell].type;
     };
@@ -1164,59 +1243,66 @@ void Game::advanceTunnelPipeline() {
         const Item& item = items[k];
         if (item.layer != 0 || !inGrid(item.x, item.y)) continue;
         const auto cell = static_cast<std::size_t>(item.y * GRID_W + item.x);
+        if (listed && (s.nearMachines[cell] & TransportScratch::TUNNEL_COUNTED) == 0) continue;
         ++s.groundCount[cell];
         if (item.tunnelSteps > 0 && typeAt(cell) == TUNNEL_IN) {
             s.tunnelNext[k] = s.tunnelHead[cell];
             s.tunnelHead[cell] = static_cast<int>(k);
         }
     }
+    const auto advance = [&](int x, int y) {
+        const auto cell = static_cast<std::size_t>(y * GRID_W + x);
+        const Tile& entrance = tiles[cell];
+        if (!inGrid(entrance.tunnelPartnerX, entrance.tunnelPartnerY)) return;
+        const int px = entrance.tunnelPartnerX;
+        const int py = entrance.tunnelPartnerY;
+        const int distance = std::abs(x - px) + std::abs(y - py);
+        // Positions 1 .. distance + 1; the later item of the list holds a contested position.
+        s.tunnelHolder.assign(static_cast<std::size_t>(distance) + 2, -1);
+        for (int j = s.tunnelHead[cell]; j >= 0; j = s.tunnelNext[static_cast<std::size_t>(j)]) {
+            const int steps = items[static_cast<std::size_t>(j)].tunnelSteps;
+            if (steps >= 1 && steps <= distance + 1) s.tunnelHolder[static_cast<std::size_t>(steps)] = j;
+        }
+        const auto exitCell = static_cast<std::size_t>(py * GRID_W + px);
+        bool outputFree = s.groundCount[exitCell] == 0;
+        for (int position = 1; position <= distance + 1; ++position) {
+            const int j = s.tunnelHolder[static_cast<std::size_t>(position)];
+            if (j < 0) continue;
+            Item& item = items[static_cast<std::size_t>(j)];
+            if (position == 1) {
+                if (!outputFree) continue;
+                const Tile& exitTile = tiles[exitCell];
+                item.x = px;
+                item.y = py;
+                item.fromX = px;
+                item.fromY = py;
+                item.facing = exitTile.dir;
+                item.visualFacing = exitTile.dir;
+                item.visualX = static_cast<float>(px);
+                item.visualY = static_cast<float>(py);
+                item.visualPath.clear();
+                item.hiddenUntilBelt = true;
+                item.firstBeltX = px;
+                item.firstBeltY = py;
+                item.tunnelSteps = 0;
+                --s.groundCount[cell];
+                ++s.groundCount[exitCell];
+                s.tunnelHolder[1] = -1;
+                outputFree = false; // one item per exit and step
+            } else if (s.tunnelHolder[static_cast<std::size_t>(position) - 1] < 0) {
+                item.tunnelSteps -= 1;
+                s.tunnelHolder[static_cast<std::size_t>(position) - 1] = j;
+                s.tunnelHolder[static_cast<std::size_t>(position)] = -1;
+            }
+        }
+    };
+    if (listed) {
+        for (const int cell : s.tunnelEntrances) advance(cell % GRID_W, cell / GRID_W);
+        return;
+    }
     for (int y = 0; y < GRID_H; ++y) {
         for (int x = 0; x < GRID_W; ++x) {
-            const auto cell = static_cast<std::size_t>(y * GRID_W + x);
-            if (typeAt(cell) != TUNNEL_IN) continue;
-            const Tile& entrance = tiles[cell];
-            if (!inGrid(entrance.tunnelPartnerX, entrance.tunnelPartnerY)) continue;
-            const int px = entrance.tunnelPartnerX;
-            const int py = entrance.tunnelPartnerY;
-            const int distance = std::abs(x - px) + std::abs(y - py);
-            // Positions 1 .. distance + 1; the later item of the list holds a contested position.
-            s.tunnelHolder.assign(static_cast<std::size_t>(distance) + 2, -1);
-            for (int j = s.tunnelHead[cell]; j >= 0; j = s.tunnelNext[static_cast<std::size_t>(j)]) {
-                const int steps = items[static_cast<std::size_t>(j)].tunnelSteps;
-                if (steps >= 1 && steps <= distance + 1) s.tunnelHolder[static_cast<std::size_t>(steps)] = j;
-            }
-            const auto exitCell = static_cast<std::size_t>(py * GRID_W + px);
-            bool outputFree = s.groundCount[exitCell] == 0;
-            for (int position = 1; position <= distance + 1; ++position) {
-                const int j = s.tunnelHolder[static_cast<std::size_t>(position)];
-                if (j < 0) continue;
-                Item& item = items[static_cast<std::size_t>(j)];
-                if (position == 1) {
-                    if (!outputFree) continue;
-                    const Tile& exitTile = tiles[exitCell];
-                    item.x = px;
-                    item.y = py;
-                    item.fromX = px;
-                    item.fromY = py;
-                    item.facing = exitTile.dir;
-                    item.visualFacing = exitTile.dir;
-                    item.visualX = static_cast<float>(px);
-                    item.visualY = static_cast<float>(py);
-                    item.visualPath.clear();
-                    item.hiddenUntilBelt = true;
-                    item.firstBeltX = px;
-                    item.firstBeltY = py;
-                    item.tunnelSteps = 0;
-                    --s.groundCount[cell];
-                    ++s.groundCount[exitCell];
-                    s.tunnelHolder[1] = -1;
-                    outputFree = false; // one item per exit and step
-                } else if (s.tunnelHolder[static_cast<std::size_t>(position) - 1] < 0) {
-                    item.tunnelSteps -= 1;
-                    s.tunnelHolder[static_cast<std::size_t>(position) - 1] = j;
-                    s.tunnelHolder[static_cast<std::size_t>(position)] = -1;
-                }
-            }
+            if (typeAt(static_cast<std::size_t>(y * GRID_W + x)) == TUNNEL_IN) advance(x, y);
         }
     }
 }

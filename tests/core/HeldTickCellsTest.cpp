@@ -1,6 +1,6 @@
 // Within a tick the first signal pass collects the cells by kind, and the later power walks, the logic order, the
-// tile scan, the arm, ejector and output passes work from those lists. Every tick must come out exactly as when
-// each pass walks the whole map.
+// tile scan, the arm, ejector and output passes and the count of recorded identities work from those lists. Every
+// tick must come out exactly as when each pass walks the whole map.
 
 #include "../../bench/ReferenceMaps.h"
 #include "RandomTickWorlds.h"
@@ -81,6 +81,30 @@ TEST(HeldTickCells, RandomFactoriesHoldEveryKindOfList) {
     EXPECT_GT(ejectors, 10);
     EXPECT_GT(logic, 0);
     EXPECT_GT(loaded, 0);
+}
+
+// The end of the tick counts the recorded identities over the sinks and producers of the tick's lists; a world
+// that crosses the limit within the ticks must be trimmed exactly as when every tile is looked at.
+TEST(HeldTickCells, RecordLimitAsWithWholeMapWalks) {
+    Game g = randomFactory(5);
+    ASSERT_TRUE(g.addSink(60, 50));
+    std::vector<CargoId>& record = g.at(60, 50).deliveredIds;
+    const std::size_t others = g.recordedIdCount();
+    for (uint64_t serial = 1; others + record.size() < Game::MAX_RECORDED_IDS - 3; ++serial) {
+        CargoId id;
+        id.source = 7;
+        id.serial = serial;
+        record.push_back(id);
+    }
+    Game walked = g;
+    walked.heldCells.reuse = false;
+    for (int tick = 0; tick < 12; ++tick) {
+        g.update(0.5882353f, true);
+        walked.update(0.5882353f, true);
+    }
+    EXPECT_LT(g.at(60, 50).deliveredIds.size(), Game::MAX_RECORDED_IDS - 1000); // the limit was passed
+    EXPECT_EQ(g.recordedIdCount(), walked.recordedIdCount());
+    EXPECT_TRUE(mapText(g) == mapText(walked));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // Shortcuts of the tick: the aiming search looks back from the arms instead of walking every item, the output pass
-// builds its landing index only when a hand-over asks for it, and the logic order of the last tick is kept while
-// the kinds and the wires are the same. Every tick must come out exactly as with the plain passes, on random worlds
-// edited between ticks and on the dense reference factory.
+// builds its landing index only when a hand-over asks for it, the logic order and the networks covering the
+// consumers are kept from the last tick while what they were worked out from is the same, and the first power walk
+// of a tick only resets and records the tiles of quiet kinds. Every tick must come out exactly as with the plain
+// passes, on random worlds edited between ticks and on the dense reference factory.
 
 #include "../../bench/ReferenceMaps.h"
 #include "RandomTickWorlds.h"
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,6 +28,8 @@ std::string mapText(const Game& g) {
 void runPlain(Game& g) {
     g.motionScratch.plainArmPasses = true;
     g.signalScratch.keepLogicOrder = false;
+    g.networkScratch.skipQuietTiles = false;
+    g.heldCells.keepNetworks = false;
 }
 
 // Runs the world with the shortcuts and in the plain form, with the same edits every fifth tick, and compares the
@@ -204,6 +209,117 @@ TEST(TickShortcuts, LogicOrderFollowsAWireListReplacedInPlace) {
         ASSERT_TRUE(g.toggleDcLink(18, 10, 20, 10));
         g.update(1.0f / 60.0f, false);
         EXPECT_TRUE(g.at(20, 10).signalState) << (plain ? "plain" : "with the kept order");
+    }
+}
+
+// The networks covering each consumer are kept from one tick to the next while the consumers, the poles and the
+// cables are the same. Each edit below changes one thing they depend on; the power state must follow it as when
+// the networks are worked out in every tick.
+TEST(TickShortcuts, KeptNetworksFollowEveryChangeTheyDependOn) {
+    const auto build = [](Game& g) {
+        for (const auto& [x, y] : std::array<std::pair<int, int>, 3>{{{3, 4}, {3, 12}, {28, 15}}}) {
+            EXPECT_TRUE(g.placeGenerator(x, y));
+            g.at(x, y).generatorEnabled = true;
+            g.at(x, y).generatorCoal = 50;
+        }
+        // Two networks whose poles both reach the arms between them, and a third one.
+        for (const auto& [x, y] : std::array<std::pair<int, int>, 5>{{{7, 5}, {11, 5}, {7, 11}, {11, 11}, {24, 15}}}) {
+            EXPECT_TRUE(g.placePowerPole(x, y));
+        }
+        EXPECT_TRUE(g.togglePowerLink(3, 4, 7, 5));
+        EXPECT_TRUE(g.togglePowerLink(7, 5, 11, 5));
+        EXPECT_TRUE(g.togglePowerLink(3, 12, 7, 11));
+        EXPECT_TRUE(g.togglePowerLink(7, 11, 11, 11));
+        EXPECT_TRUE(g.togglePowerLink(28, 15, 24, 15));
+        for (int x = 6; x <= 12; x += 2) EXPECT_TRUE(g.placeOrRotateArm(x, 8));
+        // The third network's pole reaches the distributor only around its branch half on the east.
+        EXPECT_TRUE(g.placeOrRotateDistributor(20, 15));
+    };
+    struct Edit {
+        const char* name;
+        std::function<void(Game&)> apply;
+    };
+    const Edit edits[] = {
+        {"nothing", [](Game&) {}},
+        {"cable ends swapped",
+         [](Game& g) {
+             for (PowerConnection& c : g.powerConnections) c = {c.bx, c.by, c.ax, c.ay, c.input, c.output};
+         }},
+        {"pole taken away, its cables left", [](Game& g) { RandomTickWorlds::put(g, EMPTY, 11, 5); }},
+        {"distributor turned", [](Game& g) { g.placeOrRotateDistributor(20, 15); }},
+        {"distributor turned twice", [](Game& g) { g.placeOrRotateDistributor(20, 15); }},
+        {"distributor turned three times", [](Game& g) { g.placeOrRotateDistributor(20, 15); }},
+        {"distributor direction set in place", [](Game& g) { g.at(20, 15).dir = oppositeDir(g.at(20, 15).dir); }},
+        {"arm moved out of reach, the kinds in the same order",
+         [](Game& g) {
+             g.deleteControl(12, 8);
+             g.placeOrRotateArm(12, 2);
+         }},
+        {"a generator's cable removed", [](Game& g) { g.togglePowerLink(3, 4, 7, 5); }},
+        {"arm added", [](Game& g) { g.placeOrRotateArm(8, 10); }},
+    };
+    const auto powerState = [](const Game& g) {
+        std::vector<int> state;
+        for (const Tile& t : g.tiles) {
+            state.push_back(t.electricNetwork);
+            state.push_back((t.electricPowered ? 1 : 0) + (t.electricConnected ? 2 : 0) + (t.generatorLoadKW << 2));
+        }
+        return state;
+    };
+    Game kept;
+    Game plain;
+    build(kept);
+    build(plain);
+    if (HasFailure()) return;
+    runPlain(plain);
+    for (const Edit& e : edits) {
+        e.apply(kept);
+        e.apply(plain);
+        for (int tick = 0; tick < 2; ++tick) {
+            kept.update(1.0f / 60.0f, false);
+            plain.update(1.0f / 60.0f, false);
+            ASSERT_TRUE(powerState(kept) == powerState(plain)) << e.name << ", tick " << tick;
+        }
+    }
+}
+
+// A landing cell under a bridge's middle is asked through the lists of the items bound for it (cargo on the deck
+// passes over it). The indexed test must agree with the item-by-item one for cargo on the ground bound for the
+// cell, deck cargo bound for it, and cargo bound elsewhere, with the lists of every cell and with those of the
+// bridge cells alone.
+TEST(TickShortcuts, LandingUnderABridgeSeesTheGroundCargoBoundForIt) {
+    struct Case {
+        const char* name;
+        int layer;
+        int waypointX; // on row 8; the middle is (10, 8)
+        bool clear;
+    };
+    const Case cases[] = {
+        {"ground cargo bound for the middle", 0, 10, false},
+        {"deck cargo bound for the middle", 1, 10, true},
+        {"ground cargo bound for the next cell", 0, 12, true},
+    };
+    for (const bool plain : {false, true}) {
+        for (const Case& c : cases) {
+            Game g;
+            for (int x = 4; x <= 16; ++x) {
+                Tile& t = RandomTickWorlds::put(g, BELT, x, 8);
+                t.dir = E;
+            }
+            ASSERT_TRUE(g.placeOrRotateBridge(10, 8));
+            ASSERT_EQ(g.at(10, 8).bridgePart, 1);
+            Item item(7, 8, E, LOG);
+            item.layer = c.layer;
+            item.visualX = 7.0f;
+            item.visualY = 8.0f;
+            item.visualPath.push_back({c.waypointX, 8, Game::ITEM_SPEED, E, false});
+            g.items.push_back(item);
+            g.motionScratch.plainArmPasses = plain;
+            g.motionScratch.indexLanding(g.items);
+            const std::string where = std::string(c.name) + (plain ? ", plain" : "");
+            EXPECT_EQ(g.armLandingClear(10, 8, nullptr), c.clear) << where;
+            EXPECT_EQ(g.armLandingClearIndexed(10, 8, nullptr, g.items.size()), c.clear) << where;
+        }
     }
 }
 

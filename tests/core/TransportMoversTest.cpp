@@ -279,3 +279,71 @@ TEST(TransportMovers, RecordLimitInTheTickAsWithThePlainCount) {
     EXPECT_EQ(g.recordedIdCount(), plain.recordedIdCount());
     EXPECT_TRUE(mapText(g) == mapText(plain));
 }
+
+// A fast-only move right after another in the same period keeps the fixed plans of the items the first did not move.
+// Two such moves in a row must come out as when every mover is planned afresh, and as with the plain step: cargo
+// that leaves the belts in the first move (onto a shop, whose items stand on one slot), a lane that the first move
+// unblocks, an item whose kept plan heads off the grid, cargo entering a merge, and a lane where nothing moves.
+TEST(TransportMovers, SecondFastMoveKeepsPlansAsWhenEveryMoverIsPlanned) {
+    struct Case {
+        const char* name;
+        int stopAt;   // x of a stopped belt cell on the lane, -1 none
+        bool shop;    // the lane ends at a shop at x = 5, else it runs off the grid's west edge from x = 0
+        bool merge;   // a belt from the north feeds the lane's cell x = 4
+        bool full;    // cargo on every cell of the lane from x = 1
+        int minMoved; // items moved by the two moves together, at least
+    };
+    const Case cases[] = {
+        {"into a shop", -1, true, false, false, 3},
+        {"behind a stopped belt", 2, true, false, false, 1},
+        {"off the grid", -1, false, false, false, 1},
+        {"into a merge", -1, true, true, false, 3},
+        {"jammed before a stopped belt", 4, true, false, true, 0}, // nothing moves: the second move is skipped
+    };
+    for (const Case& c : cases) {
+        Game g;
+        const int y = 1;
+        const Dir lane = c.shop ? E : W;
+        if (c.shop) {
+            ASSERT_TRUE(g.placeOrRotateShop(5, y)) << c.name;
+            g.at(5, y).dir = W; // its open side faces the lane
+            g.at(5, y).shopAcceptMask = ALL_CARGO_MASK;
+        }
+        for (int x = 0; x < 5; ++x) {
+            Tile& t = g.at(x, y);
+            t.type = BELT;
+            t.dir = lane;
+            t.beltSpeed = x == c.stopAt ? 0 : 5;
+        }
+        if (c.merge) {
+            g.at(4, 0).type = BELT;
+            g.at(4, 0).dir = S;
+            g.at(4, 0).beltSpeed = 5;
+            Item side{4, 0, S, LOG};
+            side.beltCredit = 9;
+            g.items.push_back(side);
+        }
+        for (int x = 1; x <= 4; ++x) {
+            if (x == 2 && !c.full) continue;
+            Item item{x, y, lane, LOG};
+            item.beltCredit = 9;
+            g.items.push_back(item);
+        }
+        const Game start = g;
+        Game fresh = g;
+        fresh.transportScratch.keepPlans = false;
+        Game plain = g;
+        plain.transportScratch.plainStep = true;
+        for (Game* world : {&g, &fresh, &plain}) {
+            world->transportScratch.holdCells = true; // as within the tick's transport period
+            world->moveItemsOneTile(true, true, -1);
+            world->moveItemsOneTile(true, true, -1);
+            world->transportScratch.holdCells = false;
+        }
+        int moved = 0;
+        for (std::size_t i = 0; i < g.items.size(); ++i) moved += g.items[i].x != start.items[i].x;
+        EXPECT_GE(moved, c.minMoved) << c.name;
+        EXPECT_TRUE(mapText(g) == mapText(fresh)) << c.name << ": kept plans against plans afresh";
+        EXPECT_TRUE(mapText(g) == mapText(plain)) << c.name << ": kept plans against the plain step";
+    }
+}

@@ -183,6 +183,80 @@ TEST(TransportTickTables, DenseFactoryMovesAsWithTheReferenceTables) {
     expectSameAsReferences(g, 120, 30, 3, "dense factory");
 }
 
+// Rows of belts through tunnels of random lengths and directions: exits onto fast, slow and stopped belts (so that
+// exits jam), tunnels end to end (an exit straight into the next entrance), vertical tunnels crossing the rows,
+// exits onto sinks, and entrances whose partner is off the grid or not an exit. The tunnel pipeline must move the
+// cargo as the plain step and as a table built for every move do.
+Game tunnelWorld(unsigned seed) {
+    std::mt19937 rng(seed);
+    const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const auto belt = [&](Game& g, int x, int y, Dir d, int speed, bool loaded) {
+        Tile& t = g.at(x, y);
+        t = Tile();
+        t.type = BELT;
+        t.dir = d;
+        t.beltSpeed = speed;
+        if (loaded) g.items.push_back(Item{x, y, d, static_cast<CargoType>(pick(CARGO_COUNT))});
+    };
+    Game g;
+    for (int row = 0; row < 8; ++row) {
+        const int y = 2 + row * 4;
+        g.addSource(1, y);
+        g.at(1, y).sourceActive = true;
+        int x = 2;
+        while (x < 50) {
+            const int run = 1 + pick(4);
+            const int speed = 1 + pick(5);
+            for (int k = 0; k < run && x < 50; ++k, ++x) belt(g, x, y, E, speed, pick(3) != 0);
+            const int length = 2 + pick(7);
+            if (x + length + 1 >= 52) break;
+            g.placeTunnel(x, y, x + length, y);
+            x += length + 1;
+            if (pick(3) == 0 && x + 3 < 52) {
+                g.placeTunnel(x, y, x + 2, y); // end to end with the last tunnel
+                x += 3;
+            }
+            if (pick(4) == 0) belt(g, x++, y, E, 0, true); // a stopped belt behind the exit
+        }
+        if (pick(2) == 0) {
+            g.addSink(52, y);
+        } else {
+            for (; x < 54; ++x) belt(g, x, y, E, pick(6), pick(2) == 0);
+        }
+    }
+    // Vertical tunnels under the rows, fed from belts above them.
+    for (int column = 0; column < 4; ++column) {
+        const int x = 56 + column * 2;
+        for (int y = 1; y < 4; ++y) belt(g, x, y, S, 1 + pick(5), pick(2) == 0);
+        g.placeTunnel(x, 4, x, 10 + pick(12));
+        const int exitY = g.at(x, 4).tunnelPartnerY;
+        for (int y = exitY + 1; y < exitY + 4; ++y) belt(g, x, y, S, pick(6), pick(2) == 0);
+    }
+    // Broken entrances: one whose partner lies off the grid, one whose partner is a belt.
+    for (const int y : {34, 36}) {
+        belt(g, 2, y, E, 3, true);
+        Tile& entrance = g.at(3, y);
+        entrance = Tile();
+        entrance.type = TUNNEL_IN;
+        entrance.tunnelPartnerX = y == 34 ? -4 : 6;
+        entrance.tunnelPartnerY = y;
+        belt(g, 6, y, E, 3, false);
+    }
+    return g;
+}
+
+TEST(TransportTickTables, TunnelsMoveAsWithTheReferenceTables) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        Game g = tunnelWorld(seed);
+        for (int i = 0; i < 150; ++i) g.update(1.0f / 60.0f, false);
+        int inTunnels = 0;
+        for (const Item& item : g.items) inTunnels += item.tunnelSteps > 0;
+        EXPECT_GT(inTunnels, 5) << "seed " << seed;
+        expectSameAsReferences(g, 240, 40, seed, "tunnel world, seed " + std::to_string(seed));
+        if (HasFailure()) return;
+    }
+}
+
 // The comparison above means something only when ejectors push, arms carry and power fails under moving cargo.
 TEST(TransportTickTables, LaneWorldsAreBusy) {
     for (unsigned seed = 1; seed <= 3; ++seed) {

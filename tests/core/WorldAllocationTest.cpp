@@ -1,13 +1,19 @@
 // Counts heap allocations to show that empty tiles and drained queues cost none. The global operator new is
 // replaced for the whole test program; it only counts while a test has switched counting on, and otherwise
 // behaves exactly like the default (malloc-based, throws on failure).
+#include "../../bench/ReferenceMaps.h"
 #include "Control.h"
+#include "editing/DirectionEditing.h"
+#include "editing/MultiSelection.h"
+#include "game/Game.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <new>
+#include <string>
 
 namespace {
 std::atomic<bool> counting{false};
@@ -213,6 +219,68 @@ TEST(WorldAllocation, CopiesOfGrownQueuesKeepTheirRoom) {
         keep(itemCopy);
     }
     EXPECT_EQ(copies, 3); // the two heap queues and the reassigned one; the short path lives in the item copy
+}
+
+// A trial edit (the direction tool, a multi-selection turn) runs on a copy of the world, whose scratch buffers start
+// empty. The world it hands back must keep the warmed ones: the ticks after it allocate no more than after the same
+// turn made in place, and come out the same.
+TEST(WorldAllocation, TrialEditsHandTheWarmedScratchBack) {
+    constexpr float FRAME = 1.0f / 60.0f;
+    const auto mapText = [](const Game& g) {
+        std::string text;
+        g.writeMap(text);
+        return text;
+    };
+    // Two worlds with the same history, so that both have warmed buffers of their own.
+    Game trial = ReferenceMaps::denseFactory();
+    Game inPlace = ReferenceMaps::denseFactory();
+    for (int i = 0; i < 120; ++i) {
+        trial.update(FRAME, false);
+        inPlace.update(FRAME, false);
+    }
+    int oven = -1;
+    for (int i = 0; i < GRID_CELLS && oven < 0; ++i) {
+        if (trial.tiles[static_cast<std::size_t>(i)].type == OVEN) oven = i;
+    }
+    ASSERT_GE(oven, 0);
+    const int x = oven % GRID_W;
+    const int y = oven / GRID_W;
+
+    struct Case {
+        const char* name;
+        std::function<bool(Game&)> turn;
+    };
+    const Case cases[] = {
+        {"direction tool",
+         [&](Game& g) {
+             Game turned = g;
+             rotateSelectedControl(turned, x, y);
+             return setControlDirection(g, x, y, editableControlDirection(turned.at(x, y)));
+         }},
+        {"multi-selection turn",
+         [&](Game& g) {
+             MultiSelection selection;
+             selection.toggle(g, x, y);
+             return selection.rotate(g);
+         }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.turn(trial)) << c.name;
+        ASSERT_TRUE(rotateSelectedControl(inPlace, x, y)) << c.name;
+        ASSERT_TRUE(mapText(trial) == mapText(inPlace)) << c.name;
+        long trialAllocations = 0;
+        long inPlaceAllocations = 0;
+        for (int tick = 0; tick < 30; ++tick) {
+            AllocationCount counted;
+            trial.update(FRAME, false);
+            trialAllocations += counted.stop();
+            AllocationCount reference;
+            inPlace.update(FRAME, false);
+            inPlaceAllocations += reference.stop();
+        }
+        EXPECT_EQ(trialAllocations, inPlaceAllocations) << c.name;
+        EXPECT_TRUE(mapText(trial) == mapText(inPlace)) << c.name;
+    }
 }
 
 } // namespace

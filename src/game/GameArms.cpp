@@ -256,18 +256,23 @@ void aimFromArms(Game& g, Game::MotionScratch& s) {
     }
 }
 
-} // namespace
-
-void Game::advanceArms(float dt) {
-    MotionScratch& s = motionScratch;
+// Marks the logical cell of every item in the grid and lists the items an arm holds, in list order.
+void markItemCells(Game::MotionScratch& s, const std::vector<Item>& items) {
     s.cellHasItem.assign(GRID_CELLS, 0);
     s.heldItems.clear();
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
-        if (!inGrid(item.x, item.y)) continue;
+        if (item.x < 0 || item.x >= GRID_W || item.y < 0 || item.y >= GRID_H) continue;
         s.cellHasItem[static_cast<std::size_t>(item.y * GRID_W + item.x)] = 1;
         if (item.armAnimating) s.heldItems.push_back(static_cast<int>(i));
     }
+}
+
+} // namespace
+
+void Game::advanceArms(float dt) {
+    MotionScratch& s = motionScratch;
+    markItemCells(s, items);
 
     // Idle arms: powered, with nothing on their cell. Only those not returning home and with a ready signal take
     // part in the search; the others keep their rest angle as the target.
@@ -413,14 +418,7 @@ void Game::grabPassingCargo(bool afterArms) {
     // advanceArms moved only the drawn positions and the cycle of held items: the cells of every item, which
     // items are held and where they face are as it found them.
     if (!afterArms || s.plainArmPasses) {
-        s.cellHasItem.assign(GRID_CELLS, 0);
-        s.heldItems.clear();
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            const Item& item = items[i];
-            if (!inGrid(item.x, item.y)) continue;
-            s.cellHasItem[static_cast<std::size_t>(item.y * GRID_W + item.x)] = 1;
-            if (item.armAnimating) s.heldItems.push_back(static_cast<int>(i));
-        }
+        markItemCells(s, items);
     }
     for (const int held : s.heldItems) {
         const Item& item = items[static_cast<std::size_t>(held)];

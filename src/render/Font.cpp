@@ -79,6 +79,17 @@ constexpr std::size_t MAX_KEPT_LABELS = 512;
 // Reused by drawLabel so that translating a label every frame allocates nothing after warm-up.
 std::string translatedLabel;
 
+// The texture of a filled locked surface, blended and sampled nearest; the surface is freed.
+SDL_Texture* blendedTextureFrom(SDL_Renderer* renderer, SDL_Surface* surface) {
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_FreeSurface(surface);
+    if (texture == nullptr) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    return texture;
+}
+
 SDL_Texture* makeGlyphTexture(SDL_Renderer* renderer, unsigned char letter, Uint8 red = 255, Uint8 green = 255,
                               Uint8 blue = 255) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, GLYPH_W, GLYPH_H, 32, SDL_PIXELFORMAT_RGBA32);
@@ -94,13 +105,7 @@ SDL_Texture* makeGlyphTexture(SDL_Renderer* renderer, unsigned char letter, Uint
         auto* line = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + row * surface->pitch);
         for (int col = 0; col < GLYPH_W; ++col) line[col] = bits[row * GLYPH_W + col] == '1' ? lit : clear;
     }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
-    SDL_FreeSurface(surface);
-    if (texture == nullptr) return nullptr;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    return texture;
+    return blendedTextureFrom(renderer, surface);
 }
 
 // The picture of a label in an opaque colour: each glyph's pixels as its coloured glyph has them, GLYPH_ADVANCE
@@ -124,13 +129,7 @@ SDL_Texture* makeLabelTexture(SDL_Renderer* renderer, const char* bytes, std::si
             line[col] = cell < GLYPH_W && bits[row * GLYPH_W + cell] == '1' ? lit : clear;
         }
     }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
-    SDL_FreeSurface(surface);
-    if (texture == nullptr) return nullptr;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    return texture;
+    return blendedTextureFrom(renderer, surface);
 }
 
 // Targets in which SDL's blended copy of a clear pixel leaves the pixel as it was, unused byte included: there the

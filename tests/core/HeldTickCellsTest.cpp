@@ -15,6 +15,7 @@
 
 namespace {
 
+using RandomTickWorlds::addSinkNearRecordLimit;
 using RandomTickWorlds::edit;
 using RandomTickWorlds::randomFactory;
 
@@ -87,15 +88,7 @@ TEST(HeldTickCells, RandomFactoriesHoldEveryKindOfList) {
 // that crosses the limit within the ticks must be trimmed exactly as when every tile is looked at.
 TEST(HeldTickCells, RecordLimitAsWithWholeMapWalks) {
     Game g = randomFactory(5);
-    ASSERT_TRUE(g.addSink(60, 50));
-    std::vector<CargoId>& record = g.at(60, 50).deliveredIds;
-    const std::size_t others = g.recordedIdCount();
-    for (uint64_t serial = 1; others + record.size() < Game::MAX_RECORDED_IDS - 3; ++serial) {
-        CargoId id;
-        id.source = 7;
-        id.serial = serial;
-        record.push_back(id);
-    }
+    ASSERT_TRUE(addSinkNearRecordLimit(g, 60, 50));
     Game walked = g;
     walked.heldCells.reuse = false;
     for (int tick = 0; tick < 12; ++tick) {

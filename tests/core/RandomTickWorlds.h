@@ -72,6 +72,21 @@ inline Tile& put(Game& g, TileType type, int x, int y) {
     return t;
 }
 
+// Puts a sink at (x, y) (false if it cannot stand there) whose record of delivered identities brings the world's count
+// to three below the limit, so that the next deliveries cross it.
+inline bool addSinkNearRecordLimit(Game& g, int x, int y) {
+    if (!g.addSink(x, y)) return false;
+    std::vector<CargoId>& record = g.at(x, y).deliveredIds;
+    const std::size_t others = g.recordedIdCount();
+    for (uint64_t serial = 1; others + record.size() < Game::MAX_RECORDED_IDS - 3; ++serial) {
+        CargoId id;
+        id.source = 7;
+        id.serial = serial;
+        record.push_back(id);
+    }
+    return true;
+}
+
 // A corner of the map filled at random: belts with cargo, arms, routers, ejectors, every producing machine,
 // generators, poles and cables, molders with water, 5 V supplies, sensors with and without cameras, logic, and
 // random cables and wires between them (the refused ones are simply not laid).

@@ -3,6 +3,7 @@
 // out exactly as with the plain step (every item planned, feeders counted at each merge, every snap in full).
 
 #include "../../bench/ReferenceMaps.h"
+#include "RandomTickWorlds.h"
 #include "game/Game.h"
 
 #include <gtest/gtest.h>
@@ -260,15 +261,7 @@ TEST(TransportMovers, ArmLandingSeesWaypointsOfFarCargo) {
 // the limit and be trimmed exactly as when every tile is looked at.
 TEST(TransportMovers, RecordLimitInTheTickAsWithThePlainCount) {
     Game g = randomWorld(5);
-    ASSERT_TRUE(g.addSink(60, 50));
-    std::vector<CargoId>& record = g.at(60, 50).deliveredIds;
-    const std::size_t others = g.recordedIdCount();
-    for (uint64_t serial = 1; others + record.size() < Game::MAX_RECORDED_IDS - 3; ++serial) {
-        CargoId id;
-        id.source = 7;
-        id.serial = serial;
-        record.push_back(id);
-    }
+    ASSERT_TRUE(RandomTickWorlds::addSinkNearRecordLimit(g, 60, 50));
     Game plain = g;
     plain.transportScratch.plainStep = true;
     for (int tick = 0; tick < 12; ++tick) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <bit>
+#include <cstdint>
+#include <limits>
+
 // static_cast<int>(std::floor(v)) and static_cast<int>(std::ceil(v)) for |v| < 1e7, without rounding a float: the
 // build targets have no float rounding instruction, and the visual slices ask for the cells of every probe.
 // Truncation towards zero is exact for such values, and so is the float of the truncated value, so comparing the
@@ -13,4 +17,15 @@ inline int floorSmall(float v) {
 inline int ceilSmall(float v) {
     const int t = static_cast<int>(v);
     return static_cast<float>(t) < v ? t + 1 : t;
+}
+
+// std::nextafter(a, to) for finite floats, without the library call: the float next to a in the direction of to, to
+// itself when the two are equal. Floats of one sign are ordered as their bit patterns, so the step is one up or down
+// in the pattern: up for a step away from zero, down for one towards it.
+inline float nextFloatToward(float a, float to) {
+    if (a == to) return to;
+    if (a == 0.0f)
+        return to > 0.0f ? std::numeric_limits<float>::denorm_min() : -std::numeric_limits<float>::denorm_min();
+    const uint32_t bits = std::bit_cast<uint32_t>(a);
+    return std::bit_cast<float>((a < to) == (a > 0.0f) ? bits + 1 : bits - 1);
 }

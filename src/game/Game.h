@@ -958,6 +958,8 @@ public:
         // Clear to test every midpoint of a slide's bisection in full, also behind a single item on a straight line
         // (the reference of the tests).
         bool useFollowThresholds = true;
+        // Clear to find an item's route box afresh after each of its moves instead of widening the one it had.
+        bool keepRouteBoxes = true;
         std::vector<ReservationCandidate> reservationCandidates;
         std::vector<HiddenReservation> lastReservations; // the previous pass's reservations
         Item probe{0, 0, NONE, LOG};

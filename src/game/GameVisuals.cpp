@@ -234,7 +234,7 @@ private:
         const int cell = bucketOf(g.items[i]);
         if constexpr (Indexed) {
             describe(i);
-            s.routeBoxState[i] = 0;
+            keepRouteBox(i);
             wake(s.waiterHead[i]);
         }
         if (cell == s.itemCell[i]) return;
@@ -572,6 +572,25 @@ private:
             s.routeBoxState[j] = usableBox(box) ? 1 : 2;
         }
         return s.routeBoxState[j] == 1 && missesBox(box, x, y);
+    }
+
+    // After item i moved: its route box, when it has one, widened by its new drawn position. The rest of its route
+    // (the waypoints left, which a move only takes from the front, and the route cells after them, which depend on
+    // its logical cell) was in the box before, so the box still holds every point of the route; it may be larger
+    // than the route's own box, which only makes routeMisses and the follow thresholds claim less (a point outside
+    // it is outside the route's own box too). With keepRouteBoxes clear, the box is found afresh.
+    void keepRouteBox(std::size_t i) {
+        if (!s.keepRouteBoxes || s.routeBoxState[i] != 1) {
+            s.routeBoxState[i] = 0;
+            return;
+        }
+        const Item& item = g.items[i];
+        float* box = &s.routeBox[4 * i];
+        box[0] = std::min(box[0], item.visualX);
+        box[1] = std::min(box[1], item.visualY);
+        box[2] = std::max(box[2], item.visualX);
+        box[3] = std::max(box[3], item.visualY);
+        if (!usableBox(box)) s.routeBoxState[i] = 0;
     }
 
     // Game::followsOnRoute of the probe of item i and item j (candidate k of the running try, or -1). A point far
@@ -1415,8 +1434,8 @@ private:
             }
         };
         const auto inRange = [&](float a) { return ahead(a, lineFrom) && !ahead(a, lineTo); };
-        const auto before = [&](float a) { return std::nextafter(a, lineFrom); };
-        const auto after = [&](float a) { return std::nextafter(a, lineTo); };
+        const auto before = [&](float a) { return nextFloatToward(a, lineFrom); };
+        const auto after = [&](float a) { return nextFloatToward(a, lineTo); };
         float at = lineForward ? wayAlong - gap : wayAlong + gap;
         for (int tries = 0;; ++tries) {
             if (tries == 8 || !inRange(at)) return false;

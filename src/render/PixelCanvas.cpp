@@ -146,6 +146,22 @@ void PixelCanvas::line(int x1, int y1, int x2, int y2) {
         span(std::min(x1, x2), y1, std::max(x1, x2), y1);
         return;
     }
+    const bool inside = std::min(x1, x2) >= area.x && std::max(x1, x2) < area.x + area.w &&
+                        std::min(y1, y2) >= area.y && std::max(y1, y2) < area.y + area.h;
+    if (inside && current != 0) {
+        // Both ends inside: the cut leaves the line as it is, and every pixel of the walk lies in the box of its
+        // ends, so the pixels are written without a test and the box's rows are noted once.
+        const unsigned width = static_cast<unsigned>(area.w);
+        firstRow = std::min(firstRow, static_cast<unsigned>(std::min(y1, y2) - area.y));
+        endRow = std::max(endRow, static_cast<unsigned>(std::max(y1, y2) - area.y + 1));
+        walk(x1, y1, x2, y2, [this, width](int x, int y) {
+            const unsigned column = static_cast<unsigned>(x - area.x);
+            const unsigned row = static_cast<unsigned>(y - area.y);
+            owner[row * width + column] = current;
+            drawnBlocks[row * blocksPerRow + (column >> BLOCK_SHIFT)] = 1;
+        });
+        return;
+    }
     if (SDL_IntersectRectAndLine(&area, &x1, &y1, &x2, &y2) != SDL_TRUE) return;
     walk(x1, y1, x2, y2, [this](int x, int y) { point(x, y); });
 }
@@ -168,7 +184,13 @@ void PixelCanvas::boxLine(int x1, int y1, int x2, int y2, int left, int top, int
         span(std::min(x1, x2) + left, std::min(y1, y2) + top, std::max(x1, x2) + right, std::max(y1, y2) + bottom);
         return;
     }
+    if (current == 0) return;
     const bool flat = std::abs(x2 - x1) >= std::abs(y2 - y1);
+    // Uncut, every run below lies inside the area: it is written straight with its row marks, and the rows of the
+    // whole box are noted once (rows noted that stay clear are only looked at by the flush).
+    const unsigned width = static_cast<unsigned>(area.w);
+    firstRow = std::min(firstRow, static_cast<unsigned>(std::min(y1, y2) + top - area.y));
+    endRow = std::max(endRow, static_cast<unsigned>(std::max(y1, y2) + bottom - area.y + 1));
     across.clear();
     walk(x1, y1, x2, y2, [this, flat](int x, int y) { across.push_back(flat ? y : x); });
     const int n = static_cast<int>(across.size());
@@ -181,21 +203,34 @@ void PixelCanvas::boxLine(int x1, int y1, int x2, int y2, int left, int top, int
     // Walk pixel i lies at along0 + i * step along the main direction; offset o moves it there by o.
     const int alongEnd = along0 + (n - 1) * step;
     for (int column = std::min(along0, alongEnd) + low; column <= std::max(along0, alongEnd) + high; ++column) {
-        int least = 0, greatest = 0;
-        bool any = false;
-        for (int o = low; o <= high; ++o) {
-            const int i = (column - o - along0) * step;
-            if (i < 0 || i >= n) continue;
-            const int a = across[static_cast<std::size_t>(i)];
-            least = any ? std::min(least, a) : a;
-            greatest = any ? std::max(greatest, a) : a;
-            any = true;
-        }
-        if (!any) continue;
+        // The walk pixels (column - o - along0) * step for the offsets o from low to high: a range of them. A walk
+        // moves across in one direction only, so the least and greatest of a range lie at its two ends.
+        const int fromIndex = std::max(0, step > 0 ? column - along0 - high : along0 + low - column);
+        const int toIndex = std::min(n - 1, step > 0 ? column - along0 - low : along0 + high - column);
+        if (fromIndex > toIndex) continue;
+        const int a = across[static_cast<std::size_t>(fromIndex)];
+        const int b = across[static_cast<std::size_t>(toIndex)];
+        const int least = std::min(a, b);
+        const int greatest = std::max(a, b);
         if (flat) {
-            span(column, least + acrossLow, column, greatest + acrossHigh);
+            // Upright run in area column `c`, rows `from` to `to`.
+            const unsigned c = static_cast<unsigned>(column - area.x);
+            const unsigned from = static_cast<unsigned>(least + acrossLow - area.y);
+            const unsigned to = static_cast<unsigned>(greatest + acrossHigh - area.y);
+            std::uint16_t* at = &owner[from * width + c];
+            std::uint8_t* block = &drawnBlocks[from * blocksPerRow + (c >> BLOCK_SHIFT)];
+            for (unsigned row = from; row <= to; ++row, at += width, block += blocksPerRow) {
+                *at = current;
+                *block = 1;
+            }
         } else {
-            span(least + acrossLow, column, greatest + acrossHigh, column);
+            // Level run in area row `row`, columns `first` to `last`.
+            const unsigned row = static_cast<unsigned>(column - area.y);
+            const unsigned first = static_cast<unsigned>(least + acrossLow - area.x);
+            const unsigned last = static_cast<unsigned>(greatest + acrossHigh - area.x);
+            std::fill(&owner[row * width + first], &owner[row * width + last] + 1, current);
+            std::uint8_t* block = &drawnBlocks[row * blocksPerRow];
+            for (unsigned b = first >> BLOCK_SHIFT; b <= last >> BLOCK_SHIFT; ++b) block[b] = 1;
         }
     }
 }
@@ -255,6 +290,12 @@ void PixelCanvas::flush(SDL_Renderer* r) {
                 continue;
             }
             unsigned end = column + 1;
+            // Four pixels of the colour at a time, then one at a time.
+            const std::uint64_t fourOfColour = colour * 0x0001000100010001ull;
+            for (std::uint64_t next = 0; end + 4 <= width; end += 4) {
+                std::memcpy(&next, line + end, sizeof next);
+                if (next != fourOfColour) break;
+            }
             while (end < width && line[end] == colour) ++end;
             const std::size_t index = static_cast<std::size_t>(colour - 1);
             const int x = area.x + static_cast<int>(column);

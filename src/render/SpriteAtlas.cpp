@@ -40,6 +40,14 @@ struct TileSpriteKeyHash {
 // The conversion is the renderer's own unblended copy into a texture of the target's format, the same conversion
 // it applies when it copies the painted picture to the target, and a copy between equal formats leaves every pixel
 // as it is: the same pixels.
+//
+// Where a row of the cell does not fill whole 64-byte cache lines (24, 28, 40 and 56 pixels), the converted
+// picture is one column wider than the cell, and only its first `size` columns are copied. SDL's straight copy
+// writes rows with non-temporal stores wherever both rows and both row steps are 16-byte aligned, as they are for a
+// tile at a camera position that is a multiple of 4 pixels; a 96-byte row of a 24-pixel tile then mixes streamed
+// and cached writes within one cache line, which stalls (it measured twice as slow as the conversion). A source
+// row step of (size + 1) * 4 bytes, a multiple of 4 but not of 8, makes SDL copy each row with a plain memcpy.
+// Rows of whole cache lines keep the streamed copy, which measured faster there than the plain memcpy.
 struct CachedAppearance {
     SDL_Texture* painted = nullptr;
     SDL_Texture* converted = nullptr; // in convertedFormat; null until first drawn to a target of another format
@@ -101,10 +109,12 @@ SDL_Texture* paintAppearance(SDL_Renderer* r, const Tile& tile, int size, float 
     return texture;
 }
 
-// The painted appearance in `format`, copied by the renderer unblended; null when it cannot be made.
+// The painted appearance in `format`, copied by the renderer unblended into the first `size` columns of a texture
+// that may be a column wider (see CachedAppearance); null when it cannot be made.
 SDL_Texture* convertAppearance(SDL_Renderer* r, SDL_Texture* painted, Uint32 format, int size) {
     const TargetState saved(r);
-    SDL_Texture* texture = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, size, size);
+    const int width = (size * 4) % 64 == 0 ? size : size + 1;
+    SDL_Texture* texture = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, width, size);
     if (texture == nullptr) return nullptr;
     if (SDL_SetRenderTarget(r, texture) != 0) {
         saved.restore(r);
@@ -138,10 +148,6 @@ SDL_Texture* appearanceToCopy(SDL_Renderer* r, CachedAppearance& appearance, con
     float scaleX = 1.0f, scaleY = 1.0f;
     SDL_RenderGetScale(r, &scaleX, &scaleY);
     if (scaleX != 1.0f || scaleY != 1.0f) return appearance.painted;
-    // Measured on the dense frame: the straight copy of rows pays off where a row fills whole 64-byte cache lines
-    // (32 and 64 pixels: 40 % and 20 % faster), but is slower than the conversion for 96-byte rows (24 pixels:
-    // twice as slow), so the other sizes keep the conversion.
-    if ((cell.w * 4) % 64 != 0) return appearance.painted;
     const int size = cell.w;
     const Uint32 format = drawnFormat(r);
     Uint32 paintedFormat = SDL_PIXELFORMAT_UNKNOWN;
@@ -415,7 +421,9 @@ void drawTile(SDL_Renderer* r, const Tile& tile, int gx, int gy, int cameraX, in
             }
         }
         if (cached != tileSpriteCache.end()) {
-            SDL_RenderCopy(r, appearanceToCopy(r, cached->second, cell, plain), nullptr, &cell);
+            // The cell's square of the picture: a converted one may have a spare column.
+            const SDL_Rect square{0, 0, tileSize, tileSize};
+            SDL_RenderCopy(r, appearanceToCopy(r, cached->second, cell, plain), &square, &cell);
             return;
         }
     }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <random>
 
 namespace {
@@ -29,6 +32,31 @@ TEST(FloatCells, FloorAndCeilAsTheStandardOnes) {
         expectAsStd(grid(rng));
         expectAsStd(wide(rng));
         expectAsStd(std::round(grid(rng) * 2.0f) * 0.5f); // halves, where nearest cells switch
+    }
+}
+
+// The step to the next float as std::nextafter takes it, over zero, subnormals, the largest finite floats and both
+// directions from values of either sign.
+TEST(FloatCells, NextFloatTowardAsTheStandardOne) {
+    const float big = std::numeric_limits<float>::max();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const float values[] = {0.0f,   -0.0f, tiny,       -tiny, 1.0e-40f, std::numeric_limits<float>::min(),
+                            0.998f, 1.0f,  1.0000001f, 2.0f,  79.5f,    1000.0f,
+                            big,    -big,  -1.0f,      -0.5f, 3.0e38f,  16777216.0f};
+    for (const float a : values) {
+        for (const float to : values) {
+            const float want = std::nextafter(a, to);
+            const float got = nextFloatToward(a, to);
+            EXPECT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(want)) << a << " towards " << to;
+        }
+    }
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> grid(-100.0f, 100.0f);
+    for (int k = 0; k < 20000; ++k) {
+        const float a = grid(rng);
+        const float to = k % 3 == 0 ? a : grid(rng);
+        EXPECT_EQ(std::bit_cast<uint32_t>(nextFloatToward(a, to)), std::bit_cast<uint32_t>(std::nextafter(a, to)))
+            << a << " towards " << to;
     }
 }
 

@@ -1,7 +1,7 @@
 // The canvas against the SDL calls it stands for: seeded random points, lines (steep, flat, axis-parallel, single
 // pixels, reaching far past the viewport) alone and as boxes of moved lines, filled and outlined rectangles in
 // overlapping colours, with and without a clip rectangle and a viewport, in both blend modes it accepts: the same
-// pixels and the same draw colour left.
+// pixels and the same draw colour left. Boxes of moved lines of many shapes, uncut, in every direction.
 
 #include "RenderFixture.h"
 
@@ -105,6 +105,44 @@ TEST_F(PixelCanvasTest, DrawsThePixelsOfTheSeparateCalls) {
         }
         canvas.flush(renderer);
         ASSERT_EQ(finish(), expected);
+    }
+}
+
+// Boxes of moved lines that nothing cuts, as the wires draw them: every offset box the wires use and some
+// lopsided ones, over short and long lines in every direction, steep and flat, against the separate lines.
+TEST_F(PixelCanvasTest, UncutBoxesOfMovedLinesDrawTheSeparateLines) {
+    struct Box {
+        int left, top, right, bottom;
+    };
+    const Box boxes[] = {{-1, -1, 1, 1}, {-1, -1, 2, 1}, {-1, -1, 1, 2}, {0, 0, 1, 0},
+                         {0, 0, 0, 1},   {-2, 0, 0, 3},  {0, -3, 1, 0},  {0, 0, 0, 0}};
+    const SDL_Point ends[] = {{7, 1}, {7, 3}, {7, 7}, {3, 7}, {1, 7}, {30, 11}, {11, 30}, {2, 1}, {1, 2}, {40, 39}};
+    PixelCanvas canvas;
+    for (const Box& box : boxes) {
+        for (const SDL_Point end : ends) {
+            for (const int sx : {1, -1}) {
+                for (const int sy : {1, -1}) {
+                    SCOPED_TRACE("box " + std::to_string(box.left) + " " + std::to_string(box.top) + " " +
+                                 std::to_string(box.right) + " " + std::to_string(box.bottom) + " to " +
+                                 std::to_string(sx * end.x) + ", " + std::to_string(sy * end.y));
+                    const int x1 = 60, y1 = 45, x2 = x1 + sx * end.x, y2 = y1 + sy * end.y;
+                    clear({30, 60, 90, 255});
+                    SDL_SetRenderDrawColor(renderer, 200, 150, 40, 255);
+                    for (int ox = box.left; ox <= box.right; ++ox) {
+                        for (int oy = box.top; oy <= box.bottom; ++oy) {
+                            SDL_RenderDrawLine(renderer, x1 + ox, y1 + oy, x2 + ox, y2 + oy);
+                        }
+                    }
+                    const std::vector<Rgba> expected = readPixels();
+                    clear({30, 60, 90, 255});
+                    ASSERT_TRUE(canvas.begin(renderer));
+                    canvas.setColor(200, 150, 40);
+                    canvas.boxLine(x1, y1, x2, y2, box.left, box.top, box.right, box.bottom);
+                    canvas.flush(renderer);
+                    ASSERT_TRUE(readPixels() == expected);
+                }
+            }
+        }
     }
 }
 

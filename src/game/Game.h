@@ -729,6 +729,7 @@ public:
     struct TransportScratch {
         // Per transport slot (2 * GRID_CELLS).
         std::vector<int> occupant;            // item standing in the slot at the start of the step, -1 none
+        std::vector<int> slotItems;           // items standing in the slot (occupant the highest of them), 0 none
         std::vector<int> armReservation;      // item an arm is carrying to the ground cell, -1 none
         std::vector<int> carriedReservations; // armReservation as planning left it (the plain step's copy)
         std::vector<int> claimant;            // item that claimed the slot in this selection attempt
@@ -804,7 +805,9 @@ public:
         // move right after it may keep its fixed plans (see TransportStep::planAll). Cleared by every other step.
         bool lastKeptPlans = false;
         bool keepPlans = true; // clear to plan every mover in every move (the reference of the tests)
-        // Items that the step plans, in index order: those that pass the plan's first tests (see gatherItems).
+        // Items that the step plans, in index order: those that pass the plan's first tests (see gatherItems). A
+        // fast-only move that keeps plans updates them, the occupancy and the reservations by the items the last
+        // move moved (see gatherItems).
         std::vector<int> movers;
         std::vector<int> distributorMovers; // the movers standing on a DISTRIBUTOR_IN
         // Set to run the plain step, the reference of the tests: every item planned, selected and searched for

@@ -160,6 +160,7 @@ bool Game::mixerExitClear(const Item& leaving, int mainX, int mainY, int outputX
 void Game::TransportScratch::prepare(std::size_t count) {
     if (occupant.size() != static_cast<std::size_t>(SLOT_COUNT)) {
         occupant.assign(SLOT_COUNT, -1);
+        slotItems.assign(SLOT_COUNT, 0);
         armReservation.assign(SLOT_COUNT, -1);
         carriedReservations.assign(SLOT_COUNT, -1);
         claimant.assign(SLOT_COUNT, -1);
@@ -193,6 +194,9 @@ void Game::TransportScratch::prepare(std::size_t count) {
     for (std::vector<int>* list : {&movers, &distributorMovers, &occupiedSlots, &reservedCells, &claimedSlots,
                                    &landingCells, &claimOrder, &laterOrder, &movedItems})
         reserveForItems(*list, count);
+    // A move that keeps plans adds the new slots and landing cells of the items the last move moved to these lists.
+    reserveForItems(occupiedSlots, 2 * count);
+    reserveForItems(reservedCells, 2 * count);
     ringMark.resize(count);
     inRing.resize(count);
     visualNext.resize(count);

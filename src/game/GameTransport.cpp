@@ -158,10 +158,13 @@ public:
     void buildCells();
     void refreshPower();
     void gatherItems(bool refill);
+    // Inlined: the full pass calls it for every item.
+    [[gnu::always_inline]] inline bool gatherItem(int i, bool refill);
+    bool updateGathered();
     void plan(int i, bool secondPass);
     void planAll();
     void select();
-    void commit();
+    void commit(bool keptPlans);
 
 private:
     using CellInfo = Game::TransportScratch::CellInfo;
@@ -221,6 +224,8 @@ private:
     bool mergeWait(int i, int tx, int ty) const;
 
     bool planIsFixed(int i) const;
+    static void settle(Item& item);
+    [[gnu::always_inline]] inline void commitMove(int i);
     void undoClaims();
     void selectMoves();
     bool canMove(int i);
@@ -509,63 +514,109 @@ void TransportStep::refreshPower() {
     s.cellsValid = true;
 }
 
+// One item's part of gatherItems: its start slot and kind, the credit refill, its entries of the occupancy and of
+// the arm reservations (the highest index wins a shared entry, whatever order the items come in) and whether it is a
+// mover.
+inline bool TransportStep::gatherItem(int i, bool refill) {
+    Item& item = g.items[static_cast<std::size_t>(i)];
+    const int slot = itemSlot(item);
+    const View v = slotView(slot);
+    s.startSlot[static_cast<std::size_t>(i)] = slot;
+    s.startType[static_cast<std::size_t>(i)] = static_cast<uint8_t>(v.type);
+    const bool onBelt = onBeltTile(v.type);
+    if (refill && onBelt) {
+        const int cap = v.beltSpeed == 2 ? 4 : v.beltSpeed > 3 ? 9 : 3;
+        item.beltCredit = std::min(cap, item.beltCredit + v.beltSpeed);
+    }
+
+    bool inTunnel = false;
+    if (item.tunnelSteps > 0 && v.type == TUNNEL_IN) {
+        const Tile& tile = itemTile(item);
+        // Inside the tunnel, no longer on its entrance.
+        inTunnel = std::abs(item.x - tile.tunnelPartnerX) + std::abs(item.y - tile.tunnelPartnerY) >= item.tunnelSteps;
+    }
+    if (!inTunnel) {
+        int& occupant = s.occupant[static_cast<std::size_t>(slot)];
+        if (occupant < 0) s.occupiedSlots.push_back(slot);
+        occupant = std::max(occupant, i);
+        ++s.slotItems[static_cast<std::size_t>(slot)];
+    }
+
+    if (item.armAnimating && isArmTile(v.type)) {
+        const int reach = armRules(v.type).reach();
+        const int lx = item.x + reach * vx(item.facing);
+        const int ly = item.y + reach * vy(item.facing);
+        if (inside(lx, ly)) {
+            int& reserved = s.armReservation[static_cast<std::size_t>(ly * GRID_W + lx)];
+            if (reserved < 0) s.reservedCells.push_back(ly * GRID_W + lx);
+            reserved = std::max(reserved, i);
+        }
+    }
+
+    return (birthIndex < 0 || i >= birthIndex) && item.ejectorPhase != 2 && (onBelt || !fastOnly) &&
+           (!onBelt || (v.beltSpeed != 0 && item.beltCredit > 2)) && isMovableFrom(v.type);
+}
+
+// The tables of a fast-only move that keeps the last one's plans (see planAll), from the last move's: nothing has
+// run since it, and its commit changed of an item it did not move only fromX, fromY and visualDelay, which
+// gatherItem does not read (and no refill runs in a fast-only move). So every such item has its start slot, kind,
+// occupancy and reservation entries and mover status as they stand. The moved items (movers of the last move, on
+// belts, so none inside a tunnel and none reserving a landing cell) leave their old slots and are gathered afresh;
+// a gathered item counts in slotItems, so an old slot that another item shares, whose occupant would have to fall
+// back to that item, sends the move to the full pass instead. Returns false, changing nothing, in that case.
+bool TransportStep::updateGathered() {
+    for (const int i : s.movedItems) {
+        const auto slot = static_cast<std::size_t>(s.startSlot[static_cast<std::size_t>(i)]);
+        if (s.occupant[slot] != i || s.slotItems[slot] != 1) return false;
+    }
+    for (const int i : s.movedItems) {
+        const auto slot = static_cast<std::size_t>(s.startSlot[static_cast<std::size_t>(i)]);
+        s.occupant[slot] = -1;
+        s.slotItems[slot] = 0;
+    }
+    // The moved items are movers of the last move (only a selected mover moves); a mover it did not move stays one.
+    // A fast-only move has no distributor movers.
+    std::size_t kept = 0;
+    std::size_t next = 0;
+    for (const int i : s.movers) {
+        if (next < s.movedItems.size() && s.movedItems[next] == i) {
+            ++next;
+            if (!gatherItem(i, false)) continue;
+        }
+        s.movers[kept++] = i;
+    }
+    s.movers.resize(kept);
+    return true;
+}
+
 // One pass over the items: the credit refill (first move of a period, before anything reads a credit), the
-// occupancy and the arm reservations (both in index order, so the highest index wins a shared entry), and the
-// movers. An item is left out of the movers only where plan() would return before it sets anything: born before
-// the storage births, being pushed, off a belt in a fast-only move, on a stopped belt or short of credit, or on a
-// tile that keeps its cargo. Such an item keeps no destination and no direction, so it claims nothing, is never
-// selected and ends every chain of the selection and of the ring search: visiting it there changes nothing.
+// occupancy and the arm reservations, and the movers. An item is left out of the movers only where plan() would
+// return before it sets anything: born before the storage births, being pushed, off a belt in a fast-only move, on a
+// stopped belt or short of credit, or on a tile that keeps its cargo. Such an item keeps no destination and no
+// direction, so it claims nothing, is never selected and ends every chain of the selection and of the ring search:
+// visiting it there changes nothing.
 void TransportStep::gatherItems(bool refill) {
-    // Outside the step both tables are -1 except where the last step's items stood and reserved.
-    for (const int slot : s.occupiedSlots) s.occupant[static_cast<std::size_t>(slot)] = -1;
+    if (s.lastKeptPlans && keepsPlans() && !refill && updateGathered()) return;
+    // Outside the step both tables are -1 (slotItems 0) except where the last step's items stood and reserved.
+    for (const int slot : s.occupiedSlots) {
+        s.occupant[static_cast<std::size_t>(slot)] = -1;
+        s.slotItems[static_cast<std::size_t>(slot)] = 0;
+    }
     for (const int cell : s.reservedCells) s.armReservation[static_cast<std::size_t>(cell)] = -1;
     s.occupiedSlots.clear();
     s.reservedCells.clear();
     if (s.plainStep) {
         std::fill(s.occupant.begin(), s.occupant.end(), -1);
+        std::fill(s.slotItems.begin(), s.slotItems.end(), 0);
         std::fill(s.armReservation.begin(), s.armReservation.end(), -1);
     }
     s.movers.clear();
     s.distributorMovers.clear();
     for (int i = 0; i < count; ++i) {
-        Item& item = g.items[static_cast<std::size_t>(i)];
-        const int slot = itemSlot(item);
-        const View v = slotView(slot);
-        s.startSlot[static_cast<std::size_t>(i)] = slot;
-        s.startType[static_cast<std::size_t>(i)] = static_cast<uint8_t>(v.type);
-        const bool onBelt = onBeltTile(v.type);
-        if (refill && onBelt) {
-            const int cap = v.beltSpeed == 2 ? 4 : v.beltSpeed > 3 ? 9 : 3;
-            item.beltCredit = std::min(cap, item.beltCredit + v.beltSpeed);
-        }
-
-        bool inTunnel = false;
-        if (item.tunnelSteps > 0 && v.type == TUNNEL_IN) {
-            const Tile& tile = itemTile(item);
-            // Inside the tunnel, no longer on its entrance.
-            inTunnel =
-                std::abs(item.x - tile.tunnelPartnerX) + std::abs(item.y - tile.tunnelPartnerY) >= item.tunnelSteps;
-        }
-        if (!inTunnel) {
-            s.occupant[static_cast<std::size_t>(slot)] = i;
-            s.occupiedSlots.push_back(slot);
-        }
-
-        if (item.armAnimating && isArmTile(v.type)) {
-            const int reach = armRules(v.type).reach();
-            const int lx = item.x + reach * vx(item.facing);
-            const int ly = item.y + reach * vy(item.facing);
-            if (inside(lx, ly)) {
-                s.armReservation[static_cast<std::size_t>(ly * GRID_W + lx)] = i;
-                s.reservedCells.push_back(ly * GRID_W + lx);
-            }
-        }
-
-        const bool mayMove = (birthIndex < 0 || i >= birthIndex) && item.ejectorPhase != 2 && (onBelt || !fastOnly) &&
-                             (!onBelt || (v.beltSpeed != 0 && item.beltCredit > 2)) && isMovableFrom(v.type);
-        if (mayMove || s.plainStep) {
+        if (gatherItem(i, refill) || s.plainStep) {
             s.movers.push_back(i);
-            if (v.type == DISTRIBUTOR_IN) s.distributorMovers.push_back(i);
+            if (static_cast<TileType>(s.startType[static_cast<std::size_t>(i)]) == DISTRIBUTOR_IN)
+                s.distributorMovers.push_back(i);
         }
     }
 }
@@ -981,19 +1032,43 @@ void TransportStep::markRings() {
     }
 }
 
-void TransportStep::commit() {
+// An item the step does not move: it starts its next move from where it stands, with no delay.
+void TransportStep::settle(Item& item) {
+    item.fromX = item.x;
+    item.fromY = item.y;
+    item.visualDelay = 0.0f;
+}
+
+// The moves in index order; every other item is settled. A fast-only move that keeps the last one's plans (see
+// planAll) settles only the items the last move moved: the last commit settled every other item, and nothing has
+// written those fields since (planning writes no item field but a refill's credit, which a fast-only move skips). The
+// moved items are the movers it selected as movable, and settling and moving write nothing but the item's own fields
+// and the tiles, so the order between the two lists does not matter.
+void TransportStep::commit(bool keptPlans) {
     markRings();
+    if (keptPlans) {
+        for (const int i : s.movedItems)
+            if (s.state[static_cast<std::size_t>(i)] != 2) settle(g.items[static_cast<std::size_t>(i)]);
+        s.movedItems.clear();
+        for (const int i : s.movers)
+            if (s.state[static_cast<std::size_t>(i)] == 2) commitMove(i);
+        return;
+    }
     s.movedItems.clear();
-    ArmAudio* audio = g.audio;
     for (int i = 0; i < count; ++i) {
+        if (s.state[static_cast<std::size_t>(i)] == 2) {
+            commitMove(i);
+        } else {
+            settle(g.items[static_cast<std::size_t>(i)]);
+        }
+    }
+}
+
+inline void TransportStep::commitMove(int i) {
+    ArmAudio* audio = g.audio;
+    {
         const auto k = static_cast<std::size_t>(i);
         Item& item = g.items[k];
-        if (s.state[k] != 2) {
-            item.fromX = item.x;
-            item.fromY = item.y;
-            item.visualDelay = 0.0f;
-            continue;
-        }
         s.movedItems.push_back(i);
         const int oldX = item.x;
         const int oldY = item.y;
@@ -1203,12 +1278,13 @@ void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
             step.buildCells();
         }
     }
+    const bool keptPlans = s.lastKeptPlans && step.keepsPlans();
     s.planning = true;
     step.gatherItems(paced && !fastOnly);
     step.planAll();
     step.select();
     s.planning = false;
-    step.commit();
+    step.commit(keptPlans);
     s.lastKeptPlans = step.keepsPlans();
     if (!fastOnly) advanceTunnelPipeline();
     if (!s.holdCells) s.cellsValid = false;

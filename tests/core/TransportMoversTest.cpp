@@ -276,7 +276,8 @@ TEST(TransportMovers, RecordLimitInTheTickAsWithThePlainCount) {
 // A fast-only move right after another in the same period keeps the fixed plans of the items the first did not move.
 // Two such moves in a row must come out as when every mover is planned afresh, and as with the plain step: cargo
 // that leaves the belts in the first move (onto a shop, whose items stand on one slot), a lane that the first move
-// unblocks, an item whose kept plan heads off the grid, cargo entering a merge, and a lane where nothing moves.
+// unblocks, an item whose kept plan heads off the grid, cargo entering a merge, a lane where nothing moves, and a
+// cell whose occupant leaves another item behind on it (the second move starts from the first's occupancy).
 TEST(TransportMovers, SecondFastMoveKeepsPlansAsWhenEveryMoverIsPlanned) {
     struct Case {
         const char* name;
@@ -285,6 +286,9 @@ TEST(TransportMovers, SecondFastMoveKeepsPlansAsWhenEveryMoverIsPlanned) {
         bool merge;   // a belt from the north feeds the lane's cell x = 4
         bool full;    // cargo on every cell of the lane from x = 1
         int minMoved; // items moved by the two moves together, at least
+        // An item short of credit shares the cell x = 3 below the item there, which leaves it in the first move:
+        // the cell stays occupied for the item that comes up behind in the second.
+        bool stalled = false;
     };
     const Case cases[] = {
         {"into a shop", -1, true, false, false, 3},
@@ -292,6 +296,7 @@ TEST(TransportMovers, SecondFastMoveKeepsPlansAsWhenEveryMoverIsPlanned) {
         {"off the grid", -1, false, false, false, 1},
         {"into a merge", -1, true, true, false, 3},
         {"jammed before a stopped belt", 4, true, false, true, 0}, // nothing moves: the second move is skipped
+        {"behind an item left on a shared cell", -1, true, false, false, 3, true},
     };
     for (const Case& c : cases) {
         Game g;
@@ -315,6 +320,11 @@ TEST(TransportMovers, SecondFastMoveKeepsPlansAsWhenEveryMoverIsPlanned) {
             Item side{4, 0, S, LOG};
             side.beltCredit = 9;
             g.items.push_back(side);
+        }
+        if (c.stalled) {
+            Item stalled{3, y, lane, LOG};
+            stalled.beltCredit = 0;
+            g.items.push_back(stalled);
         }
         for (int x = 1; x <= 4; ++x) {
             if (x == 2 && !c.full) continue;

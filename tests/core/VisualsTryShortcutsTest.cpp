@@ -111,17 +111,23 @@ private:
     std::mt19937 rng;
 };
 
+// Advances a scene by the fast and the plain pass side by side for `rounds` slices, every `longEvery`-th a long
+// one, and asserts after each slice that every item's drawn state agrees.
+void expectAdvancesAsPlain(Game indexed, unsigned seed, int rounds, int longEvery) {
+    Game plain = indexed;
+    for (int round = 0; round < rounds; ++round) {
+        const float dt = round % longEvery == longEvery - 1 ? 0.1f : 1.0f / 60.0f;
+        indexed.advanceItemVisuals(dt);
+        plain.advanceItemVisualsPlain(dt);
+        const std::string where = "seed " + std::to_string(seed) + ", round " + std::to_string(round);
+        ASSERT_EQ(differingItems(indexed, plain, where), 0) << where;
+    }
+}
+
 TEST(VisualsTryShortcuts, QueuedCargoOnWindingPathsAdvancesAsThePlainForm) {
     for (unsigned seed = 1; seed <= 60; ++seed) {
-        Game indexed = QueueScene(seed).build();
-        Game plain = indexed;
-        for (int round = 0; round < 30; ++round) {
-            const float dt = round % 7 == 6 ? 0.1f : 1.0f / 60.0f;
-            indexed.advanceItemVisuals(dt);
-            plain.advanceItemVisualsPlain(dt);
-            const std::string where = "seed " + std::to_string(seed) + ", round " + std::to_string(round);
-            ASSERT_EQ(differingItems(indexed, plain, where), 0) << where;
-        }
+        expectAdvancesAsPlain(QueueScene(seed).build(), seed, 30, 7);
+        if (HasFatalFailure()) return;
     }
 }
 
@@ -264,15 +270,8 @@ private:
 
 TEST(VisualsTryShortcuts, FullParallelLanesAdvanceAsThePlainForm) {
     for (unsigned seed = 1; seed <= 40; ++seed) {
-        Game indexed = LaneScene(seed).build();
-        Game plain = indexed;
-        for (int round = 0; round < 24; ++round) {
-            const float dt = round % 8 == 7 ? 0.1f : 1.0f / 60.0f;
-            indexed.advanceItemVisuals(dt);
-            plain.advanceItemVisualsPlain(dt);
-            const std::string where = "seed " + std::to_string(seed) + ", round " + std::to_string(round);
-            ASSERT_EQ(differingItems(indexed, plain, where), 0) << where;
-        }
+        expectAdvancesAsPlain(LaneScene(seed).build(), seed, 24, 8);
+        if (HasFatalFailure()) return;
     }
 }
 
@@ -280,15 +279,8 @@ TEST(VisualsTryShortcuts, FullParallelLanesAdvanceAsThePlainForm) {
 // bridge cells go on in the next word of each row: an attempt there must see a bridge on either side.
 TEST(VisualsTryShortcuts, LanesAcrossColumn64AdvanceAsThePlainForm) {
     for (unsigned seed = 1; seed <= 40; ++seed) {
-        Game indexed = LaneScene(seed, 48).build();
-        Game plain = indexed;
-        for (int round = 0; round < 24; ++round) {
-            const float dt = round % 8 == 7 ? 0.1f : 1.0f / 60.0f;
-            indexed.advanceItemVisuals(dt);
-            plain.advanceItemVisualsPlain(dt);
-            const std::string where = "seed " + std::to_string(seed) + ", round " + std::to_string(round);
-            ASSERT_EQ(differingItems(indexed, plain, where), 0) << where;
-        }
+        expectAdvancesAsPlain(LaneScene(seed, 48).build(), seed, 24, 8);
+        if (HasFatalFailure()) return;
     }
 }
 

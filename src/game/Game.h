@@ -990,6 +990,8 @@ public:
         // Set to run the arm and output passes in their plain form, the reference of the tests: the aiming search
         // walks every item, and the landing index is built for every pass with a product to hand over.
         bool plainArmPasses = false;
+        // Set to have the fast-forward snap test the power of every item, also of those it would leave as they are.
+        bool plainSnap = false;
 
         MotionScratch() = default;
         MotionScratch(const MotionScratch&) {}

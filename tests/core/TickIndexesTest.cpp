@@ -1,0 +1,118 @@
+// Skips and shared indexes of the arm, output, intake and snap passes: each must leave every tile and every item
+// exactly as its plain form does, on random worlds edited between ticks and on the dense reference factory, in frame
+// and fast-forward ticks.
+
+#include "../../bench/ReferenceMaps.h"
+#include "ItemState.h"
+#include "RandomTickWorlds.h"
+#include "game/Game.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+std::string mapText(const Game& g) {
+    std::string text;
+    g.writeMap(text);
+    return text;
+}
+
+using PlainForm = void (*)(Game&);
+
+void plainSnap(Game& g) {
+    g.motionScratch.plainSnap = true;
+}
+
+// Runs the world with the shortcut and in its plain form, with the same edits every fifth tick, and compares the map
+// texts and the full item state every `every` ticks.
+void expectSameRuns(const Game& start, PlainForm plain, int ticks, float dt, bool fastForward, bool edits,
+                    const std::string& where, int every = 1) {
+    Game fast = start;
+    Game reference = start;
+    plain(reference);
+    for (int tick = 1; tick <= ticks; ++tick) {
+        if (edits && tick % 5 == 0) {
+            RandomTickWorlds::edit(fast, static_cast<unsigned>(tick));
+            RandomTickWorlds::edit(reference, static_cast<unsigned>(tick));
+        }
+        fast.update(dt, fastForward);
+        reference.update(dt, fastForward);
+        if (tick % every == 0 || tick == ticks) {
+            ASSERT_TRUE(mapText(fast) == mapText(reference)) << where << ": the maps differ after tick " << tick;
+            ASSERT_TRUE(itemState(fast) == itemState(reference)) << where << ": the items differ after tick " << tick;
+        }
+    }
+}
+
+// Random factories and the dense one, in frame ticks and in fast-forward ticks, the random ones edited.
+void expectSameWorlds(PlainForm plain) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        const Game g = RandomTickWorlds::randomFactory(seed);
+        const std::string where = "seed " + std::to_string(seed);
+        expectSameRuns(g, plain, 120, 1.0f / 60.0f, false, true, where, 3);
+        expectSameRuns(g, plain, 30, 0.5882353f, true, true, where + ", fast-forward");
+        if (::testing::Test::HasFailure()) return;
+    }
+    static const Game dense = [] {
+        Game g = ReferenceMaps::denseFactory();
+        for (int i = 0; i < 240; ++i) g.update(1.0f / 60.0f, false);
+        return g;
+    }();
+    expectSameRuns(dense, plain, 120, 1.0f / 60.0f, false, false, "dense, frame ticks", 10);
+    expectSameRuns(dense, plain, 30, 0.5882353f, true, false, "dense, fast-forward ticks", 3);
+    expectSameRuns(dense, plain, 40, 0.5882353f, true, true, "dense, fast-forward ticks with edits", 5);
+}
+
+TEST(TickIndexes, SnapThatSkipsSnappedItemsTicksAsThePlainSnap) {
+    expectSameWorlds(plainSnap);
+}
+
+// The snap leaves an item alone only when it stands exactly as the snap would set it: a drawn -0, a delay of -0, a
+// facing or a start cell of its own, a hidden item on its first belt or a stale arm mark are all still set.
+TEST(TickIndexes, SnapSetsWhatDiffersInTheLastBit) {
+    struct Case {
+        const char* name;
+        void (*change)(Item&);
+    };
+    const Case cases[] = {
+        {"nothing", [](Item&) {}},
+        {"drawn at -0 across", [](Item& item) { item.visualX = -0.0f; }},
+        {"delay -0", [](Item& item) { item.visualDelay = -0.0f; }},
+        {"drawn facing", [](Item& item) { item.visualFacing = N; }},
+        {"start cell", [](Item& item) { item.fromY = 4; }},
+        {"hidden on its first belt",
+         [](Item& item) {
+             item.hiddenUntilBelt = true;
+             item.firstBeltX = item.x;
+             item.firstBeltY = item.y;
+         }},
+        {"released by another arm", [](Item& item) { item.releasedByArm = 7; }},
+    };
+    for (const Case& c : cases) {
+        Game fast;
+        for (int x = 0; x <= 3; ++x) {
+            Tile& t = RandomTickWorlds::put(fast, BELT, x, 5);
+            t.dir = E;
+            t.beltSpeed = 3;
+        }
+        Item item(0, 5, E, LOG);
+        item.visualX = 0.0f;
+        item.visualY = 5.0f;
+        item.visualFacing = E;
+        item.fromX = 0;
+        item.fromY = 5;
+        c.change(item);
+        fast.items.push_back(item);
+        Game plain = fast;
+        plainSnap(plain);
+        fast.snapCargoVisuals();
+        plain.snapCargoVisuals();
+        EXPECT_TRUE(itemState(fast) == itemState(plain)) << c.name;
+        EXPECT_FALSE(std::signbit(fast.items[0].visualX)) << c.name;
+    }
+}
+
+} // namespace

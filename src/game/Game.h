@@ -981,6 +981,7 @@ public:
         std::vector<int> waypointHead;  // per ground cell, -1 none
         std::vector<int> waypointItem;  // per entry
         std::vector<int> waypointNext;  // per entry, -1 last
+        std::vector<int> waypointCells; // the cells with an entry, each once
 
         // The aiming search from the arms' side: items by the cell their walk starts on, linked lists, and per item
         // 0 not yet asked, 1 not on a bridge deck, 2 on one.

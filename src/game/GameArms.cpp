@@ -80,7 +80,13 @@ void Game::MotionScratch::buildWaypointLists(const std::vector<Item>& list, cons
     waypointListsBuilt = true;
     const std::size_t indexed = std::min(landingIndexed, list.size());
     const bool everyCell = plainArmPasses;
-    waypointHead.assign(GRID_CELLS, -1);
+    // Only the cells listed by the last build hold an entry: clearing those leaves the whole table at -1.
+    if (everyCell || waypointHead.size() != static_cast<std::size_t>(GRID_CELLS)) {
+        waypointHead.assign(GRID_CELLS, -1);
+    } else {
+        for (const int cell : waypointCells) waypointHead[static_cast<std::size_t>(cell)] = -1;
+    }
+    waypointCells.clear();
     waypointItem.clear();
     waypointNext.clear();
     for (std::size_t i = 0; i < indexed; ++i) {
@@ -89,6 +95,7 @@ void Game::MotionScratch::buildWaypointLists(const std::vector<Item>& list, cons
             const int cell = w.y * GRID_W + w.x;
             // The tiles stay as they are while the lists are in use (within one pass of a tick).
             if (!everyCell && tiles[static_cast<std::size_t>(cell)].bridgePart != 1) continue;
+            if (waypointHead[static_cast<std::size_t>(cell)] < 0) waypointCells.push_back(cell);
             waypointItem.push_back(static_cast<int>(i));
             waypointNext.push_back(waypointHead[static_cast<std::size_t>(cell)]);
             waypointHead[static_cast<std::size_t>(cell)] = static_cast<int>(waypointItem.size()) - 1;
@@ -276,7 +283,12 @@ void Game::advanceArms(float dt) {
 
     // Idle arms: powered, with nothing on their cell. Only those not returning home and with a ready signal take
     // part in the search; the others keep their rest angle as the target.
-    s.armSlot.assign(GRID_CELLS, -1);
+    // Only the cells of the last pass's idle arms hold a slot: clearing those leaves the whole table at -1.
+    if (s.plainArmPasses || s.armSlot.size() != static_cast<std::size_t>(GRID_CELLS)) {
+        s.armSlot.assign(GRID_CELLS, -1);
+    } else {
+        for (const int cell : s.idleArms) s.armSlot[static_cast<std::size_t>(cell)] = -1;
+    }
     s.idleArms.clear();
     s.armBest.clear();
     s.armTarget.clear();

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 
 namespace {
@@ -43,6 +44,9 @@ void expectSameRuns(const Game& start, PlainForm plain, int ticks, float dt, boo
         if (tick % every == 0 || tick == ticks) {
             ASSERT_TRUE(mapText(fast) == mapText(reference)) << where << ": the maps differ after tick " << tick;
             ASSERT_TRUE(itemState(fast) == itemState(reference)) << where << ": the items differ after tick " << tick;
+            // A table cleared cell by cell must hold what one cleared as a whole holds.
+            ASSERT_TRUE(fast.motionScratch.armSlot == reference.motionScratch.armSlot)
+                << where << ": the arm slots differ after tick " << tick;
         }
     }
 }
@@ -64,6 +68,42 @@ void expectSameWorlds(PlainForm plain) {
     expectSameRuns(dense, plain, 120, 1.0f / 60.0f, false, false, "dense, frame ticks", 10);
     expectSameRuns(dense, plain, 30, 0.5882353f, true, false, "dense, fast-forward ticks", 3);
     expectSameRuns(dense, plain, 40, 0.5882353f, true, true, "dense, fast-forward ticks with edits", 5);
+}
+
+void plainArmPasses(Game& g) {
+    g.motionScratch.plainArmPasses = true;
+}
+
+// Also the tables of the arm passes cleared cell by cell instead of as a whole.
+TEST(TickIndexes, ArmAndOutputPassesTickAsTheirPlainForms) {
+    expectSameWorlds(plainArmPasses);
+}
+
+// The waypoint lists under bridge middles, built again and again with the paths changed in between, are exactly the
+// lists a fresh build makes: no entry of an earlier build is left behind.
+TEST(TickIndexes, WaypointListsBuiltAgainMatchAFreshBuild) {
+    std::mt19937 rng(5);
+    const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    Game g;
+    for (int y = 6; y <= 10; y += 2) {
+        for (int x = 2; x <= 20; ++x) RandomTickWorlds::put(g, BELT, x, y).dir = E;
+        for (int x = 4; x <= 16; x += 4) ASSERT_TRUE(g.placeOrRotateBridge(x, y));
+    }
+    for (int i = 0; i < 12; ++i) g.items.push_back(Item{2 + i, 6, E, LOG});
+    for (int round = 0; round < 20; ++round) {
+        for (Item& item : g.items) {
+            item.visualPath.clear();
+            for (int k = pick(4); k > 0; --k) item.visualPath.push_back({pick(22), 6 + 2 * pick(3), 1.0f, E, false});
+        }
+        g.motionScratch.indexLanding(g.items);
+        g.motionScratch.buildWaypointLists(g.items, g.tiles);
+        Game::MotionScratch fresh;
+        fresh.indexLanding(g.items);
+        fresh.buildWaypointLists(g.items, g.tiles);
+        ASSERT_TRUE(g.motionScratch.waypointHead == fresh.waypointHead) << "round " << round;
+        ASSERT_TRUE(g.motionScratch.waypointItem == fresh.waypointItem) << "round " << round;
+        ASSERT_TRUE(g.motionScratch.waypointNext == fresh.waypointNext) << "round " << round;
+    }
 }
 
 TEST(TickIndexes, SnapThatSkipsSnappedItemsTicksAsThePlainSnap) {

@@ -85,18 +85,20 @@ TEST(TickIndexes, WaypointListsBuiltAgainMatchAFreshBuild) {
     std::mt19937 rng(5);
     const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     Game g;
-    for (int y = 6; y <= 10; y += 2) {
+    for (int y = 6; y <= 14; y += 4) {
         for (int x = 2; x <= 20; ++x) RandomTickWorlds::put(g, BELT, x, y).dir = E;
         for (int x = 4; x <= 16; x += 4) ASSERT_TRUE(g.placeOrRotateBridge(x, y));
     }
     for (int i = 0; i < 12; ++i) g.items.push_back(Item{2 + i, 6, E, LOG});
+    std::size_t listed = 0;
     for (int round = 0; round < 20; ++round) {
         for (Item& item : g.items) {
             item.visualPath.clear();
-            for (int k = pick(4); k > 0; --k) item.visualPath.push_back({pick(22), 6 + 2 * pick(3), 1.0f, E, false});
+            for (int k = pick(4); k > 0; --k) item.visualPath.push_back({pick(22), 6 + 4 * pick(3), 1.0f, E, false});
         }
         g.motionScratch.indexLanding(g.items);
         g.motionScratch.buildWaypointLists(g.items, g.tiles);
+        listed += g.motionScratch.waypointItem.size();
         Game::MotionScratch fresh;
         fresh.indexLanding(g.items);
         fresh.buildWaypointLists(g.items, g.tiles);
@@ -104,6 +106,7 @@ TEST(TickIndexes, WaypointListsBuiltAgainMatchAFreshBuild) {
         ASSERT_TRUE(g.motionScratch.waypointItem == fresh.waypointItem) << "round " << round;
         ASSERT_TRUE(g.motionScratch.waypointNext == fresh.waypointNext) << "round " << round;
     }
+    EXPECT_GT(listed, 20u); // the rounds put many waypoints under the bridges
 }
 
 TEST(TickIndexes, SnapThatSkipsSnappedItemsTicksAsThePlainSnap) {

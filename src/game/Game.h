@@ -988,6 +988,12 @@ public:
         std::vector<int> walkHead;
         std::vector<int> walkNext;
         std::vector<uint8_t> deckState;
+        // advanceArms built the landing index for grabPassingCargo and the aiming search walked its drawn-cell lists.
+        bool drawnShared = false;
+        // The cell an item is filed under by indexItemsByDrawnCell, -1 for none.
+        static int drawnCellOf(const Item& item);
+        // Refiles the item from one cell's drawn list to another's (-1 for none), in ascending place.
+        void moveDrawnEntry(int item, int from, int to);
         // Set to run the arm and output passes in their plain form, the reference of the tests: the aiming search
         // walks every item, and the landing index is built for every pass with a product to hand over.
         bool plainArmPasses = false;

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 
@@ -107,6 +109,105 @@ TEST(TickIndexes, WaypointListsBuiltAgainMatchAFreshBuild) {
         ASSERT_TRUE(g.motionScratch.waypointNext == fresh.waypointNext) << "round " << round;
     }
     EXPECT_GT(listed, 20u); // the rounds put many waypoints under the bridges
+}
+
+// The aiming search finds the items whose walk starts on a cell through the drawn-cell index. Drawn just short of
+// half a cell past the map's first row or column, an item walks from cell 0 but is drawn nearest cell 1 (the sum
+// with a half rounds up to 1): the arm must aim at it as the plain search does, on either axis.
+TEST(TickIndexes, AimingSearchFindsCargoDrawnNearestTheNextCell) {
+    struct Case {
+        const char* name;
+        bool vertical;
+        float drawn; // along the belt, from cell 0
+        bool aims;
+    };
+    const Case cases[] = {
+        {"across, drawn on its cell", false, 0.25f, true},
+        {"across, drawn nearest the next cell", false, 0.49999997f, true},
+        {"down, drawn nearest the next cell", true, 0.49999997f, true},
+        {"across, walking from the pick-up cell", false, 0.5f, true},
+        {"across, behind the belt", false, -0.6f, false},
+    };
+    for (const Case& c : cases) {
+        Game fast;
+        // A belt from cell 0 to the arm's pick-up cell 1, the arm on cell 2.
+        for (int k = 0; k <= 1; ++k) {
+            Tile& belt = RandomTickWorlds::put(fast, BELT, c.vertical ? 6 : k, c.vertical ? k : 6);
+            belt.dir = c.vertical ? S : E;
+            belt.beltSpeed = 3;
+        }
+        const int ax = c.vertical ? 6 : 2;
+        const int ay = c.vertical ? 2 : 6;
+        // Resting at angle 0, away from either pick-up direction.
+        Tile& arm = RandomTickWorlds::put(fast, ARM, ax, ay);
+        arm.dir = c.vertical ? S : E;
+        arm.electricPowered = true;
+        Item item(c.vertical ? 6 : 1, c.vertical ? 1 : 6, c.vertical ? S : E, LOG);
+        item.visualX = c.vertical ? 6.0f : c.drawn;
+        item.visualY = c.vertical ? c.drawn : 6.0f;
+        fast.items.push_back(item);
+        Game plain = fast;
+        plainArmPasses(plain);
+        const float rest = fast.at(ax, ay).armAngle;
+        fast.advanceArms(0.1f);
+        plain.advanceArms(0.1f);
+        EXPECT_EQ(std::bit_cast<uint32_t>(fast.at(ax, ay).armAngle), std::bit_cast<uint32_t>(plain.at(ax, ay).armAngle))
+            << c.name;
+        EXPECT_EQ(plain.at(ax, ay).armAngle != rest, c.aims) << c.name << ": the fixture";
+    }
+}
+
+// The grab after the arm pass asks the drawn-cell index that pass built, with the held items refiled as they swing:
+// a long arm's cargo swung from two cells away onto the landing cell of the next arm holds that arm's grab back, and
+// cargo swung away frees it.
+TEST(TickIndexes, GrabSeesCargoSwungOntoItsLandingCell) {
+    struct Case {
+        const char* name;
+        float turn; // the long arm's carry so far
+        bool grabs;
+    };
+    const Case cases[] = {
+        {"swung onto the landing cell", 0.0f, false},
+        {"swung away from it", 1.5707964f, true},
+    };
+    for (const Case& c : cases) {
+        Game fast;
+        // The long arm at (10, 10) carries from (8, 10) to (12, 10), over (10, 8) a quarter of the way.
+        Tile& longArm = RandomTickWorlds::put(fast, LONG_ARM, 10, 10);
+        longArm.dir = E;
+        longArm.electricPowered = true;
+        longArm.armAngle = 3.1415927f + c.turn;
+        Item swung(10, 10, E, LOG);
+        swung.armAnimating = true;
+        swung.armPhase = 2;
+        swung.armTurn = c.turn;
+        swung.visualX = 10.0f - 2.0f * std::cos(c.turn);
+        swung.visualY = 10.0f - 2.0f * std::sin(c.turn);
+        fast.items.push_back(swung);
+        // The next arm takes cargo from the belt at (10, 6) down onto the belt at (10, 8).
+        for (const int y : {6, 8}) {
+            Tile& belt = RandomTickWorlds::put(fast, BELT, 10, y);
+            belt.dir = S;
+            belt.beltSpeed = 3;
+        }
+        Tile& arm = RandomTickWorlds::put(fast, ARM, 10, 7);
+        arm.dir = S;
+        arm.electricPowered = true;
+        arm.armAngle = -1.5707964f;
+        arm.armHomeAngle = -1.5707964f;
+        Item cargo(10, 6, S, LOG);
+        cargo.visualX = 10.0f;
+        cargo.visualY = 6.0f;
+        fast.items.push_back(cargo);
+        Game plain = fast;
+        plainArmPasses(plain);
+        for (Game* g : {&fast, &plain}) {
+            g->advanceArms(0.6f); // a quarter turn
+            g->grabPassingCargo(true);
+        }
+        EXPECT_TRUE(itemState(fast) == itemState(plain)) << c.name;
+        EXPECT_EQ(plain.items[1].armAnimating, c.grabs) << c.name << ": the fixture";
+    }
 }
 
 TEST(TickIndexes, SnapThatSkipsSnappedItemsTicksAsThePlainSnap) {

@@ -86,12 +86,21 @@ void Game::MotionScratch::moveDrawnEntry(int item, int from, int to) {
 }
 
 void Game::MotionScratch::indexLanding(const std::vector<Item>& list) {
-    indexItemsByDrawnCell(list);
+    drawnShared = false;
+    drawnHead.assign(GRID_CELLS, -1);
+    drawnNext.resize(list.size());
     waypointCount.assign(GRID_CELLS, 0);
-    for (const Item& item : list) {
+    // indexItemsByDrawnCell and the waypoint counts in one walk.
+    for (std::size_t i = list.size(); i-- > 0;) {
+        const Item& item = list[i];
         for (const Item::VisualWaypoint& w : item.visualPath) {
             if (w.x >= 0 && w.x < GRID_W && w.y >= 0 && w.y < GRID_H) ++waypointCount[w.y * GRID_W + w.x];
         }
+        const int cell = drawnCellOf(item);
+        if (cell < 0) continue;
+        int& head = drawnHead[static_cast<std::size_t>(cell)];
+        drawnNext[i] = head;
+        head = static_cast<int>(i);
     }
     waypointListsBuilt = false;
     landingIndexed = list.size();
@@ -200,10 +209,12 @@ void aimFromArms(Game& g, Game::MotionScratch& s) {
     // The items that take part, by the cell their walk starts on; ascending within a cell. With the drawn-cell
     // index of the pass at hand (advanceArms builds it for grabPassingCargo), the items whose walk starts on a cell
     // are found through it instead: a finite drawn coordinate v whose walk starts on cell p in the grid is drawn
-    // nearest p or p + 1 (v + 0.5 rounded to a float may reach the next whole number, it never falls below one it
-    // reaches exactly; clamped into the grid alike), so each walk cell asks the drawn cells p and p + 1 on both axes
-    // and keeps the items whose walk starts there. The search keeps the least distance, of equal ones the lower
-    // item and then the nearer cell, so the order in which one cell's items come does not matter.
+    // nearest p, or nearest 1 when p is 0. (v + 0.5 in float never falls below a whole number the exact sum
+    // reaches; it rounds up to the next one only when it is inexact just below it, and within the grid the sum is
+    // exact unless v is under 0.5, where it rounds in [0.5, 1).) So a walk cell asks its own drawn cell, and the next
+    // one on an axis where it is 0, and keeps the items whose walk starts there. The search keeps the least distance,
+    // of equal ones the lower item and then the nearer cell, so the order in which one cell's items come does not
+    // matter.
     const bool fromDrawn = s.drawnShared;
     s.deckState.assign(items.size(), 0);
     if (!fromDrawn) {
@@ -231,8 +242,8 @@ void aimFromArms(Game& g, Game::MotionScratch& s) {
         }
         const int px = cell % GRID_W;
         const int py = cell / GRID_W;
-        for (int cy = py; cy <= std::min(py + 1, GRID_H - 1); ++cy) {
-            for (int cx = px; cx <= std::min(px + 1, GRID_W - 1); ++cx) {
+        for (int cy = py; cy <= (py == 0 ? 1 : py); ++cy) {
+            for (int cx = px; cx <= (px == 0 ? 1 : px); ++cx) {
                 for (int n = s.drawnHead[static_cast<std::size_t>(cy * GRID_W + cx)]; n >= 0;
                      n = s.drawnNext[static_cast<std::size_t>(n)]) {
                     const Item& item = items[static_cast<std::size_t>(n)];

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -160,6 +161,29 @@ TEST(TickIndexes, AimingSearchFindsCargoDrawnNearestTheNextCell) {
 // The grab after the arm pass asks the drawn-cell index that pass built, with the held items refiled as they swing:
 // a long arm's cargo swung from two cells away onto the landing cell of the next arm holds that arm's grab back, and
 // cargo swung away frees it.
+// What the aiming search relies on to ask a single drawn cell: within the map, a drawn coordinate rounded half away
+// from zero (its walk cell) and the same coordinate plus a half in float, truncated (its drawn cell), agree, except
+// that drawn just short of 0.5 the walk starts on cell 0 and the drawing is nearest cell 1. Every float within a few
+// hundred steps of each half and each whole number of the map is tried.
+TEST(TickIndexes, WalkAndDrawnCellsDifferOnlyJustShortOfTheFirstHalf) {
+    int spills = 0;
+    for (int k = 0; k <= std::max(GRID_W, GRID_H); ++k) {
+        for (const float centre : {static_cast<float>(k) - 0.5f, static_cast<float>(k)}) {
+            float v = centre;
+            for (int step = 0; step < 300; ++step) v = std::nextafter(v, -1.0e9f);
+            for (int step = 0; step < 600; ++step, v = std::nextafter(v, 1.0e9f)) {
+                const long walk = std::lround(v);
+                if (walk < 0 || walk >= std::max(GRID_W, GRID_H)) continue;
+                const int drawn = static_cast<int>(v + 0.5f);
+                if (drawn == walk) continue;
+                ++spills;
+                EXPECT_TRUE(walk == 0 && drawn == 1) << "v = " << v;
+            }
+        }
+    }
+    EXPECT_GT(spills, 0); // the case the search asks the next cell for does occur
+}
+
 TEST(TickIndexes, GrabSeesCargoSwungOntoItsLandingCell) {
     struct Case {
         const char* name;

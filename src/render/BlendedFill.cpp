@@ -132,19 +132,20 @@ bool paintWindow(SDL_Renderer* r, const SDL_Rect& rect, TargetPainter paint, voi
 void blendPixelRun(Uint32* pixels, int count, Uint32 add, unsigned inverseAlpha, Uint32 keep) {
     int i = 0;
 #ifdef __SSE2__
-    // Four pixels at a time, each byte widened to 16 bits and divided as divide255 divides: a product of two bytes
-    // fits, and so does divide255's sum.
+    // Four pixels at a time, each byte widened to 16 bits, multiplied and divided by 255 as x * 32897 >> 23, which
+    // is x / 255 for every product of two bytes (and equals divide255 up to 65534): the high half of the 16-bit
+    // product with 32897, shifted by 7.
     const __m128i zero = _mm_setzero_si128();
     const __m128i factor = _mm_set1_epi16(static_cast<short>(inverseAlpha));
-    const __m128i one = _mm_set1_epi16(1);
+    const __m128i reciprocal = _mm_set1_epi16(static_cast<short>(32897));
     const __m128i added = _mm_set1_epi32(static_cast<int>(add));
     const __m128i kept = _mm_set1_epi32(static_cast<int>(keep));
     for (; i + 4 <= count; i += 4) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
         __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), factor);
         __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), factor);
-        lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, one), _mm_srli_epi16(lo, 8)), 8);
-        hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, one), _mm_srli_epi16(hi, 8)), 8);
+        lo = _mm_srli_epi16(_mm_mulhi_epu16(lo, reciprocal), 7);
+        hi = _mm_srli_epi16(_mm_mulhi_epu16(hi, reciprocal), 7);
         const __m128i blended = _mm_and_si128(_mm_add_epi8(_mm_packus_epi16(lo, hi), added), kept);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), blended);
     }

@@ -40,10 +40,10 @@ void outline(SDL_Renderer* r, SDL_Rect rect, Uint8 red, Uint8 green, Uint8 blue)
     SDL_RenderDrawRect(r, &rect);
 }
 
-// A translated label centred across the button and in its height.
+// A translated fixed label centred across the button and in its height.
 void drawCentredLabel(SDL_Renderer* r, SDL_Rect button, const char* label) {
     setColor(r, BUTTON_LABEL);
-    drawLabel(r, label, button.x + (button.w - 6 * labelLength(label)) / 2, button.y + (button.h - 7) / 2, 1);
+    drawKeptLabel(r, label, button.x + (button.w - 6 * labelLength(label)) / 2, button.y + (button.h - 7) / 2);
 }
 
 void drawAccount(SDL_Renderer* r, const BottomBarInputs& in, SDL_Rect bar) {
@@ -51,7 +51,7 @@ void drawAccount(SDL_Renderer* r, const BottomBarInputs& in, SDL_Rect bar) {
     const bool skipping = in.pendingFastForwardSeconds > 0.0;
 
     setColor(r, 235, 225, 174);
-    drawLabel(r, "KONTO", bar.x + 8, bar.y + 5, 1);
+    drawKeptLabel(r, "KONTO", bar.x + 8, bar.y + 5);
     cashText.clear();
     appendEuros(game.cash, false, cashText);
     setColor(r, 255, 218, 72);
@@ -65,7 +65,7 @@ void drawAccount(SDL_Renderer* r, const BottomBarInputs& in, SDL_Rect bar) {
     dateText += ' ';
     dateText += time;
     setColor(r, CAPTION);
-    drawLabel(r, "DATUM / UHRZEIT", bar.x + 245, bar.y + 6, 1);
+    drawKeptLabel(r, "DATUM / UHRZEIT", bar.x + 245, bar.y + 6);
     setColor(r, 230, 235, 237);
     drawLabel(r, dateText, bar.x + 245, bar.y + 25, 1);
 
@@ -75,11 +75,11 @@ void drawAccount(SDL_Renderer* r, const BottomBarInputs& in, SDL_Rect bar) {
     drawMenuOption(r, day, skipState);
     drawMenuOption(r, month, skipState);
     setColor(r, BUTTON_LABEL);
-    drawLabel(r, skipping ? "..." : "TAG", day.x + (day.w - 18) / 2, day.y + 11, 1);
-    drawLabel(r, skipping ? "..." : "MONAT", month.x + (month.w - 30) / 2, month.y + 11, 1);
+    drawKeptLabel(r, skipping ? "..." : "TAG", day.x + (day.w - 18) / 2, day.y + 11);
+    drawKeptLabel(r, skipping ? "..." : "MONAT", month.x + (month.w - 30) / 2, month.y + 11);
 
     setColor(r, CAPTION);
-    drawLabel(r, "VORMONAT", bar.x + 421, bar.y + 6, 1);
+    drawKeptLabel(r, "VORMONAT", bar.x + 421, bar.y + 6);
     const std::int64_t result = game.previousMonthResult;
     resultText.clear();
     if (skipping) {
@@ -143,7 +143,7 @@ void drawButtons(SDL_Renderer* r, const BottomBarInputs& in) {
     }
     // Centred in the part left of the disk.
     const int labelWidth = save.w - quick.w - 6;
-    drawLabel(r, saveLabel, save.x + (labelWidth - 6 * labelLength(saveLabel)) / 2, save.y + (save.h - 7) / 2, 1);
+    drawKeptLabel(r, saveLabel, save.x + (labelWidth - 6 * labelLength(saveLabel)) / 2, save.y + (save.h - 7) / 2);
     drawQuickSaveDisk(r, quick);
 
     const SDL_Rect statistics = statisticsButtonRect(W, H);

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -252,4 +253,16 @@ void fillRectBlendAware(SDL_Renderer* r, const SDL_Rect& rect) {
 
 void setOwnBlendedFills(bool on) {
     ownBlendedFills = on;
+}
+
+void drawLineBlendAware(SDL_Renderer* r, int x1, int y1, int x2, int y2) {
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    Uint8 red = 0, green = 0, blue = 0, alpha = 0;
+    if (!ownBlendedFills || (x1 != x2 && y1 != y2) || (x1 == x2 && y1 == y2) ||
+        SDL_GetRenderDrawBlendMode(r, &blend) != 0 || SDL_GetRenderDrawColor(r, &red, &green, &blue, &alpha) != 0 ||
+        blend != SDL_BLENDMODE_BLEND || alpha == 0 || alpha == 255) {
+        drawLineOpaqueAware(r, x1, y1, x2, y2);
+        return;
+    }
+    fillRectBlendAware(r, {std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1});
 }

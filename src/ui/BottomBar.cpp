@@ -21,6 +21,9 @@ std::string cashText;
 std::string dateText;
 std::string resultText;
 std::array<std::vector<SDL_Point>, 3> flagPoints;
+// The area flagPoints were sorted for: the English flag's pixels depend on nothing else, so that a flag drawn where
+// the last one was takes the same points.
+SDL_Rect flagPointsArea{0, 0, -1, -1};
 
 void setColor(SDL_Renderer* r, SDL_Color c) {
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
@@ -177,13 +180,16 @@ void drawEnglishFlag(SDL_Renderer* r, const SDL_Rect& area) {
     SDL_Rect previousClip{0, 0, 0, 0};
     SDL_RenderGetClipRect(r, &previousClip);
     SDL_RenderSetClipRect(r, &area);
-    for (std::vector<SDL_Point>& points : flagPoints) points.clear();
-    // Pixels grouped by colour, so that the flag takes three draw calls.
-    for (int py = 0; py < area.h; ++py) {
-        for (int px = 0; px < area.w; ++px) {
-            flagPoints[static_cast<std::size_t>(englishFlagColour(px, py, area.w, area.h))].push_back(
-                {area.x + px, area.y + py});
+    if (!SDL_RectEquals(&area, &flagPointsArea)) {
+        for (std::vector<SDL_Point>& points : flagPoints) points.clear();
+        // Pixels grouped by colour, so that the flag takes three draw calls.
+        for (int py = 0; py < area.h; ++py) {
+            for (int px = 0; px < area.w; ++px) {
+                flagPoints[static_cast<std::size_t>(englishFlagColour(px, py, area.w, area.h))].push_back(
+                    {area.x + px, area.y + py});
+            }
         }
+        flagPointsArea = area;
     }
     constexpr SDL_Color COLOURS[3] = {{26, 45, 100, 255}, {246, 247, 249, 255}, {207, 37, 53, 255}};
     for (std::size_t i = 0; i < flagPoints.size(); ++i) {

@@ -272,7 +272,8 @@ void drawFloor(SDL_Renderer* r, const MapLayerInputs& in, const TileSpan& span, 
     }
 }
 
-void drawMachines(SDL_Renderer* r, const MapLayerInputs& in, const TileSpan& span, bool plain) {
+void drawMachines(SDL_Renderer* r, const MapLayerInputs& in, const TileSpan& span, bool plain,
+                  const std::vector<unsigned>* warningTable) {
     const Game& game = *in.game;
     const int s = in.tileSize;
     for (int y = span.firstY; y < span.endY; ++y) {
@@ -285,7 +286,9 @@ void drawMachines(SDL_Renderer* r, const MapLayerInputs& in, const TileSpan& spa
             }
             const SDL_Rect rect = tileScreenRect(x, y, in.cameraX, in.cameraY, s);
             if (tile.type == SENSOR && tile.sensorCameraEnabled) drawSensorCamera(r, rect.x, rect.y, s, tile);
-            const unsigned warnings = game.controlWarnings(x, y);
+            const unsigned warnings = warningTable != nullptr
+                                          ? (*warningTable)[static_cast<std::size_t>(y * GRID_W + x)]
+                                          : game.controlWarnings(x, y);
             if (warnings != 0) drawControlWarning(r, warnings, rect);
         }
     }
@@ -676,14 +679,18 @@ void drawMapLayers(SDL_Renderer* r, const MapLayerInputs& in, MapLayerScratch& s
     const SDL_Rect mapClip{0, 0, in.viewportW, in.viewportH};
     SDL_RenderSetClipRect(r, &mapClip);
     const TileSpan span = visibleTiles(in.cameraX, in.cameraY, in.tileSize, in.viewportW, in.viewportH);
+    // The machines layer, and the minimap after the map, read one table of this frame's warnings.
+    scratch.warningsMade = !scratch.plain && scratch.warningTable;
+    if (scratch.warningsMade) game.controlWarningTable(scratch.warnings);
+    const std::vector<unsigned>* warnings = scratch.warningsMade ? &scratch.warnings.warnings : nullptr;
 
-    drawFloor(r, in, span, scratch.plain);    // 1
-    drawSignalNetwork(r, in, false, scratch); // 2
-    drawDcCables(r, in, scratch);             // 3
-    drawDcWireBeingLaid(r, in);               // 4
-    drawMachines(r, in, span, scratch.plain); // 5
-    drawCameraLight(r, in);                   // 6
-    drawEjectorParts(r, in, true, false);     // 7
+    drawFloor(r, in, span, scratch.plain);              // 1
+    drawSignalNetwork(r, in, false, scratch);           // 2
+    drawDcCables(r, in, scratch);                       // 3
+    drawDcWireBeingLaid(r, in);                         // 4
+    drawMachines(r, in, span, scratch.plain, warnings); // 5
+    drawCameraLight(r, in);                             // 6
+    drawEjectorParts(r, in, true, false);               // 7
     // Built only while its panel is open: the overview walks the whole grid.
     static const Game::PowerOverview NO_OVERVIEW;
     const Game::PowerOverview fallback =

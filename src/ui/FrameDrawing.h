@@ -77,6 +77,10 @@ struct MapLayerScratch {
     // as last drawn: an unchanged layer sends its kept batch again.
     std::array<KeptWires, 4> keptWires;
     bool keepWires = true; // false: every layer's wires are gathered afresh
+    // This frame's warning bits of every cell, made once for the machines layer (and the minimap after it).
+    Game::ControlWarningTable warnings;
+    bool warningsMade = false; // `warnings` holds this frame's bits
+    bool warningTable = true;  // false: each cell's warnings asked one by one
     // Draws every wire and arm whole, culling nothing off the view, every wire line by line and every cargo
     // picture and machine tile by the plain SDL call: the reference the tests compare the frame with.
     bool plain = false;

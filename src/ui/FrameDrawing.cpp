@@ -46,7 +46,7 @@ SDL_Rect centredSquare(int cx, int cy, int side) {
 }
 
 int roundToInt(float v) {
-    return static_cast<int>(std::lround(v));
+    return roundHalfAway(v);
 }
 
 // Outlines the tile rectangle at the insets 1, 2 and 3 in the selection colour.

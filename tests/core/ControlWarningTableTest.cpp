@@ -108,4 +108,49 @@ TEST(ControlWarningTableTest, RandomFactoriesWithEditsBetweenTicks) {
     EXPECT_GT(blocked, 0);
 }
 
+// An oven with coal ready faces the middle of a bridge over a belt: cargo on the deck above leaves the output clear,
+// cargo on the ground there blocks it, and so does cargo near the cell or with a waypoint on it.
+TEST(ControlWarningTableTest, CargoOverAndUnderABridgeMiddle) {
+    struct Case {
+        const char* name;
+        int layer;
+        float visualX, visualY;
+        int waypointX; // -1: no waypoint
+        bool blocked;
+    };
+    const Case cases[] = {
+        {"on the deck over the middle", 1, 11.0f, 10.0f, -1, false},
+        {"on the deck with a waypoint over the middle", 1, 12.0f, 10.0f, 11, false},
+        {"on the ground across the middle", 0, 11.25f, 10.0f, -1, true},
+        {"on the ground just within a cell of it", 0, 11.0f, std::nextafter(11.0f, 0.0f), -1, true},
+        {"on the ground a whole cell away", 0, 11.0f, 11.0f, -1, false},
+        {"on the ground with a waypoint on it", 0, 13.0f, 12.0f, 11, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game game;
+        RandomTickWorlds::put(game, BELT, 11, 10).dir = S;
+        ASSERT_TRUE(game.placeOrRotateBridge(11, 10));
+        ASSERT_EQ(game.at(11, 10).bridgePart, 1);
+        Tile& oven = RandomTickWorlds::put(game, OVEN, 11, 9);
+        oven.dir = S;
+        oven.ovenReady = 1;
+        Item item(13, 13, S, LOG);
+        item.layer = c.layer;
+        item.visualX = c.visualX;
+        item.visualY = c.visualY;
+        if (c.waypointX >= 0) {
+            Item::VisualWaypoint w;
+            w.x = c.waypointX;
+            w.y = 10;
+            item.visualPath.push_back(w);
+        }
+        game.items.push_back(item);
+        EXPECT_EQ((game.controlWarnings(11, 9) & Game::WARNING_OUTPUT_BLOCKED) != 0, c.blocked);
+        Game::ControlWarningTable table;
+        int warned = 0, blocked = 0;
+        expectTableMatches(game, table, warned, blocked);
+    }
+}
+
 } // namespace

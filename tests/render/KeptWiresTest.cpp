@@ -107,12 +107,15 @@ TEST_F(KeptWiresTest, AChangeSinceTheLastFrameRedrawsTheWires) {
     struct Change {
         const char* name;
         std::function<void(MapLayerInputs&, Game&)> apply;
+        std::function<void(MapLayerInputs&)> before = nullptr; // the earlier frames' inputs, when not the base ones
     };
     const std::vector<Change> changes = {
         {"camera one pixel right", [](MapLayerInputs& in, Game&) { ++in.cameraX; }},
         {"camera one pixel up", [](MapLayerInputs& in, Game&) { --in.cameraY; }},
         {"zoom", [](MapLayerInputs& in, Game&) { in.tileSize = 24; }},
         {"narrower view", [](MapLayerInputs& in, Game&) { in.viewportW -= 200; }},
+        {"wider view", [](MapLayerInputs& in, Game&) { in.viewportW += 200; },
+         [](MapLayerInputs& in) { in.viewportW -= 200; }},
         {"5 V cables emphasised", [](MapLayerInputs& in, Game&) { in.activeTool = Tool::DC_LINE; }},
         {"a machine's wires selected",
          [wired](MapLayerInputs& in, Game& game) {
@@ -142,6 +145,7 @@ TEST_F(KeptWiresTest, AChangeSinceTheLastFrameRedrawsTheWires) {
             Game game = s.game;
             MapLayerInputs in = inputs(s, 32, corner);
             in.game = &game;
+            if (change.before) change.before(in);
             MapLayerScratch kept;
             frame(in, kept);
             frame(in, kept);

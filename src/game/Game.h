@@ -1087,6 +1087,8 @@ public:
         bool keepNetworks = true;
         bool logicOrdered = false; // the logic order of this tick is in signalScratch
         bool logicOrderOk = false; // and whether the wires were valid
+        // The signal and measure wires of this tick are grouped by sensor in signalScratch.
+        bool sensorWiresGrouped = false;
 
         bool usable() const { return hold && valid && reuse; }
 

@@ -470,6 +470,7 @@ template <bool SIGNALS> void powerPass(Game& game) {
         held.tickScan.clear();
         held.beltStep.resize(GRID_CELLS);
         held.logicOrdered = false;
+        held.sensorWiresGrouped = false;
     }
 
     // Arms carrying cargo come first: the item lies logically on the arm's cell.
@@ -618,14 +619,15 @@ template <bool SIGNALS> void powerPass(Game& game) {
             const int c = s.consumers[static_cast<std::size_t>(slot)];
             Tile& tile = tiles[static_cast<std::size_t>(c)];
             const int demand = Game::powerDemand(tile);
-            Candidates networks; // only the first count entries are used
+            Candidates networks;                // only the first count entries are used
+            const int* found = networks.data(); // the count networks, here or in the kept list
             int count = 0;
             if (tile.type == POWER_SUPPLY) {
                 networks[count++] = networkRoot(s, keptRoots, c);
             } else if (cachedNetworks) {
                 const int start = held.networkStart[static_cast<std::size_t>(c)];
                 count = held.networks[static_cast<std::size_t>(start)];
-                std::copy_n(held.networks.begin() + start + 1, count, networks.begin());
+                found = held.networks.data() + start + 1;
             } else {
                 count = collectCoveringPolesFromBits(s.poleBits, tile, c % GRID_W, c / GRID_W, networks);
                 for (int k = 0; k < count; ++k) networks[k] = networkRoot(s, keptRoots, networks[k]);
@@ -638,7 +640,7 @@ template <bool SIGNALS> void powerPass(Game& game) {
                 }
             }
             for (int k = 0; k < count; ++k) {
-                const int net = networks[k];
+                const int net = found[k];
                 if (s.generatorCount[static_cast<std::size_t>(net)] == 0) continue;
                 tile.electricConnected = true;
                 if (!tile.electricPowered && s.remainingKW[static_cast<std::size_t>(net)] >= demand) {

@@ -698,7 +698,7 @@ public:
         std::vector<int> root;               // root of every tile after the cables are joined
         std::vector<uint8_t> precedence;     // power precedence per tile
         std::vector<int> consumers;          // consumer tile indices, row-major
-        std::vector<int> ordered;            // consumers by precedence
+        std::vector<int> ordered;            // entries of consumers by precedence
         std::vector<int> generators;         // fuelled generators, row-major
         std::vector<int> remainingKW;        // per root
         std::vector<int> usedKW;             // per root
@@ -711,12 +711,20 @@ public:
         std::vector<int> endpoints;          // power endpoint tile indices, row-major
         std::vector<uint8_t> consumerLevel;  // power precedence of each entry of consumers
         std::vector<uint16_t> consumerShape; // kind and direction of each entry of consumers
+        std::vector<int> consumerBranch;     // branch cell of each entry of consumers, or -1
         std::vector<int> dcCells;            // 5 V endpoints and 5 V cable ends, row-major (signal pass)
         std::vector<int> carriedCells;       // cells of the items arms carry, while one pass has marked them
         bool clean = false;                  // parent is the identity, per-root totals and marks are all 0
         // Clear to run every test of the walk with signals on every tile, quiet kinds as well (the reference of
         // the tests).
         bool skipQuietTiles = true;
+        // The root of every tile in the distribution's networks for the cable list rootCables (the identity off the
+        // cable ends), while rootsKept. Kept from pass to pass while the list is the same.
+        std::vector<int> cableRoot;
+        std::vector<PowerConnection> rootCables;
+        bool rootsKept = false;
+        // Clear to join the cables in every distribution (the reference of the tests).
+        bool keepRoots = true;
 
         NetworkScratch() = default;
         NetworkScratch(const NetworkScratch&) {}
@@ -1095,6 +1103,8 @@ public:
         bool keepNetworks = true;
         bool logicOrdered = false; // the logic order of this tick is in signalScratch
         bool logicOrderOk = false; // and whether the wires were valid
+        // The signal and measure wires of this tick are grouped by sensor in signalScratch.
+        bool sensorWiresGrouped = false;
 
         bool usable() const { return hold && valid && reuse; }
 

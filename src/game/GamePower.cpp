@@ -361,10 +361,43 @@ void clearUnlinkedSignal(Tile& tile) {
     }
 }
 
-void addFuelledGenerator(Game::NetworkScratch& s, const Tile& tile, int i) {
+// The root of tile index i in the distribution's networks: from the kept table, or from the joined cables.
+int networkRoot(Game::NetworkScratch& s, bool keptRoots, int i) {
+    return keptRoots ? s.cableRoot[static_cast<std::size_t>(i)] : findRoot(s.parent, i);
+}
+
+// Brings s.cableRoot to the roots joinCables gives every tile for cables (with findRoot, in list order): the
+// identity except at cable ends. The roots depend on the cable list alone, so a table worked out for the same
+// list (compared in full) is the same table and is kept. Leaves parent the identity.
+void keepCableRoots(Game::NetworkScratch& s, const std::vector<PowerConnection>& cables) {
+    if (s.cableRoot.size() != static_cast<std::size_t>(GRID_CELLS)) {
+        s.cableRoot.resize(GRID_CELLS);
+        for (int i = 0; i < GRID_CELLS; ++i) s.cableRoot[static_cast<std::size_t>(i)] = i;
+        s.rootCables.clear();
+        s.rootsKept = false;
+    }
+    if (s.rootsKept && s.rootCables == cables) return;
+    // Only the ends of the last list left the identity.
+    for (const PowerConnection& c : s.rootCables) {
+        if (!cableInGrid(c)) continue;
+        s.cableRoot[static_cast<std::size_t>(cellIndex(c.ax, c.ay))] = cellIndex(c.ax, c.ay);
+        s.cableRoot[static_cast<std::size_t>(cellIndex(c.bx, c.by))] = cellIndex(c.bx, c.by);
+    }
+    joinCables(cables, s.parent, false);
+    for (const PowerConnection& c : cables) {
+        if (!cableInGrid(c)) continue;
+        for (const int end : {cellIndex(c.ax, c.ay), cellIndex(c.bx, c.by)})
+            s.cableRoot[static_cast<std::size_t>(end)] = findRoot(s.parent, end);
+    }
+    releaseCables(cables, s.parent);
+    s.rootCables = cables;
+    s.rootsKept = true;
+}
+
+void addFuelledGenerator(Game::NetworkScratch& s, bool keptRoots, const Tile& tile, int i) {
     if (!Game::isFuelledGenerator(tile)) return;
     s.generators.push_back(i);
-    const int r = findRoot(s.parent, i);
+    const int r = networkRoot(s, keptRoots, i);
     ++s.generatorCount[static_cast<std::size_t>(r)];
     s.remainingKW[static_cast<std::size_t>(r)] += GeneratorControl::OUTPUT_KW;
 }
@@ -406,8 +439,13 @@ template <bool SIGNALS> void powerPass(Game& game) {
     Game::HeldCells& held = game.heldCells;
     s.makeClean();
     std::vector<Tile>& tiles = game.tiles;
-    joinCables(game.powerConnections, s.parent, false);
     const bool fromLists = held.usable();
+    // Within a tick the cables stay as they are: the table the first pass of the tick brought up to date holds.
+    const bool keptRoots = s.keepRoots;
+    if (!keptRoots)
+        joinCables(game.powerConnections, s.parent, false);
+    else if (!(fromLists && s.rootsKept))
+        keepCableRoots(s, game.powerConnections);
     const bool collect = SIGNALS && held.hold && !fromLists;
     [[maybe_unused]] const bool skipQuiet = s.skipQuietTiles;
 
@@ -417,6 +455,7 @@ template <bool SIGNALS> void powerPass(Game& game) {
     if (!fromLists) {
         s.consumers.clear();
         s.consumerShape.clear();
+        s.consumerBranch.clear();
         s.endpoints.clear();
         std::fill(s.poleBits.begin(), s.poleBits.end(), uint64_t{0});
     }
@@ -431,6 +470,7 @@ template <bool SIGNALS> void powerPass(Game& game) {
         held.tickScan.clear();
         held.beltStep.resize(GRID_CELLS);
         held.logicOrdered = false;
+        held.sensorWiresGrouped = false;
     }
 
     // Arms carrying cargo come first: the item lies logically on the arm's cell.
@@ -467,7 +507,7 @@ template <bool SIGNALS> void powerPass(Game& game) {
                 consumerLevel(tiles[static_cast<std::size_t>(i)], s.precedence[static_cast<std::size_t>(i)]));
         }
         for (const int i : held.powerWritten) resetPowerState(tiles[static_cast<std::size_t>(i)]);
-        for (const int i : held.generators) addFuelledGenerator(s, tiles[static_cast<std::size_t>(i)], i);
+        for (const int i : held.generators) addFuelledGenerator(s, keptRoots, tiles[static_cast<std::size_t>(i)], i);
         if constexpr (SIGNALS) {
             for (const int i : held.unlinkedSignalCells) clearUnlinkedSignal(tiles[static_cast<std::size_t>(i)]);
         }
@@ -493,6 +533,7 @@ template <bool SIGNALS> void powerPass(Game& game) {
             if (consumer) {
                 s.consumers.push_back(i);
                 s.consumerShape.push_back(static_cast<uint16_t>((type << 8) | (tile.dir & 0xFF)));
+                s.consumerBranch.push_back(branchIndexOf(tiles, i));
                 s.consumerLevel.push_back(consumerLevel(tile, s.precedence[static_cast<std::size_t>(i)]));
             }
             resetPowerState(tile);
@@ -501,7 +542,7 @@ template <bool SIGNALS> void powerPass(Game& game) {
                                                     (i % GRID_W) / 64)] |= uint64_t{1} << ((i % GRID_W) % 64);
             }
             if (type == COAL_GENERATOR) {
-                addFuelledGenerator(s, tile, i);
+                addFuelledGenerator(s, keptRoots, tile, i);
                 if (collect) held.generators.push_back(i);
             }
             if (endpoint) s.endpoints.push_back(i);
@@ -527,10 +568,8 @@ template <bool SIGNALS> void powerPass(Game& game) {
         }
         if (collect) {
             // The branch halves the distribution copies its main cells' state to.
-            for (const int c : s.consumers) {
-                const int branch = branchIndexOf(tiles, c);
+            for (const int branch : s.consumerBranch)
                 if (branch >= 0) held.powerWritten.push_back(branch);
-            }
         }
     }
 
@@ -554,13 +593,18 @@ template <bool SIGNALS> void powerPass(Game& game) {
     if (!s.generators.empty()) {
         for (int e : s.endpoints)
             tiles[static_cast<std::size_t>(e)].electricConnected =
-                s.remainingKW[static_cast<std::size_t>(findRoot(s.parent, e))] > 0;
+                s.remainingKW[static_cast<std::size_t>(networkRoot(s, keptRoots, e))] > 0;
 
-        // Stable order by precedence, highest first; row-major among equals.
-        for (int level = 3; level >= 0; --level) {
-            for (std::size_t k = 0; k < s.consumers.size(); ++k) {
-                if (s.consumerLevel[k] == level) s.ordered.push_back(s.consumers[k]);
-            }
+        // Stable order by precedence, highest first; row-major among equals: the entries of consumers counted by
+        // level (0 to 3), then placed.
+        std::array<int, 5> levelStart{};
+        for (const uint8_t level : s.consumerLevel)
+            if (level <= 3) ++levelStart[static_cast<std::size_t>(4 - level)];
+        for (std::size_t k = 1; k < levelStart.size(); ++k) levelStart[k] += levelStart[k - 1];
+        s.ordered.resize(static_cast<std::size_t>(levelStart[4]));
+        for (std::size_t k = 0; k < s.consumers.size(); ++k) {
+            const uint8_t level = s.consumerLevel[k];
+            if (level <= 3) s.ordered[static_cast<std::size_t>(levelStart[3 - level]++)] = static_cast<int>(k);
         }
 
         // The networks covering each consumer depend on the poles and cables alone: within a tick the first
@@ -571,20 +615,22 @@ template <bool SIGNALS> void powerPass(Game& game) {
             held.networkStart.resize(GRID_CELLS);
             held.networks.clear();
         }
-        for (int c : s.ordered) {
+        for (const int slot : s.ordered) {
+            const int c = s.consumers[static_cast<std::size_t>(slot)];
             Tile& tile = tiles[static_cast<std::size_t>(c)];
             const int demand = Game::powerDemand(tile);
-            Candidates networks; // only the first count entries are used
+            Candidates networks;                // only the first count entries are used
+            const int* found = networks.data(); // the count networks, here or in the kept list
             int count = 0;
             if (tile.type == POWER_SUPPLY) {
-                networks[count++] = findRoot(s.parent, c);
+                networks[count++] = networkRoot(s, keptRoots, c);
             } else if (cachedNetworks) {
                 const int start = held.networkStart[static_cast<std::size_t>(c)];
                 count = held.networks[static_cast<std::size_t>(start)];
-                std::copy_n(held.networks.begin() + start + 1, count, networks.begin());
+                found = held.networks.data() + start + 1;
             } else {
                 count = collectCoveringPolesFromBits(s.poleBits, tile, c % GRID_W, c / GRID_W, networks);
-                for (int k = 0; k < count; ++k) networks[k] = findRoot(s.parent, networks[k]);
+                for (int k = 0; k < count; ++k) networks[k] = networkRoot(s, keptRoots, networks[k]);
                 std::sort(networks.begin(), networks.begin() + count);
                 count = static_cast<int>(std::unique(networks.begin(), networks.begin() + count) - networks.begin());
                 if (keepNetworks) {
@@ -594,7 +640,7 @@ template <bool SIGNALS> void powerPass(Game& game) {
                 }
             }
             for (int k = 0; k < count; ++k) {
-                const int net = networks[k];
+                const int net = found[k];
                 if (s.generatorCount[static_cast<std::size_t>(net)] == 0) continue;
                 tile.electricConnected = true;
                 if (!tile.electricPowered && s.remainingKW[static_cast<std::size_t>(net)] >= demand) {
@@ -605,7 +651,7 @@ template <bool SIGNALS> void powerPass(Game& game) {
                     s.usedKW[static_cast<std::size_t>(net)] += demand;
                 }
             }
-            const int branch = branchIndexOf(tiles, c);
+            const int branch = s.consumerBranch[static_cast<std::size_t>(slot)];
             if (branch >= 0) {
                 Tile& half = tiles[static_cast<std::size_t>(branch)];
                 half.electricConnected = tile.electricConnected;
@@ -628,20 +674,20 @@ template <bool SIGNALS> void powerPass(Game& game) {
         // Networks are independent, so sharing each one's load over its generators in row-major order gives the
         // same result as walking the networks by id.
         for (int g : s.generators) {
-            int& toShare = s.usedKW[static_cast<std::size_t>(findRoot(s.parent, g))];
+            int& toShare = s.usedKW[static_cast<std::size_t>(networkRoot(s, keptRoots, g))];
             const int share = std::min(GeneratorControl::OUTPUT_KW, toShare);
             tiles[static_cast<std::size_t>(g)].generatorLoadKW = share;
             tiles[static_cast<std::size_t>(g)].generatorSupplying = share > 0;
             toShare -= share;
         }
         for (int g : s.generators) {
-            const std::size_t r = static_cast<std::size_t>(findRoot(s.parent, g));
+            const std::size_t r = static_cast<std::size_t>(networkRoot(s, keptRoots, g));
             s.remainingKW[r] = 0;
             s.usedKW[r] = 0;
             s.generatorCount[r] = 0;
         }
     }
-    releaseCables(game.powerConnections, s.parent);
+    if (!keptRoots) releaseCables(game.powerConnections, s.parent);
 }
 
 } // namespace
@@ -696,15 +742,29 @@ bool Game::hasPower(int x, int y) const {
     return found;
 }
 
+namespace {
+
+// The cell a drawn coordinate lies in, floor(v + 0.5), or -1 when that is off the map's n cells. The test is made on
+// the float: floor(s) lies in [0, n) exactly when s does (n is whole), and there the truncation is the floor; a sum
+// that is not a number lies in no cell either way.
+int drawnCell(float v, int n) {
+    const float s = v + 0.5f;
+    return s >= 0.0f && s < static_cast<float>(n) ? static_cast<int>(s) : -1;
+}
+
+} // namespace
+
 bool Game::cargoPowerBlocked(const Item& item) const {
     if (item.layer == 1) return false;
-    if (!transportPowered(item.x, item.y)) return true;
-    auto heldAt = [&](int x, int y) {
-        return inGrid(x, y) && isPoweredTransport(at(x, y).type) && !transportPowered(x, y);
+    // A powered transport cell without power; off the map no cell holds cargo back.
+    const auto heldAt = [this](int x, int y) {
+        if (!cellInGrid(x, y)) return false;
+        const Tile& tile = tiles[static_cast<std::size_t>(cellIndex(x, y))];
+        return !tile.electricPowered && isPoweredTransport(tile.type);
     };
-    const int vx = static_cast<int>(std::floor(item.visualX + 0.5f));
-    const int vy = static_cast<int>(std::floor(item.visualY + 0.5f));
-    if (heldAt(vx, vy)) return true;
+    // Its own cell off the map counts as unpowered (transportPowered).
+    if (!cellInGrid(item.x, item.y) || heldAt(item.x, item.y)) return true;
+    if (heldAt(drawnCell(item.visualX, GRID_W), drawnCell(item.visualY, GRID_H))) return true;
     if (item.visualPath.empty()) return false;
     return heldAt(item.visualPath.front().x, item.visualPath.front().y);
 }

@@ -148,7 +148,10 @@ void Game::applySensorSignals(float logicDt) {
 
     // Sensors, row-major, from the list the power walk collected; their wires grouped by sensor in list order.
     const int sensorCount = static_cast<int>(s.sensors.size());
-    if (sensorCount > 0) {
+    // Within a tick the sensors and the wires stay as they are: the grouping of the tick's first pass holds.
+    HeldCells& held = heldCells;
+    if (sensorCount > 0 && !(held.usable() && held.sensorWiresGrouped)) {
+        held.sensorWiresGrouped = held.usable();
         for (int k = 0; k < sensorCount; ++k) s.sensorSlot[static_cast<std::size_t>(s.sensors[k])] = k;
         const auto group = [&](const std::vector<PowerConnection>& links, std::vector<int>& start,
                                std::vector<int>& wires) {
@@ -174,7 +177,8 @@ void Game::applySensorSignals(float logicDt) {
         group(signalConnections, s.fromStart, s.fromWire);
         group(signalMeasureConnections, s.measureStart, s.measureWire);
         for (int k = 0; k < sensorCount; ++k) s.sensorSlot[static_cast<std::size_t>(s.sensors[k])] = -1;
-
+    }
+    if (sensorCount > 0) {
         // The cells the powered cameras watch, and the first item each of them sees: one walk of the items.
         s.watched.assign(static_cast<std::size_t>(sensorCount), -1);
         bool anyWatched = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -353,6 +354,87 @@ TEST_F(PowerGrid, CargoHeldOnlyByUnpoweredTransport) {
     onArm.layer = 0;
     EXPECT_FALSE(g.cargoPowerBlocked(onArm));
     EXPECT_FALSE(g.cargoPowerBlocked(heading));
+}
+
+// The branch half of a two-cell machine takes its main cell's power state, also after consumers in front of it (in
+// row-major order) come and go: a dark arm placed before the distributor, then taken away again.
+TEST_F(PowerGrid, BranchHalfFollowsItsMainCellAsConsumersChange) {
+    generator(3, 10);
+    put(5, 10, POWER_POLE);
+    link(3, 10, 5, 10);
+    ASSERT_TRUE(g.placeOrRotateDistributor(6, 11));
+    int branch = -1;
+    for (int i = 0; i < GRID_CELLS; ++i)
+        if (g.tiles[static_cast<std::size_t>(i)].type == DISTRIBUTOR_BRANCH) branch = i;
+    ASSERT_GE(branch, 0);
+    const auto expectBranchAsMain = [&](const char* where) {
+        const Tile& main = g.at(6, 11);
+        const Tile& half = g.tiles[static_cast<std::size_t>(branch)];
+        EXPECT_TRUE(main.electricPowered) << where;
+        EXPECT_EQ(half.electricPowered, main.electricPowered) << where;
+        EXPECT_EQ(half.electricConnected, main.electricConnected) << where;
+        EXPECT_EQ(half.electricNetwork, main.electricNetwork) << where;
+    };
+    for (const bool inTicks : {false, true}) {
+        const auto pass = [&] { inTicks ? g.update(1.0f / 60.0f, false) : g.distributePower(); };
+        pass();
+        expectBranchAsMain(inTicks ? "tick, alone" : "alone");
+        put(40, 2, ARM); // out of every pole's reach
+        pass();
+        expectBranchAsMain(inTicks ? "tick, behind a dark arm" : "behind a dark arm");
+        put(40, 2, EMPTY);
+        pass();
+        expectBranchAsMain(inTicks ? "tick, the arm gone" : "the arm gone");
+    }
+}
+
+// Cargo drawn at the map's edges: the drawn cell is the drawn position plus a half, rounded down, and a cell off
+// the map holds nothing back; the item's own cell off the map counts as unpowered.
+TEST_F(PowerGrid, CargoHeldByTheDrawnCellAtTheMapEdges) {
+    put(0, 0, ARM);
+    put(1, 0, BELT, E);
+    put(GRID_W - 1, GRID_H - 1, ARM);
+    put(GRID_W - 2, GRID_H - 1, BELT, E);
+    g.distributePower(); // no generator: both arms are dark
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        bool farCorner; // the item stands on the belt beside the far corner's arm, else beside (0, 0)
+        float dx;       // drawn position relative to the arm's cell, along x
+        float dy;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {"half a cell before the arm", false, -0.5f, 0.0f, true},
+        {"just over half a cell before the arm, off the map", false, -0.50001f, 0.0f, false},
+        {"half a cell above the arm", false, 0.0f, -0.5f, true},
+        {"just under half a cell past the arm", false, 0.49f, 0.0f, true},
+        {"half a cell past the arm, on the belt", false, 0.5f, 0.0f, false},
+        {"not a number", false, nan, 0.0f, false},
+        {"far beyond the map", false, 1.0e30f, 0.0f, false},
+        {"far before the map", false, -1.0e30f, 0.0f, false},
+        {"just under half a cell past the far arm", true, 0.49f, 0.49f, true},
+        {"half a cell past the far arm, off the map", true, 0.5f, 0.0f, false},
+        {"half a cell below the far arm, off the map", true, 0.0f, 0.5f, false},
+        {"half a cell before the far arm, on the belt", true, -0.51f, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        const int armX = c.farCorner ? GRID_W - 1 : 0;
+        const int armY = c.farCorner ? GRID_H - 1 : 0;
+        Item item(c.farCorner ? armX - 1 : 1, armY, E, LOG);
+        item.visualX = static_cast<float>(armX) + c.dx;
+        item.visualY = static_cast<float>(armY) + c.dy;
+        EXPECT_EQ(g.cargoPowerBlocked(item), c.blocked) << c.name;
+    }
+    Item offMap(-1, 0, E, LOG);
+    offMap.visualX = 1.0f;
+    EXPECT_TRUE(g.cargoPowerBlocked(offMap));
+    Item headingOff(1, 0, W, LOG);
+    headingOff.visualX = 1.0f;
+    headingOff.visualPath.push_back({-1, 0, 1.0f, W, false});
+    EXPECT_FALSE(g.cargoPowerBlocked(headingOff));
+    headingOff.visualPath.front().x = 0;
+    EXPECT_TRUE(g.cargoPowerBlocked(headingOff));
 }
 
 TEST_F(PowerGrid, OverviewGroupsNetworksBySmallestEndpoint) {

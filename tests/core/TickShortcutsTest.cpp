@@ -30,6 +30,7 @@ void runPlain(Game& g) {
     g.signalScratch.keepLogicOrder = false;
     g.networkScratch.skipQuietTiles = false;
     g.heldCells.keepNetworks = false;
+    g.networkScratch.keepRoots = false;
 }
 
 // Runs the world with the shortcuts and in the plain form, with the same edits every fifth tick, and compares the
@@ -281,6 +282,82 @@ TEST(TickShortcuts, KeptNetworksFollowEveryChangeTheyDependOn) {
             ASSERT_TRUE(powerState(kept) == powerState(plain)) << e.name << ", tick " << tick;
         }
     }
+}
+
+// The roots of the networks are kept from one distribution to the next while the cable list is the same; they
+// depend on the order of the list and of each cable's ends as well. Each edit below changes the list (in place,
+// reordered, shortened, with a cable off the map); the power state, with the network each consumer draws from and
+// each generator's load, must follow it as when the cables are joined in every distribution.
+TEST(TickShortcuts, KeptRootsFollowTheCableList) {
+    const auto build = [](Game& g) {
+        for (const auto& [x, y] : std::array<std::pair<int, int>, 3>{{{3, 4}, {3, 12}, {20, 4}}}) {
+            EXPECT_TRUE(g.placeGenerator(x, y));
+            g.at(x, y).generatorEnabled = true;
+            g.at(x, y).generatorCoal = 50;
+        }
+        for (const auto& [x, y] : std::array<std::pair<int, int>, 4>{{{7, 5}, {11, 5}, {7, 11}, {16, 5}}})
+            EXPECT_TRUE(g.placePowerPole(x, y));
+        // Two cables meeting at (7, 5) with their second ends: which root wins depends on their order.
+        EXPECT_TRUE(g.togglePowerLink(3, 4, 7, 5));
+        EXPECT_TRUE(g.togglePowerLink(11, 5, 7, 5));
+        EXPECT_TRUE(g.togglePowerLink(3, 12, 7, 11));
+        EXPECT_TRUE(g.togglePowerLink(11, 5, 16, 5));
+        // More arms than one generator carries, so that which network a consumer draws from shows.
+        for (int x = 5; x <= 13; ++x) EXPECT_TRUE(g.placeOrRotateLongArm(x, 8));
+        EXPECT_TRUE(g.placeOrRotateArm(16, 7));
+    };
+    struct Edit {
+        const char* name;
+        std::function<void(Game&)> apply;
+    };
+    const Edit edits[] = {
+        {"nothing", [](Game&) {}},
+        {"list reversed", [](Game& g) { std::reverse(g.powerConnections.begin(), g.powerConnections.end()); }},
+        {"one cable's ends swapped",
+         [](Game& g) {
+             PowerConnection& c = g.powerConnections.back();
+             c = {c.bx, c.by, c.ax, c.ay, c.input, c.output};
+         }},
+        {"a cable replaced in place", [](Game& g) { g.powerConnections[0] = {7, 11, 11, 5, 0, 0}; }},
+        {"a generator's cable appended", [](Game& g) { EXPECT_TRUE(g.togglePowerLink(20, 4, 16, 5)); }},
+        {"a cable off the map",
+         [](Game& g) {
+             g.powerConnections.push_back({-1, 5, 7, 5, 0, 0});
+         }},
+        {"the first cable removed", [](Game& g) { g.powerConnections.erase(g.powerConnections.begin()); }},
+        {"every cable removed", [](Game& g) { g.powerConnections.clear(); }},
+        {"cables laid again",
+         [](Game& g) {
+             g.powerConnections = {{7, 5, 11, 5, 0, 0}, {3, 4, 7, 5, 0, 0}, {16, 5, 20, 4, 0, 0}, {11, 5, 16, 5, 0, 0}};
+         }},
+    };
+    const auto powerState = [](const Game& g) {
+        std::vector<int> state;
+        for (const Tile& t : g.tiles) {
+            state.push_back(t.electricNetwork);
+            state.push_back((t.electricPowered ? 1 : 0) + (t.electricConnected ? 2 : 0) + (t.generatorLoadKW << 2));
+        }
+        return state;
+    };
+    Game kept;
+    build(kept);
+    if (HasFailure()) return;
+    Game plain = kept;
+    plain.networkScratch.keepRoots = false;
+    std::vector<int> last;
+    int changes = 0;
+    for (const Edit& e : edits) {
+        e.apply(kept);
+        e.apply(plain);
+        for (int tick = 0; tick < 2; ++tick) {
+            kept.update(1.0f / 60.0f, false);
+            plain.update(1.0f / 60.0f, false);
+            ASSERT_TRUE(powerState(kept) == powerState(plain)) << e.name << ", tick " << tick;
+        }
+        changes += powerState(kept) != last ? 1 : 0;
+        last = powerState(kept);
+    }
+    EXPECT_GE(changes, 6); // the edits really move the networks
 }
 
 // A landing cell under a bridge's middle is asked through the lists of the items bound for it (cargo on the deck

@@ -165,6 +165,7 @@ public:
     void planAll();
     void select();
     void commit(bool keptPlans);
+    void clearActive();
 
 private:
     using CellInfo = Game::TransportScratch::CellInfo;
@@ -224,6 +225,10 @@ private:
     bool mergeWait(int i, int tx, int ty) const;
 
     bool planIsFixed(int i) const;
+    void markChanged(int slot);
+    void markActive();
+    // The movers that selection, the ring search and the commit visit: all of them, or those markActive found.
+    const std::vector<int>& examined() const { return s.changedMarked ? s.activeMovers : s.movers; }
     static void settle(Item& item);
     [[gnu::always_inline]] inline void commitMove(int i);
     void undoClaims();
@@ -569,10 +574,12 @@ bool TransportStep::updateGathered() {
         const auto slot = static_cast<std::size_t>(s.startSlot[static_cast<std::size_t>(i)]);
         if (s.occupant[slot] != i || s.slotItems[slot] != 1) return false;
     }
+    const bool mark = s.sparseSelect;
     for (const int i : s.movedItems) {
         const auto slot = static_cast<std::size_t>(s.startSlot[static_cast<std::size_t>(i)]);
         s.occupant[slot] = -1;
         s.slotItems[slot] = 0;
+        if (mark) markChanged(static_cast<int>(slot));
     }
     // The moved items are movers of the last move (only a selected mover moves); a mover it did not move stays one.
     // A fast-only move has no distributor movers.
@@ -586,6 +593,10 @@ bool TransportStep::updateGathered() {
         s.movers[kept++] = i;
     }
     s.movers.resize(kept);
+    if (mark) {
+        for (const int i : s.movedItems) markChanged(s.startSlot[static_cast<std::size_t>(i)]);
+        s.changedMarked = true;
+    }
     return true;
 }
 
@@ -827,9 +838,16 @@ void TransportStep::planAll() {
         for (const int i : s.movers) {
             const auto k = static_cast<std::size_t>(i);
             if (s.state[k] != 2 && planIsFixed(i)) continue; // state still tells what the last step did
+            const int before = s.destination[k];
             s.direction[k] = NONE;
             plan(i, false);
+            if (s.changedMarked) {
+                s.activeMover[k] = 1;
+                if (before >= 0) markChanged(before);
+                if (s.destination[k] >= 0) markChanged(s.destination[k]);
+            }
         }
+        if (s.changedMarked) markActive();
     }
     // Without distributor items the second pass plans nothing: the alternatives would equal the first plan, and
     // only the distributor movers' alternatives are ever read.
@@ -844,6 +862,79 @@ void TransportStep::planAll() {
     std::swap(s.targetX, s.alternateX);
     std::swap(s.targetY, s.alternateY);
     std::swap(s.direction, s.alternateDirection);
+}
+
+void TransportStep::markChanged(int slot) {
+    uint8_t& mark = s.slotMark[static_cast<std::size_t>(slot)];
+    if (mark == 0) s.markedSlots.push_back(slot);
+    mark |= Game::TransportScratch::CHANGED_SLOT;
+}
+
+// The movers of a move that keeps plans whose outcome may differ from the last move's: the re-planned ones (marked by
+// planAll), and every kept-plan mover headed into a changed slot, into a cell an arm may land cargo on, into the start
+// slot of an active mover or into the slot an active mover is headed for.
+//
+// Every other mover m stays where it is, exactly as the full passes would leave it. Its plan is the last move's (kept),
+// so it heads for a belt slot d, or nowhere (then it claims nothing and cannot move). No item moved from or to d and
+// no re-planned item was or is headed there, so the items standing on d are the last move's and the movers headed
+// there are the last move's, all of them inactive (else m would be active); no landing claim can reserve d, and the
+// carried reservations are the gathered ones, unchanged. The rotation start is the same (moveStep changes only in a
+// full move), so the same mover wins d as in the last move, and it did not move then (else d would be changed): the
+// same chain of unchanged items with unchanged plans blocks it. By the same argument along the chain, every inactive
+// mover comes out unselected or unable to move, which is what canMove answers for it when only the active movers are
+// selected (selected stays 0 for it). An active mover's answer is unchanged too: the movers competing with it for a
+// slot are active, and a ring through it consists of movers headed into active start slots.
+void TransportStep::markActive() {
+    using Scratch = Game::TransportScratch;
+    for (const int i : s.movers) {
+        const auto k = static_cast<std::size_t>(i);
+        if (s.activeMover[k]) continue;
+        const int dest = s.destination[k];
+        if (dest < 0) continue;
+        const auto d = static_cast<std::size_t>(dest);
+        if ((s.slotMark[d] & Scratch::CHANGED_SLOT) != 0 ||
+            (dest < GRID_CELLS && (s.nearMachines[d] & NEAR_ARM) != 0)) {
+            s.activeMover[k] = 1;
+            continue;
+        }
+        if (s.waitHead[d] < 0) s.waitSlots.push_back(dest);
+        s.waitNext[k] = s.waitHead[d];
+        s.waitHead[d] = i;
+    }
+    // The active movers so far, then every waiter reached from them; claimOrder serves as the queue.
+    std::vector<int>& queue = s.claimOrder;
+    queue.clear();
+    for (const int i : s.movers)
+        if (s.activeMover[static_cast<std::size_t>(i)]) queue.push_back(i);
+    const auto wake = [&](int slot) {
+        int& head = s.waitHead[static_cast<std::size_t>(slot)];
+        for (int w = head; w >= 0; w = s.waitNext[static_cast<std::size_t>(w)]) {
+            s.activeMover[static_cast<std::size_t>(w)] = 1;
+            queue.push_back(w);
+        }
+        head = -1;
+    };
+    for (std::size_t q = 0; q < queue.size(); ++q) {
+        const auto k = static_cast<std::size_t>(queue[q]);
+        wake(s.startSlot[k]);
+        if (s.destination[k] >= 0) wake(s.destination[k]);
+    }
+    s.activeMovers.clear();
+    for (const int i : s.movers)
+        if (s.activeMover[static_cast<std::size_t>(i)]) s.activeMovers.push_back(i);
+    s.sparseSkipped += s.movers.size() - s.activeMovers.size();
+}
+
+// Leaves the tables of markActive clear for the next move.
+void TransportStep::clearActive() {
+    if (!s.changedMarked) return;
+    for (const int slot : s.markedSlots) s.slotMark[static_cast<std::size_t>(slot)] = 0;
+    for (const int slot : s.waitSlots) s.waitHead[static_cast<std::size_t>(slot)] = -1;
+    for (const int i : s.activeMovers) s.activeMover[static_cast<std::size_t>(i)] = 0;
+    s.markedSlots.clear();
+    s.waitSlots.clear();
+    s.activeMovers.clear();
+    s.changedMarked = false;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -869,7 +960,7 @@ void TransportStep::selectMoves() {
     // anything, so they are visited in that order (from the first at or after the start to the end, then from
     // the beginning), those whose direction is the target's merge priority first.
     const int start = static_cast<int>(g.moveStep % static_cast<std::size_t>(count));
-    const std::vector<int>& movers = s.movers;
+    const std::vector<int>& movers = examined();
     const std::size_t total = movers.size();
     const std::size_t first =
         static_cast<std::size_t>(std::lower_bound(movers.begin(), movers.end(), start) - movers.begin());
@@ -981,7 +1072,7 @@ void TransportStep::select() {
     for (;;) {
         selectMoves();
         std::fill(s.state.begin(), s.state.end(), 0);
-        for (const int i : s.movers) canMove(i);
+        for (const int i : examined()) canMove(i);
         bool changed = false;
         // Only items that started on a DISTRIBUTOR_IN have an alternative: the distributor movers, in index order.
         for (const int i : s.distributorMovers) {
@@ -1013,7 +1104,7 @@ void TransportStep::markRings() {
         const int dest = s.destination[static_cast<std::size_t>(j)];
         return dest >= 0 ? s.occupant[static_cast<std::size_t>(dest)] : -1;
     };
-    for (const int start : s.movers) {
+    for (const int start : examined()) {
         if (s.ringMark[static_cast<std::size_t>(start)] >= 0) continue;
         // A walk from an item without a destination ends at once: whether it is marked by its own walk or by one
         // that reaches it later, no chain through it closes, so it need not be walked from.
@@ -1050,7 +1141,7 @@ void TransportStep::commit(bool keptPlans) {
         for (const int i : s.movedItems)
             if (s.state[static_cast<std::size_t>(i)] != 2) settle(g.items[static_cast<std::size_t>(i)]);
         s.movedItems.clear();
-        for (const int i : s.movers)
+        for (const int i : examined())
             if (s.state[static_cast<std::size_t>(i)] == 2) commitMove(i);
         return;
     }
@@ -1285,6 +1376,7 @@ void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
     step.select();
     s.planning = false;
     step.commit(keptPlans);
+    step.clearActive();
     s.lastKeptPlans = step.keepsPlans();
     if (!fastOnly) advanceTunnelPipeline();
     if (!s.holdCells) s.cellsValid = false;

@@ -226,6 +226,13 @@ private:
 
     bool planIsFixed(int i) const;
     void markChanged(int slot);
+    // A mixer half, whose examination asks about more cells than the target's, or an arm, whose claim reserves a
+    // landing cell.
+    bool headsIntoMachineOfCanMove(int dest) const {
+        if (dest < 0) return false;
+        const TileType type = slotView(dest).type;
+        return isMixerType(type) || isArmTile(type);
+    }
     void markActive();
     // The movers that selection, the ring search and the commit visit: all of them, or those markActive found.
     const std::vector<int>& examined() const { return s.changedMarked ? s.activeMovers : s.movers; }
@@ -796,24 +803,28 @@ void TransportStep::plan(int i, bool secondPass) {
     s.targetY[k] = ty;
 }
 
-// Whether plan(i) reads nothing but the item and the step's cell table: an item on a ground belt with no arm,
-// distributor, mixer or ejector beside it and not pushed, heading out of the grid or onto a belt slot that no other
-// lane feeds. Every test plan() makes of such an item is one of its own fields (position, layer, credit, cargo,
-// ejector phase), of the packed cells (kind, direction, speed, bridge, power, feeders, nearMachines) or of
-// BeltControl::takes; a merge would ask the waypoints, any other target the occupancy or the machine's tile.
+// Whether plan(i) reads nothing that a fast-only move changes: an item on a belt (either layer), not pushed, with no
+// distributor or mixer beside it, heading out of the grid, onto a belt slot that no other lane feeds, or into any
+// other kind but a mixer. Every test plan() makes of such an item is one of its own fields (position, layer, credit,
+// cargo, ejector phase and checked tile, drawn position and path), of the packed cells (kind, direction, speed,
+// bridge, power, feeders, nearMachines), of BeltControl::takes, or of tile fields that no move of cargo from a belt
+// writes (a fast-only move writes only the pushing ejector's stroke, a mixer's schedule and an arm's angle and
+// signal): the kind, direction and switch of the ejectors beside it, and the target machine's tile, which takes in
+// what stands on it only in a later pass. An arm beside it never takes it (armReady refuses cargo standing on a
+// belt). A merge would ask the waypoints, a distributor beside it or a mixer the occupancy.
 bool TransportStep::planIsFixed(int i) const {
     const Item& item = g.items[static_cast<std::size_t>(i)];
-    if (item.layer != 0 || item.ejectorPhase != 0 || !inside(item.x, item.y)) return false;
-    const int cell = item.y * GRID_W + item.x;
-    const CellInfo& c = s.cells[static_cast<std::size_t>(cell)];
-    if (c.type != BELT || (s.nearMachines[static_cast<std::size_t>(cell)] &
-                           (NEAR_ARM | NEAR_DISTRIBUTOR | NEAR_MIXER | NEAR_EJECTOR)) != 0)
-        return false;
-    const Dir dir = static_cast<Dir>(c.dir);
-    const int tx = item.x + vx(dir);
-    const int ty = item.y + vy(dir);
+    if (item.ejectorPhase != 0 || !inside(item.x, item.y)) return false;
+    const View tile = itemView(item);
+    if (tile.type != BELT) return false;
+    const auto cell = static_cast<std::size_t>(item.y * GRID_W + item.x);
+    if (item.layer == 0 && (s.nearMachines[cell] & (NEAR_DISTRIBUTOR | NEAR_MIXER)) != 0) return false;
+    const int tx = item.x + vx(tile.dir);
+    const int ty = item.y + vy(tile.dir);
     if (!inside(tx, ty)) return true;
-    return slotView(slotAt(tx, ty, dir)).type == BELT && info(tx, ty).feeders <= 1;
+    const TileType target = slotView(slotAt(tx, ty, tile.dir)).type;
+    if (target == BELT) return info(tx, ty).feeders <= 1;
+    return !isMixerType(target);
 }
 
 void TransportStep::planAll() {
@@ -839,12 +850,21 @@ void TransportStep::planAll() {
             const auto k = static_cast<std::size_t>(i);
             if (s.state[k] != 2 && planIsFixed(i)) continue; // state still tells what the last step did
             const int before = s.destination[k];
+            const Dir beforeDir = s.direction[k];
+            const uint8_t beforeEjecting = s.ejecting[k];
+            const int beforeX = s.targetX[k];
+            const int beforeY = s.targetY[k];
             s.direction[k] = NONE;
             plan(i, false);
             if (s.changedMarked) {
+                const int dest = s.destination[k];
+                const bool same = s.state[k] != 2 && dest == before && s.direction[k] == beforeDir &&
+                                  s.ejecting[k] == beforeEjecting &&
+                                  (dest < 0 || (s.targetX[k] == beforeX && s.targetY[k] == beforeY));
+                if (same && !headsIntoMachineOfCanMove(dest)) continue; // as if kept (see markActive)
                 s.activeMover[k] = 1;
                 if (before >= 0) markChanged(before);
-                if (s.destination[k] >= 0) markChanged(s.destination[k]);
+                if (dest >= 0) markChanged(dest);
             }
         }
         if (s.changedMarked) markActive();
@@ -870,20 +890,22 @@ void TransportStep::markChanged(int slot) {
     mark |= Game::TransportScratch::CHANGED_SLOT;
 }
 
-// The movers of a move that keeps plans whose outcome may differ from the last move's: the re-planned ones (marked by
-// planAll), and every kept-plan mover headed into a changed slot, into a cell an arm may land cargo on, into the start
-// slot of an active mover or into the slot an active mover is headed for.
+// The movers of a move that keeps plans whose outcome may differ from the last move's: those planAll marked (moved by
+// the last move, or re-planned to a plan other than the last one, or into a mixer or an arm), and every other mover
+// headed into a changed slot, into a cell an arm may land cargo on, into the start slot of an active mover or into the
+// slot an active mover is headed for.
 //
-// Every other mover m stays where it is, exactly as the full passes would leave it. Its plan is the last move's (kept),
-// so it heads for a belt slot d, or nowhere (then it claims nothing and cannot move). No item moved from or to d and
-// no re-planned item was or is headed there, so the items standing on d are the last move's and the movers headed
-// there are the last move's, all of them inactive (else m would be active); no landing claim can reserve d, and the
-// carried reservations are the gathered ones, unchanged. The rotation start is the same (moveStep changes only in a
-// full move), so the same mover wins d as in the last move, and it did not move then (else d would be changed): the
-// same chain of unchanged items with unchanged plans blocks it. By the same argument along the chain, every inactive
-// mover comes out unselected or unable to move, which is what canMove answers for it when only the active movers are
-// selected (selected stays 0 for it). An active mover's answer is unchanged too: the movers competing with it for a
-// slot are active, and a ring through it consists of movers headed into active start slots.
+// Every other mover m stays where it is, exactly as the full passes would leave it. Its plan is the last move's (kept
+// or planned again alike), so it heads for a slot d that is no mixer half or arm, or nowhere (then it claims nothing
+// and cannot move). No item moved from or to d and no item whose plan changed was or is headed there, so the items
+// standing on d are the last move's and the movers headed there are the last move's, all of them inactive (else m would
+// be active); no landing claim can reserve d, and the carried reservations are the gathered ones, unchanged. The
+// rotation start is the same (moveStep changes only in a full move), so the same mover wins d as in the last move, and
+// it did not move then (else d would be changed): the same chain of unchanged items with unchanged plans blocks it (a
+// shop takes any number: its winner would have moved). By the same argument along the chain, every inactive mover comes
+// out unselected or unable to move, which is what canMove answers for it when only the active movers are selected
+// (selected stays 0 for it). An active mover's answer is unchanged too: the movers competing with it for a slot are
+// active, and a ring through it consists of movers headed into active start slots.
 void TransportStep::markActive() {
     using Scratch = Game::TransportScratch;
     for (const int i : s.movers) {

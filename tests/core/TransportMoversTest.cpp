@@ -465,3 +465,51 @@ TEST(TransportMovers, SparseSelectionWakesTheItemsBehindAPushStartedLate) {
         EXPECT_TRUE(mapText(g) == mapText(plain)) << c.name << ": against the plain step";
     }
 }
+
+// Two items share the belt cell behind an empty distributor; the first fast move hands one of them in, so that the
+// second move (which keeps the first's fixed plans) must plan the other afresh: the distributor is taken, and it goes
+// on along its own belt. The same with the distributor unpowered (neither goes in) and with the belt leading off the
+// grid (it stays).
+TEST(TransportMovers, KeptPlansSeeADistributorTakenByTheLastMove) {
+    struct Case {
+        const char* name;
+        bool powered;
+        int beltX; // x of the shared cell
+    };
+    const Case cases[] = {{"distributor taken", true, 1}, {"unpowered", false, 1}, {"towards the edge", true, 0}};
+    for (const Case& c : cases) {
+        Game g;
+        const int y = 10;
+        ASSERT_TRUE(g.placeOrRotateDistributor(c.beltX + 1, y)) << c.name;
+        while (g.at(c.beltX + 1, y).dir != E) g.placeOrRotateDistributor(c.beltX + 1, y);
+        for (int x = c.beltX + 1; x <= c.beltX + 2; ++x)
+            for (const int row : {y, y + 1}) g.at(x, row).electricPowered = c.powered;
+        // The shared cell's belt runs west: off the grid from x = 0, else onto a free belt.
+        for (int x = 0; x <= c.beltX; ++x) {
+            Tile& t = g.at(x, y);
+            t.type = BELT;
+            t.dir = W;
+            t.beltSpeed = 5;
+        }
+        for (int k = 0; k < 2; ++k) {
+            Item item{c.beltX, y, W, LOG};
+            item.beltCredit = 9;
+            g.items.push_back(item);
+        }
+        Game every = g;
+        every.transportScratch.keepPlans = false;
+        Game plain = g;
+        plain.transportScratch.plainStep = true;
+        for (Game* world : {&g, &every, &plain}) {
+            world->transportScratch.holdCells = true;
+            world->moveItemsOneTile(true, true, -1);
+            world->moveItemsOneTile(true, true, -1);
+            world->transportScratch.holdCells = false;
+        }
+        int inDistributor = 0;
+        for (const Item& item : g.items) inDistributor += item.x == c.beltX + 1;
+        EXPECT_EQ(inDistributor, c.powered ? 1 : 0) << c.name;
+        EXPECT_TRUE(mapText(g) == mapText(every)) << c.name << ": against plans afresh";
+        EXPECT_TRUE(mapText(g) == mapText(plain)) << c.name << ": against the plain step";
+    }
+}

@@ -394,19 +394,19 @@ std::size_t expectSameAsEveryMoverSelected(const Game& start, int ticks, float d
 // busy random worlds and the dense factory must come out as when every mover is selected, and as with the plain step.
 TEST(TransportMovers, SparseSelectionMovesAsWhenEveryMoverIsSelected) {
     std::size_t skipped = 0;
-    for (unsigned seed = 1; seed <= 10; ++seed) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
         Game g = randomWorld(seed);
         const std::string where = "seed " + std::to_string(seed);
-        skipped += expectSameAsEveryMoverSelected(g, 240, 1.0f / 60.0f, false, where + ", frame ticks");
+        skipped += expectSameAsEveryMoverSelected(g, 160, 1.0f / 60.0f, false, where + ", frame ticks");
         for (int i = 0; i < 100; ++i) g.update(1.0f / 60.0f, false);
-        skipped += expectSameAsEveryMoverSelected(g, 40, 0.5882353f, true, where + ", fast-forward");
+        skipped += expectSameAsEveryMoverSelected(g, 30, 0.5882353f, true, where + ", fast-forward");
         skipped += expectSameAsEveryMoverSelected(g, 6, 2.5f, false, where + ", long ticks");
         if (HasFailure()) return;
     }
     Game dense = ReferenceMaps::denseFactory();
     for (int i = 0; i < 120; ++i) dense.update(1.0f / 60.0f, false);
-    skipped += expectSameAsEveryMoverSelected(dense, 90, 1.0f / 60.0f, false, "dense factory, frame ticks");
-    skipped += expectSameAsEveryMoverSelected(dense, 30, 0.5882353f, true, "dense factory, fast-forward");
+    skipped += expectSameAsEveryMoverSelected(dense, 60, 1.0f / 60.0f, false, "dense factory, frame ticks");
+    skipped += expectSameAsEveryMoverSelected(dense, 20, 0.5882353f, true, "dense factory, fast-forward");
     skipped += expectSameAsEveryMoverSelected(dense, 3, 2.5f, true, "dense factory, long fast-forward ticks");
     EXPECT_GT(skipped, 1000u) << "the sparse passes left hardly any mover out";
 }

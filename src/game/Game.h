@@ -820,6 +820,22 @@ public:
         // move right after it may keep its fixed plans (see TransportStep::planAll). Cleared by every other step.
         bool lastKeptPlans = false;
         bool keepPlans = true; // clear to plan every mover in every move (the reference of the tests)
+        // A move that keeps plans selects, examines and commits only the movers whose outcome can differ from the
+        // last move's (see TransportStep::markActive); clear to run those passes over every mover.
+        bool sparseSelect = true;
+        // The tables of that rule, all clear between moves. Per slot: CHANGED_SLOT where the last move moved an item
+        // from or to, or a re-planned item was headed before or is headed now; waitHead, the kept-plan movers
+        // headed there (linked by waitNext). Per item: activeMover. The lists hold what was written.
+        static constexpr uint8_t CHANGED_SLOT = 1;
+        std::vector<uint8_t> slotMark;
+        std::vector<int> markedSlots;
+        std::vector<int> waitHead;
+        std::vector<int> waitNext;
+        std::vector<int> waitSlots;
+        std::vector<uint8_t> activeMover;
+        std::vector<int> activeMovers; // in index order
+        bool changedMarked = false;    // slotMark holds this move's changed slots
+        std::size_t sparseSkipped = 0; // movers those passes have left out, summed over all moves (read by tests)
         // Items that the step plans, in index order: those that pass the plan's first tests (see gatherItems). A
         // fast-only move that keeps plans updates them, the occupancy and the reservations by the items the last
         // move moved (see gatherItems).

@@ -176,6 +176,12 @@ void Game::TransportScratch::prepare(std::size_t count) {
         ownerFirst.assign(GRID_CELLS, -1);
         nearMachines.assign(GRID_CELLS, 0);
         cells.assign(GRID_CELLS, CellInfo());
+        slotMark.assign(SLOT_COUNT, 0);
+        waitHead.assign(SLOT_COUNT, -1);
+        markedSlots.clear();
+        waitSlots.clear();
+        markedSlots.reserve(SLOT_COUNT);
+        waitSlots.reserve(SLOT_COUNT);
     }
     destination.resize(count);
     targetX.resize(count);
@@ -191,8 +197,10 @@ void Game::TransportScratch::prepare(std::size_t count) {
     triedAlternative.resize(count);
     startSlot.resize(count);
     startType.resize(count);
+    waitNext.resize(count);
+    activeMover.resize(count);
     for (std::vector<int>* list : {&movers, &distributorMovers, &occupiedSlots, &reservedCells, &claimedSlots,
-                                   &landingCells, &claimOrder, &laterOrder, &movedItems})
+                                   &landingCells, &claimOrder, &laterOrder, &movedItems, &activeMovers})
         reserveForItems(*list, count);
     // A move that keeps plans adds the new slots and landing cells of the items the last move moved to these lists.
     reserveForItems(occupiedSlots, 2 * count);

@@ -165,6 +165,7 @@ public:
     void planAll();
     void select();
     void commit(bool keptPlans);
+    void clearActive();
 
 private:
     using CellInfo = Game::TransportScratch::CellInfo;
@@ -224,6 +225,17 @@ private:
     bool mergeWait(int i, int tx, int ty) const;
 
     bool planIsFixed(int i) const;
+    void markChanged(int slot);
+    // A mixer half, whose examination asks about more cells than the target's, or an arm, whose claim reserves a
+    // landing cell.
+    bool headsIntoMachineOfCanMove(int dest) const {
+        if (dest < 0) return false;
+        const TileType type = slotView(dest).type;
+        return isMixerType(type) || isArmTile(type);
+    }
+    void markActive();
+    // The movers that selection, the ring search and the commit visit: all of them, or those markActive found.
+    const std::vector<int>& examined() const { return s.changedMarked ? s.activeMovers : s.movers; }
     static void settle(Item& item);
     [[gnu::always_inline]] inline void commitMove(int i);
     void undoClaims();
@@ -569,10 +581,12 @@ bool TransportStep::updateGathered() {
         const auto slot = static_cast<std::size_t>(s.startSlot[static_cast<std::size_t>(i)]);
         if (s.occupant[slot] != i || s.slotItems[slot] != 1) return false;
     }
+    const bool mark = s.sparseSelect;
     for (const int i : s.movedItems) {
         const auto slot = static_cast<std::size_t>(s.startSlot[static_cast<std::size_t>(i)]);
         s.occupant[slot] = -1;
         s.slotItems[slot] = 0;
+        if (mark) markChanged(static_cast<int>(slot));
     }
     // The moved items are movers of the last move (only a selected mover moves); a mover it did not move stays one.
     // A fast-only move has no distributor movers.
@@ -586,6 +600,10 @@ bool TransportStep::updateGathered() {
         s.movers[kept++] = i;
     }
     s.movers.resize(kept);
+    if (mark) {
+        for (const int i : s.movedItems) markChanged(s.startSlot[static_cast<std::size_t>(i)]);
+        s.changedMarked = true;
+    }
     return true;
 }
 
@@ -785,24 +803,28 @@ void TransportStep::plan(int i, bool secondPass) {
     s.targetY[k] = ty;
 }
 
-// Whether plan(i) reads nothing but the item and the step's cell table: an item on a ground belt with no arm,
-// distributor, mixer or ejector beside it and not pushed, heading out of the grid or onto a belt slot that no other
-// lane feeds. Every test plan() makes of such an item is one of its own fields (position, layer, credit, cargo,
-// ejector phase), of the packed cells (kind, direction, speed, bridge, power, feeders, nearMachines) or of
-// BeltControl::takes; a merge would ask the waypoints, any other target the occupancy or the machine's tile.
+// Whether plan(i) reads nothing that a fast-only move changes: an item on a belt (either layer), not pushed, with no
+// distributor or mixer beside it, heading out of the grid, onto a belt slot that no other lane feeds, or into any
+// other kind but a mixer. Every test plan() makes of such an item is one of its own fields (position, layer, credit,
+// cargo, ejector phase and checked tile, drawn position and path), of the packed cells (kind, direction, speed,
+// bridge, power, feeders, nearMachines), of BeltControl::takes, or of tile fields that no move of cargo from a belt
+// writes (a fast-only move writes only the pushing ejector's stroke, a mixer's schedule and an arm's angle and
+// signal): the kind, direction and switch of the ejectors beside it, and the target machine's tile, which takes in
+// what stands on it only in a later pass. An arm beside it never takes it (armReady refuses cargo standing on a
+// belt). A merge would ask the waypoints, a distributor beside it or a mixer the occupancy.
 bool TransportStep::planIsFixed(int i) const {
     const Item& item = g.items[static_cast<std::size_t>(i)];
-    if (item.layer != 0 || item.ejectorPhase != 0 || !inside(item.x, item.y)) return false;
-    const int cell = item.y * GRID_W + item.x;
-    const CellInfo& c = s.cells[static_cast<std::size_t>(cell)];
-    if (c.type != BELT || (s.nearMachines[static_cast<std::size_t>(cell)] &
-                           (NEAR_ARM | NEAR_DISTRIBUTOR | NEAR_MIXER | NEAR_EJECTOR)) != 0)
-        return false;
-    const Dir dir = static_cast<Dir>(c.dir);
-    const int tx = item.x + vx(dir);
-    const int ty = item.y + vy(dir);
+    if (item.ejectorPhase != 0 || !inside(item.x, item.y)) return false;
+    const View tile = itemView(item);
+    if (tile.type != BELT) return false;
+    const auto cell = static_cast<std::size_t>(item.y * GRID_W + item.x);
+    if (item.layer == 0 && (s.nearMachines[cell] & (NEAR_DISTRIBUTOR | NEAR_MIXER)) != 0) return false;
+    const int tx = item.x + vx(tile.dir);
+    const int ty = item.y + vy(tile.dir);
     if (!inside(tx, ty)) return true;
-    return slotView(slotAt(tx, ty, dir)).type == BELT && info(tx, ty).feeders <= 1;
+    const TileType target = slotView(slotAt(tx, ty, tile.dir)).type;
+    if (target == BELT) return info(tx, ty).feeders <= 1;
+    return !isMixerType(target);
 }
 
 void TransportStep::planAll() {
@@ -827,9 +849,25 @@ void TransportStep::planAll() {
         for (const int i : s.movers) {
             const auto k = static_cast<std::size_t>(i);
             if (s.state[k] != 2 && planIsFixed(i)) continue; // state still tells what the last step did
+            const int before = s.destination[k];
+            const Dir beforeDir = s.direction[k];
+            const uint8_t beforeEjecting = s.ejecting[k];
+            const int beforeX = s.targetX[k];
+            const int beforeY = s.targetY[k];
             s.direction[k] = NONE;
             plan(i, false);
+            if (s.changedMarked) {
+                const int dest = s.destination[k];
+                const bool same = s.state[k] != 2 && dest == before && s.direction[k] == beforeDir &&
+                                  s.ejecting[k] == beforeEjecting &&
+                                  (dest < 0 || (s.targetX[k] == beforeX && s.targetY[k] == beforeY));
+                if (same && !headsIntoMachineOfCanMove(dest)) continue; // as if kept (see markActive)
+                s.activeMover[k] = 1;
+                if (before >= 0) markChanged(before);
+                if (dest >= 0) markChanged(dest);
+            }
         }
+        if (s.changedMarked) markActive();
     }
     // Without distributor items the second pass plans nothing: the alternatives would equal the first plan, and
     // only the distributor movers' alternatives are ever read.
@@ -844,6 +882,81 @@ void TransportStep::planAll() {
     std::swap(s.targetX, s.alternateX);
     std::swap(s.targetY, s.alternateY);
     std::swap(s.direction, s.alternateDirection);
+}
+
+void TransportStep::markChanged(int slot) {
+    uint8_t& mark = s.slotMark[static_cast<std::size_t>(slot)];
+    if (mark == 0) s.markedSlots.push_back(slot);
+    mark |= Game::TransportScratch::CHANGED_SLOT;
+}
+
+// The movers of a move that keeps plans whose outcome may differ from the last move's: those planAll marked (moved by
+// the last move, or re-planned to a plan other than the last one, or into a mixer or an arm), and every other mover
+// headed into a changed slot, into a cell an arm may land cargo on, into the start slot of an active mover or into the
+// slot an active mover is headed for.
+//
+// Every other mover m stays where it is, exactly as the full passes would leave it. Its plan is the last move's (kept
+// or planned again alike), so it heads for a slot d that is no mixer half or arm, or nowhere (then it claims nothing
+// and cannot move). No item moved from or to d and no item whose plan changed was or is headed there, so the items
+// standing on d are the last move's and the movers headed there are the last move's, all of them inactive (else m would
+// be active); no landing claim can reserve d, and the carried reservations are the gathered ones, unchanged. The
+// rotation start is the same (moveStep changes only in a full move), so the same mover wins d as in the last move, and
+// it did not move then (else d would be changed): the same chain of unchanged items with unchanged plans blocks it (a
+// shop takes any number: its winner would have moved). By the same argument along the chain, every inactive mover comes
+// out unselected or unable to move, which is what canMove answers for it when only the active movers are selected
+// (selected stays 0 for it). An active mover's answer is unchanged too: the movers competing with it for a slot are
+// active, and a ring through it consists of movers headed into active start slots.
+void TransportStep::markActive() {
+    using Scratch = Game::TransportScratch;
+    for (const int i : s.movers) {
+        const auto k = static_cast<std::size_t>(i);
+        if (s.activeMover[k]) continue;
+        const int dest = s.destination[k];
+        if (dest < 0) continue;
+        const auto d = static_cast<std::size_t>(dest);
+        if ((s.slotMark[d] & Scratch::CHANGED_SLOT) != 0 ||
+            (dest < GRID_CELLS && (s.nearMachines[d] & NEAR_ARM) != 0)) {
+            s.activeMover[k] = 1;
+            continue;
+        }
+        if (s.waitHead[d] < 0) s.waitSlots.push_back(dest);
+        s.waitNext[k] = s.waitHead[d];
+        s.waitHead[d] = i;
+    }
+    // The active movers so far, then every waiter reached from them; claimOrder serves as the queue.
+    std::vector<int>& queue = s.claimOrder;
+    queue.clear();
+    for (const int i : s.movers)
+        if (s.activeMover[static_cast<std::size_t>(i)]) queue.push_back(i);
+    const auto wake = [&](int slot) {
+        int& head = s.waitHead[static_cast<std::size_t>(slot)];
+        for (int w = head; w >= 0; w = s.waitNext[static_cast<std::size_t>(w)]) {
+            s.activeMover[static_cast<std::size_t>(w)] = 1;
+            queue.push_back(w);
+        }
+        head = -1;
+    };
+    for (std::size_t q = 0; q < queue.size(); ++q) {
+        const auto k = static_cast<std::size_t>(queue[q]);
+        wake(s.startSlot[k]);
+        if (s.destination[k] >= 0) wake(s.destination[k]);
+    }
+    s.activeMovers.clear();
+    for (const int i : s.movers)
+        if (s.activeMover[static_cast<std::size_t>(i)]) s.activeMovers.push_back(i);
+    s.sparseSkipped += s.movers.size() - s.activeMovers.size();
+}
+
+// Leaves the tables of markActive clear for the next move.
+void TransportStep::clearActive() {
+    if (!s.changedMarked) return;
+    for (const int slot : s.markedSlots) s.slotMark[static_cast<std::size_t>(slot)] = 0;
+    for (const int slot : s.waitSlots) s.waitHead[static_cast<std::size_t>(slot)] = -1;
+    for (const int i : s.activeMovers) s.activeMover[static_cast<std::size_t>(i)] = 0;
+    s.markedSlots.clear();
+    s.waitSlots.clear();
+    s.activeMovers.clear();
+    s.changedMarked = false;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -869,7 +982,7 @@ void TransportStep::selectMoves() {
     // anything, so they are visited in that order (from the first at or after the start to the end, then from
     // the beginning), those whose direction is the target's merge priority first.
     const int start = static_cast<int>(g.moveStep % static_cast<std::size_t>(count));
-    const std::vector<int>& movers = s.movers;
+    const std::vector<int>& movers = examined();
     const std::size_t total = movers.size();
     const std::size_t first =
         static_cast<std::size_t>(std::lower_bound(movers.begin(), movers.end(), start) - movers.begin());
@@ -981,7 +1094,7 @@ void TransportStep::select() {
     for (;;) {
         selectMoves();
         std::fill(s.state.begin(), s.state.end(), 0);
-        for (const int i : s.movers) canMove(i);
+        for (const int i : examined()) canMove(i);
         bool changed = false;
         // Only items that started on a DISTRIBUTOR_IN have an alternative: the distributor movers, in index order.
         for (const int i : s.distributorMovers) {
@@ -1013,7 +1126,7 @@ void TransportStep::markRings() {
         const int dest = s.destination[static_cast<std::size_t>(j)];
         return dest >= 0 ? s.occupant[static_cast<std::size_t>(dest)] : -1;
     };
-    for (const int start : s.movers) {
+    for (const int start : examined()) {
         if (s.ringMark[static_cast<std::size_t>(start)] >= 0) continue;
         // A walk from an item without a destination ends at once: whether it is marked by its own walk or by one
         // that reaches it later, no chain through it closes, so it need not be walked from.
@@ -1050,7 +1163,7 @@ void TransportStep::commit(bool keptPlans) {
         for (const int i : s.movedItems)
             if (s.state[static_cast<std::size_t>(i)] != 2) settle(g.items[static_cast<std::size_t>(i)]);
         s.movedItems.clear();
-        for (const int i : s.movers)
+        for (const int i : examined())
             if (s.state[static_cast<std::size_t>(i)] == 2) commitMove(i);
         return;
     }
@@ -1285,6 +1398,7 @@ void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
     step.select();
     s.planning = false;
     step.commit(keptPlans);
+    step.clearActive();
     s.lastKeptPlans = step.keepsPlans();
     if (!fastOnly) advanceTunnelPipeline();
     if (!s.holdCells) s.cellsValid = false;

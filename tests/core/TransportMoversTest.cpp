@@ -350,3 +350,166 @@ TEST(TransportMovers, SecondFastMoveKeepsPlansAsWhenEveryMoverIsPlanned) {
         EXPECT_TRUE(mapText(g) == mapText(plain)) << c.name << ": kept plans against the plain step";
     }
 }
+
+namespace {
+
+// Turns a few belts and bridges between ticks, the same ones in every world, so that jams form and break up.
+void turnSomeBelts(Game& g, int tick) {
+    std::mt19937 rng(static_cast<unsigned>(tick) * 977u);
+    for (int k = 0; k < 5; ++k) {
+        Tile& t = g.at(static_cast<int>(rng() % AREA_W), static_cast<int>(rng() % AREA_H));
+        if (t.type == BELT && t.bridgePart < 0) t.dir = static_cast<Dir>(1 + (static_cast<int>(t.dir) % 4));
+    }
+}
+
+// Runs the world as the game does, one that selects every mover in the moves that keep plans, and the plain step,
+// with power flickering and belts turned between ticks; returns the movers the sparse passes left out.
+std::size_t expectSameAsEveryMoverSelected(const Game& start, int ticks, float dt, bool fastForward,
+                                           const std::string& where) {
+    Game sparse = start;
+    Game every = start;
+    Game plain = start;
+    every.transportScratch.sparseSelect = false;
+    plain.transportScratch.plainStep = true;
+    const std::size_t before = sparse.transportScratch.sparseSkipped;
+    for (int tick = 1; tick <= ticks; ++tick) {
+        for (Game* world : {&sparse, &every, &plain}) {
+            flickerPower(*world, tick);
+            if (tick % 9 == 0) turnSomeBelts(*world, tick);
+            world->update(dt, fastForward);
+        }
+        if (tick % 20 == 0 || tick == ticks) {
+            const std::string text = mapText(sparse);
+            EXPECT_TRUE(text == mapText(every)) << where << ": against every mover selected, tick " << tick;
+            EXPECT_TRUE(text == mapText(plain)) << where << ": against the plain step, tick " << tick;
+            if (::testing::Test::HasFailure()) return 0;
+        }
+    }
+    return sparse.transportScratch.sparseSkipped - before;
+}
+
+} // namespace
+
+// A move that keeps the last move's plans selects, examines and commits only the movers whose outcome can differ:
+// busy random worlds and the dense factory must come out as when every mover is selected, and as with the plain step.
+TEST(TransportMovers, SparseSelectionMovesAsWhenEveryMoverIsSelected) {
+    std::size_t skipped = 0;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        Game g = randomWorld(seed);
+        const std::string where = "seed " + std::to_string(seed);
+        skipped += expectSameAsEveryMoverSelected(g, 160, 1.0f / 60.0f, false, where + ", frame ticks");
+        for (int i = 0; i < 100; ++i) g.update(1.0f / 60.0f, false);
+        skipped += expectSameAsEveryMoverSelected(g, 30, 0.5882353f, true, where + ", fast-forward");
+        skipped += expectSameAsEveryMoverSelected(g, 6, 2.5f, false, where + ", long ticks");
+        if (HasFailure()) return;
+    }
+    Game dense = ReferenceMaps::denseFactory();
+    for (int i = 0; i < 120; ++i) dense.update(1.0f / 60.0f, false);
+    skipped += expectSameAsEveryMoverSelected(dense, 60, 1.0f / 60.0f, false, "dense factory, frame ticks");
+    skipped += expectSameAsEveryMoverSelected(dense, 20, 0.5882353f, true, "dense factory, fast-forward");
+    skipped += expectSameAsEveryMoverSelected(dense, 3, 2.5f, true, "dense factory, long fast-forward ticks");
+    EXPECT_GT(skipped, 1000u) << "the sparse passes left hardly any mover out";
+}
+
+// Cargo an ejector pushes waits while its landing cell holds cargo; the first fast move takes that cargo away, so the
+// second (which keeps the first's plans) pushes it and the belt item behind it follows into its cell. The follower's
+// kept plan heads for a cell nothing moved from or to: only the mover ahead of it, active in the second move, leads
+// to it. It must move as when every mover is selected and as with the plain step; and with the landing cell held
+// by a stopped item, neither moves.
+TEST(TransportMovers, SparseSelectionWakesTheItemsBehindAPushStartedLate) {
+    struct Case {
+        const char* name;
+        bool blockerMoves;
+    };
+    const Case cases[] = {{"the landing cell empties", true}, {"the landing cell stays full", false}};
+    for (const Case& c : cases) {
+        Game g;
+        ASSERT_TRUE(g.placeOrRotateEjector(5, 4)) << c.name;
+        while (g.at(5, 4).dir != S) g.placeOrRotateEjector(5, 4);
+        for (int x = 3; x <= 8; ++x) {
+            for (const int y : {5, 6}) {
+                Tile& t = g.at(x, y);
+                t.type = BELT;
+                t.dir = E;
+                t.beltSpeed = 5;
+            }
+        }
+        if (!c.blockerMoves) g.at(5, 6).beltSpeed = 0;
+        const auto put = [&](int x, int y, float drawnX) {
+            Item item{x, y, E, LOG};
+            item.beltCredit = 9;
+            item.visualX = drawnX;
+            item.visualY = static_cast<float>(y);
+            g.items.push_back(item);
+        };
+        put(4, 5, 4.0f);  // the follower
+        put(5, 5, 5.0f);  // pushed south by the ejector
+        put(5, 6, 12.0f); // on the landing cell, drawn far from it
+        Item& pushed = g.items[1];
+        pushed.ejectorPhase = 1;
+        pushed.ejectorOwner = 4 * GRID_W + 5;
+
+        Game every = g;
+        every.transportScratch.sparseSelect = false;
+        Game plain = g;
+        plain.transportScratch.plainStep = true;
+        for (Game* world : {&g, &every, &plain}) {
+            world->transportScratch.holdCells = true;
+            world->moveItemsOneTile(true, true, -1);
+            world->moveItemsOneTile(true, true, -1);
+            world->transportScratch.holdCells = false;
+        }
+        EXPECT_EQ(g.items[1].y, c.blockerMoves ? 6 : 5) << c.name << ": the push";
+        EXPECT_EQ(g.items[0].x, c.blockerMoves ? 5 : 4) << c.name << ": the follower";
+        EXPECT_TRUE(mapText(g) == mapText(every)) << c.name << ": against every mover selected";
+        EXPECT_TRUE(mapText(g) == mapText(plain)) << c.name << ": against the plain step";
+    }
+}
+
+// Two items share the belt cell behind an empty distributor; the first fast move hands one of them in, so that the
+// second move (which keeps the first's fixed plans) must plan the other afresh: the distributor is taken, and it goes
+// on along its own belt. The same with the distributor unpowered (neither goes in) and with the belt leading off the
+// grid (it stays).
+TEST(TransportMovers, KeptPlansSeeADistributorTakenByTheLastMove) {
+    struct Case {
+        const char* name;
+        bool powered;
+        int beltX; // x of the shared cell
+    };
+    const Case cases[] = {{"distributor taken", true, 1}, {"unpowered", false, 1}, {"towards the edge", true, 0}};
+    for (const Case& c : cases) {
+        Game g;
+        const int y = 10;
+        ASSERT_TRUE(g.placeOrRotateDistributor(c.beltX + 1, y)) << c.name;
+        while (g.at(c.beltX + 1, y).dir != E) g.placeOrRotateDistributor(c.beltX + 1, y);
+        for (int x = c.beltX + 1; x <= c.beltX + 2; ++x)
+            for (const int row : {y, y + 1}) g.at(x, row).electricPowered = c.powered;
+        // The shared cell's belt runs west: off the grid from x = 0, else onto a free belt.
+        for (int x = 0; x <= c.beltX; ++x) {
+            Tile& t = g.at(x, y);
+            t.type = BELT;
+            t.dir = W;
+            t.beltSpeed = 5;
+        }
+        for (int k = 0; k < 2; ++k) {
+            Item item{c.beltX, y, W, LOG};
+            item.beltCredit = 9;
+            g.items.push_back(item);
+        }
+        Game every = g;
+        every.transportScratch.keepPlans = false;
+        Game plain = g;
+        plain.transportScratch.plainStep = true;
+        for (Game* world : {&g, &every, &plain}) {
+            world->transportScratch.holdCells = true;
+            world->moveItemsOneTile(true, true, -1);
+            world->moveItemsOneTile(true, true, -1);
+            world->transportScratch.holdCells = false;
+        }
+        int inDistributor = 0;
+        for (const Item& item : g.items) inDistributor += item.x == c.beltX + 1;
+        EXPECT_EQ(inDistributor, c.powered ? 1 : 0) << c.name;
+        EXPECT_TRUE(mapText(g) == mapText(every)) << c.name << ": against plans afresh";
+        EXPECT_TRUE(mapText(g) == mapText(plain)) << c.name << ": against the plain step";
+    }
+}

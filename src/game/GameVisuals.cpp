@@ -1512,34 +1512,34 @@ private:
         return noted(i, (lineForward ? along >= thresholdAt : along <= thresholdAt) ? thresholdLeader : NO_HIT);
     }
 
-    // A midpoint probe of the running try: probeCollides, or the same answer worked out directly when the try
-    // has a follow threshold whose whole range is answered from the candidates without a reservation test.
-    // Then a probe that stays on the first leg after its first step is answered by comparison with the threshold
-    // (thresholdCollides), and that step is the one advancedProbe takes: the try's first leg from the item's
-    // drawn state (not direct, or findThreshold would have refused), with the same float operations. A probe
-    // that arrives at the waypoint or would step on (time left after the step, as rounding may leave) goes
-    // through probeCollides, as does every probe of a try without such a threshold.
-    bool midpointCollides(std::size_t i, float mid) {
+    // A probe of the running try after its full one (the smallest, a midpoint): probeCollides, or the same answer
+    // worked out directly when the try has a follow threshold whose whole range is answered from the candidates
+    // without a reservation test. Then a probe that stays on the first leg after its first step is answered by
+    // comparison with the threshold (thresholdCollides), and that step is the one advancedProbe takes: the try's
+    // first leg from the item's drawn state (not direct, or findThreshold would have refused), with the same float
+    // operations. A probe that arrives at the waypoint or would step on (time left after the step, as rounding may
+    // leave) goes through probeCollides, as does every probe of a try without such a threshold.
+    bool laterProbeCollides(std::size_t i, float advance) {
         if constexpr (Indexed) {
             if (s.useQuickMidpoints && thresholdTried && thresholdFound && rangeGathered && rangeReservationFree &&
-                mid > 0.0f) {
+                advance > 0.0f) {
                 const Item& item = g.items[i];
                 const Scratch::ProbeLeg& leg = s.probeLegs[0];
                 const float speed = tryPath->speed;
-                const float step = std::min(leg.d, speed * mid);
+                const float step = std::min(leg.d, speed * advance);
                 const float x = item.visualX + leg.dx * step / leg.d;
                 const float y = item.visualY + leg.dy * step / leg.d;
-                const float left = mid - step / speed;
+                const float left = advance - step / speed;
                 const float along = lineHorizontal ? x : y;
                 const float across = lineHorizontal ? y : x;
-                if (!(step >= leg.d - PROBE_EPS) && !(left < mid && left > 0.0f) && across == lineAcross &&
+                if (!(step >= leg.d - PROBE_EPS) && !(left < advance && left > 0.0f) && across == lineAcross &&
                     (lineForward ? along > lineFrom && along <= lineTo : along < lineFrom && along >= lineTo)) {
                     return noted(i, (lineForward ? along >= thresholdAt : along <= thresholdAt) ? thresholdLeader
                                                                                                 : NO_HIT);
                 }
             }
         }
-        return probeCollides(i, mid);
+        return probeCollides(i, advance);
     }
 
     // ---- Kept blockers ----
@@ -1659,12 +1659,12 @@ private:
         }
 
         const float smallest = PARTIAL_FRACTION * slice;
-        if (probeCollides(i, std::min(left, smallest))) return progress;
+        if (laterProbeCollides(i, std::min(left, smallest))) return progress;
         float lo = 0.0f;
         float hi = left;
         for (int step = 0; step < BISECTION_STEPS; ++step) {
             const float mid = 0.5f * (lo + hi);
-            if (midpointCollides(i, mid)) {
+            if (laterProbeCollides(i, mid)) {
                 hi = mid;
             } else {
                 lo = mid;

@@ -963,8 +963,8 @@ public:
         // Clear to send every slide attempt the full way instead of first asking whether the item that stopped
         // the item's last attempt without progress stops both its smallest and its full probe.
         bool useKeptBlockers = true;
-        // Clear to build every midpoint probe of a slide's bisection in full also where its follow threshold
-        // answers it from the first step along the line.
+        // Clear to build the smallest and every midpoint probe of a slide in full also where its follow threshold
+        // answers them from their first step along the line.
         bool useQuickMidpoints = true;
         std::vector<int> keptBlockers; // per item: that item, -1 none; only a guess, kept across slices
         std::vector<ReservationCandidate> reservationCandidates;

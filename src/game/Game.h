@@ -520,6 +520,13 @@ public:
 
     // The warning bits of the tile at (x, y); 0 outside the grid.
     unsigned controlWarnings(int x, int y) const;
+    // Every cell's warning bits at this moment (as controlWarnings), for a frame that shows them all: the items
+    // are looked at once for the whole grid instead of once per blocked output.
+    struct ControlWarningTable {
+        std::vector<unsigned> warnings;  // per cell, y * GRID_W + x
+        std::vector<std::uint8_t> marks; // per cell: what the items do there (reused)
+    };
+    void controlWarningTable(ControlWarningTable& table) const;
     // German status line of the machine at (x, y); empty outside the grid and for cells without a machine.
     std::string machineStatus(int x, int y) const;
     // The same, written into `out` (reused by callers that show it every frame).

@@ -6,6 +6,8 @@
 #include "ArmControl.h"
 #include "SmelterControl.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -75,9 +77,33 @@ bool recipeAvailable(const Tile& t) {
     return false;
 }
 
+// What controlWarnings asks of the items, item by item.
+struct ScannedItems {
+    const Game& game;
+    bool hasItem(int x, int y) const { return game.hasItem(x, y); }
+    bool landingClear(int x, int y) const { return game.armLandingClear(x, y, nullptr); }
+};
+
+// Per-cell marks of a warning table.
+constexpr std::uint8_t ITEM_HERE = 1;         // an item's cell
+constexpr std::uint8_t BLOCKS_LANDING = 2;    // an item lies within a cell of it or has a waypoint on it
+constexpr std::uint8_t BLOCKS_UNDER_DECK = 4; // the same by an item that is neither on a deck nor on layer 1
+
+// The same answers from marks made in one pass over the items (in-grid cells only, as the warnings ask).
+struct MarkedItems {
+    const Game& game;
+    const std::vector<std::uint8_t>& marks;
+    std::uint8_t at(int x, int y) const { return marks[static_cast<std::size_t>(y * GRID_W + x)]; }
+    bool hasItem(int x, int y) const { return (at(x, y) & ITEM_HERE) != 0; }
+    // As armLandingClear without a carried item: under a bridge middle, deck cargo does not block.
+    bool landingClear(int x, int y) const {
+        return (at(x, y) & (game.at(x, y).bridgePart == 1 ? BLOCKS_UNDER_DECK : BLOCKS_LANDING)) == 0;
+    }
+};
+
 // Whether a product of a machine facing d can be put on cell (px, py) now.
-bool outputClear(const Game& game, int px, int py, Dir d, CargoType cargo) {
-    if (!game.inGrid(px, py) || game.hasItem(px, py)) return false;
+template <class Items> bool outputClear(const Game& game, const Items& items, int px, int py, Dir d, CargoType cargo) {
+    if (!game.inGrid(px, py) || items.hasItem(px, py)) return false;
     const Tile& p = game.at(px, py);
     if (isArmTile(p.type)) {
         const ArmControl& arm = armRules(p.type);
@@ -85,37 +111,80 @@ bool outputClear(const Game& game, int px, int py, Dir d, CargoType cargo) {
         const Step s = stepOf(d);
         const int bx = px + s.dx * arm.reach();
         const int by = py + s.dy * arm.reach();
-        return game.inGrid(bx, by) && !game.hasItem(bx, by) && game.cargoInputAccepts(bx, by, d, cargo);
+        return game.inGrid(bx, by) && !items.hasItem(bx, by) && game.cargoInputAccepts(bx, by, d, cargo);
     }
-    return (p.type == SINK || game.armLandingClear(px, py, nullptr)) && game.cargoInputAccepts(px, py, d, cargo);
+    return (p.type == SINK || items.landingClear(px, py)) && game.cargoInputAccepts(px, py, d, cargo);
 }
 
-} // namespace
-
-unsigned Game::controlWarnings(int x, int y) const {
-    if (!inGrid(x, y)) return WARNING_NONE;
-    const Tile& t = at(x, y);
-    unsigned warnings = WARNING_NONE;
-    if (acceptanceOff(t)) warnings |= WARNING_ACCEPTANCE_OFF;
-    if (t.type == STORAGE && t.storageCargo.size() > 99) warnings |= WARNING_FULL;
+template <class Items> unsigned warningsOf(const Game& game, const Items& items, int x, int y) {
+    if (!game.inGrid(x, y)) return Game::WARNING_NONE;
+    const Tile& t = game.at(x, y);
+    unsigned warnings = Game::WARNING_NONE;
+    if (acceptanceOff(t)) warnings |= Game::WARNING_ACCEPTANCE_OFF;
+    if (t.type == STORAGE && t.storageCargo.size() > 99) warnings |= Game::WARNING_FULL;
     if (t.type == SMELTER && t.smelterCoalCount == 0 && (!t.smelterWaiting.empty() || t.smelterIngotCount >= 1)) {
-        warnings |= WARNING_MISSING_COAL;
+        warnings |= Game::WARNING_MISSING_COAL;
     }
     CargoType product = LOG;
     if (readyProduct(t, product)) {
         const Step s = stepOf(t.dir);
         const int ox = x + s.dx;
         const int oy = y + s.dy;
-        bool clear = outputClear(*this, ox, oy, t.dir, product);
-        if (!clear && inGrid(ox, oy) && at(ox, oy).type == EMPTY) {
+        bool clear = outputClear(game, items, ox, oy, t.dir, product);
+        if (!clear && game.inGrid(ox, oy) && game.at(ox, oy).type == EMPTY) {
             // A long arm across an empty cell can take the product.
             const int lx = x + 2 * s.dx;
             const int ly = y + 2 * s.dy;
-            clear = inGrid(lx, ly) && at(lx, ly).type == LONG_ARM && outputClear(*this, lx, ly, t.dir, product);
+            clear = game.inGrid(lx, ly) && game.at(lx, ly).type == LONG_ARM &&
+                    outputClear(game, items, lx, ly, t.dir, product);
         }
-        if (!clear) warnings |= WARNING_OUTPUT_BLOCKED;
+        if (!clear) warnings |= Game::WARNING_OUTPUT_BLOCKED;
     }
     return warnings;
+}
+
+// The cells, from `from` to `to` across one axis, whose coordinate c has |v - c| < 1, tested as armLandingClear
+// tests it; none when v lies outside (-1, cells) (NaN included), where no in-grid cell is that near.
+template <class Mark> void nearCells(float v, int cells, Mark mark) {
+    if (!(v > -1.0f && v < static_cast<float>(cells))) return;
+    const int base = static_cast<int>(std::floor(v));
+    for (int c = std::max(0, base - 1); c <= std::min(cells - 1, base + 1); ++c) {
+        if (std::fabs(v - static_cast<float>(c)) < 1.0f) mark(c);
+    }
+}
+
+} // namespace
+
+unsigned Game::controlWarnings(int x, int y) const {
+    return warningsOf(*this, ScannedItems{*this}, x, y);
+}
+
+void Game::controlWarningTable(ControlWarningTable& table) const {
+    std::vector<std::uint8_t>& marks = table.marks;
+    marks.assign(static_cast<std::size_t>(GRID_CELLS), 0);
+    for (const Item& item : items) {
+        if (inGrid(item.x, item.y)) marks[static_cast<std::size_t>(item.y * GRID_W + item.x)] |= ITEM_HERE;
+        // Whether the item blocks a landing under a bridge middle is asked only where one lies.
+        int exempt = -1;
+        const auto block = [&](int x, int y) {
+            std::uint8_t& m = marks[static_cast<std::size_t>(y * GRID_W + x)];
+            m |= BLOCKS_LANDING;
+            if (at(x, y).bridgePart != 1) return;
+            if (exempt < 0) exempt = item.layer == 1 || onBridgeDeck(item) ? 1 : 0;
+            if (exempt == 0) m |= BLOCKS_UNDER_DECK;
+        };
+        nearCells(item.visualY, GRID_H, [&](int y) { nearCells(item.visualX, GRID_W, [&](int x) { block(x, y); }); });
+        for (const Item::VisualWaypoint& w : item.visualPath) {
+            if (inGrid(w.x, w.y)) block(w.x, w.y);
+        }
+    }
+    table.warnings.resize(static_cast<std::size_t>(GRID_CELLS));
+    const MarkedItems marked{*this, marks};
+    for (int y = 0; y < GRID_H; ++y) {
+        for (int x = 0; x < GRID_W; ++x) {
+            table.warnings[static_cast<std::size_t>(y * GRID_W + x)] = warningsOf(*this, marked, x, y);
+        }
+    }
 }
 
 std::string Game::machineStatus(int x, int y) const {

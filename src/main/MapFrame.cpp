@@ -169,9 +169,12 @@ FrameOverlayInputs frameOverlayInputs(const AppState& s) {
 
 void drawPreviewsAndMinimap(AppState& state) {
     if (state.renderer == nullptr) return;
-    const FrameOverlayInputs in = frameOverlayInputs(state);
+    FrameOverlayInputs in = frameOverlayInputs(state);
     drawMarkersAndPreviews(state.renderer, in);
+    // The map layers just drew this world: their warning table is this moment's.
+    if (frameScratch.warningsMade) in.controlWarnings = &frameScratch.warnings.warnings;
     drawFrameMinimap(state.renderer, in);
+    frameScratch.warningsMade = false;
 }
 
 void drawSidePanelHeadFrame(AppState& state) {

@@ -153,6 +153,58 @@ void drawSignalCable(PixelCanvas& canvas, int ax, int ay, int bx, int by, SDL_Co
     paintSignalCable(pen, ax, ay, bx, by, color, size, routed, padsOnly);
 }
 
+bool operator==(const CableCall& a, const CableCall& b) {
+    if (a.power != b.power || a.padsOnly != b.padsOnly || a.ax != b.ax || a.ay != b.ay || a.bx != b.bx ||
+        a.by != b.by || a.color.r != b.color.r || a.color.g != b.color.g || a.color.b != b.color.b ||
+        a.color.a != b.color.a || a.size != b.size || a.route.size() != b.route.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.route.size(); ++i) {
+        if (a.route[i].x != b.route[i].x || a.route[i].y != b.route[i].y) return false;
+    }
+    return true;
+}
+
+void drawCables(SDL_Renderer* r, PixelCanvas* canvas, const std::vector<CableCall>& calls, bool cull, KeptWires* kept) {
+    if (canvas == nullptr) {
+        for (const CableCall& c : calls) {
+            if (c.power) {
+                drawPowerCable(r, c.ax, c.ay, c.bx, c.by, cull);
+            } else {
+                drawSignalCable(r, c.ax, c.ay, c.bx, c.by, c.color, c.size, &c.route, c.padsOnly);
+            }
+        }
+        return;
+    }
+    // A started canvas holds nothing and no colours, so what its flush sends depends only on its area, its blend
+    // mode and the calls, each of which carries every argument its painter reads: equal ones send equal batches.
+    const SDL_Rect& area = canvas->drawnArea();
+    const bool sameArea = kept != nullptr && kept->area.x == area.x && kept->area.y == area.y &&
+                          kept->area.w == area.w && kept->area.h == area.h;
+    if (sameArea && kept->valid && kept->blended == canvas->blendedMode() && kept->calls == calls) {
+        canvas->cancel();
+        kept->batch.draw(r);
+        return;
+    }
+    for (const CableCall& c : calls) {
+        if (c.power) {
+            drawPowerCable(*canvas, c.ax, c.ay, c.bx, c.by);
+        } else {
+            drawSignalCable(*canvas, c.ax, c.ay, c.bx, c.by, c.color, c.size, &c.route, c.padsOnly);
+        }
+    }
+    if (kept == nullptr) {
+        canvas->flush(r);
+        return;
+    }
+    // Colour numbers run out only past 65535 colours; a batch drawn in parts is not kept.
+    kept->valid = canvas->gatheredWhole();
+    kept->area = area;
+    kept->blended = canvas->blendedMode();
+    kept->calls.assign(calls.begin(), calls.end());
+    canvas->flush(r, kept->batch);
+}
+
 SDL_Color dcCableColor(bool powered, bool emphasized) {
     if (emphasized) return powered ? SDL_Color{242, 66, 66, 255} : SDL_Color{151, 48, 48, 255};
     return powered ? SDL_Color{112, 45, 45, 255} : SDL_Color{77, 39, 39, 255};

@@ -64,7 +64,7 @@ TileSpan visibleTiles(int cameraX, int cameraY, int size, int viewportW, int vie
 
 int toPixel(float v, int camera, int size) {
     const float scaled = (v + 0.5f) * static_cast<float>(size);
-    return static_cast<int>(std::lround(scaled)) - camera;
+    return roundHalfAway(scaled) - camera;
 }
 
 namespace {

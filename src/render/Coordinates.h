@@ -10,6 +10,7 @@
 #include <SDL_render.h>
 
 #include <array>
+#include <cmath>
 #include <utility>
 
 class Game;
@@ -67,6 +68,15 @@ inline TileSpan visibleTiles(const MapView& view) {
 // A float tile coordinate (whole numbers are tile centres) as a screen pixel: (v + 0.5) * size in single
 // precision, rounded half away from zero, minus the camera.
 int toPixel(float v, int camera, int size);
+// static_cast<int>(std::lround(v)): the nearest whole number, halves away from zero. Below 2^23 in magnitude the
+// truncation and the fraction it leaves are exact, so the rounding is too; larger values (already whole),
+// infinities and NaN are left to the library.
+inline int roundHalfAway(float v) {
+    if (!(std::fabs(v) < 8388608.0f)) return static_cast<int>(std::lround(v));
+    const int whole = static_cast<int>(v);
+    const float fraction = v - static_cast<float>(whole);
+    return fraction >= 0.5f ? whole + 1 : fraction <= -0.5f ? whole - 1 : whole;
+}
 
 // Where an item's picture goes (`dest`, one tile centred on it), the part of the screen it may cover
 // (`clip`) and its rotation in degrees; false when no part of it is visible.

@@ -90,22 +90,25 @@ SDL_Color minimapColor(TileType type) {
 
 namespace {
 
-// The colour of a cell's dot, or false for a cell without one.
-bool dotColour(const Game& game, int x, int y, SDL_Color& colour) {
+// The colour of a cell's dot, or false for a cell without one. `warnings`: the cells' warning bits made for this
+// frame, or null to ask the cell's.
+bool dotColour(const Game& game, const std::vector<unsigned>* warnings, int x, int y, SDL_Color& colour) {
     const Tile& tile = game.at(x, y);
     if (tile.type == EMPTY && tile.bridgePart < 0) return false;
-    colour = game.controlWarnings(x, y) != 0 ? SDL_Color{225, 74, 69, 255} : minimapColor(tile.type);
+    const unsigned bits =
+        warnings != nullptr ? (*warnings)[static_cast<std::size_t>(y * GRID_W + x)] : game.controlWarnings(x, y);
+    colour = bits != 0 ? SDL_Color{225, 74, 69, 255} : minimapColor(tile.type);
     return true;
 }
 
 // Calls run(x0, x1, y, colour) for each run of neighbouring cells in a row whose dots have one colour.
-template <typename Run> void forEachDotRun(const Game& game, Run&& run) {
+template <typename Run> void forEachDotRun(const Game& game, const std::vector<unsigned>* warnings, Run&& run) {
     for (int y = 0; y < GRID_H; ++y) {
         int runStart = -1;
         SDL_Color runColour{0, 0, 0, 255};
         for (int x = 0; x <= GRID_W; ++x) {
             SDL_Color c{0, 0, 0, 255};
-            const bool dot = x < GRID_W && dotColour(game, x, y, c);
+            const bool dot = x < GRID_W && dotColour(game, warnings, x, y, c);
             if (runStart >= 0 && (!dot || c.r != runColour.r || c.g != runColour.g || c.b != runColour.b)) {
                 run(runStart, x, y, runColour);
                 runStart = -1;
@@ -121,7 +124,8 @@ template <typename Run> void forEachDotRun(const Game& game, Run&& run) {
 // The translucent ground and the opaque dots written straight into the target's pixels: the ground blended as
 // fillRectBlendAware blends it, each dot's pixels set to the value an unblended fill of its colour writes (a
 // blended fill of an opaque colour replaces a pixel as that does). False where the pixels cannot be reached.
-bool paintGroundAndDots(SDL_Renderer* r, const Game& game, const SDL_Rect& minimap) {
+bool paintGroundAndDots(SDL_Renderer* r, const Game& game, const std::vector<unsigned>* warnings,
+                        const SDL_Rect& minimap) {
     const auto paint = [&](const TargetPixels& target) {
         const SDL_Rect& area = target.area;
         Uint32 add = 0, keep = 0;
@@ -131,7 +135,7 @@ bool paintGroundAndDots(SDL_Renderer* r, const Game& game, const SDL_Rect& minim
             blendPixelRun(row, area.w, add, 255u - GROUND_ALPHA, keep);
         const int left = minimap.x + BORDER;
         const int top = minimap.y + BORDER;
-        forEachDotRun(game, [&](int x0, int x1, int y, SDL_Color c) {
+        forEachDotRun(game, warnings, [&](int x0, int x1, int y, SDL_Color c) {
             const Uint32 value = opaquePixel(target.format, c.r, c.g, c.b);
             const int from = std::max(left + 2 * x0, area.x);
             const int to = std::min(left + 2 * x1, area.x + area.w);
@@ -147,11 +151,11 @@ bool paintGroundAndDots(SDL_Renderer* r, const Game& game, const SDL_Rect& minim
 } // namespace
 
 void drawMinimap(SDL_Renderer* r, const Game& game, SDL_Rect minimap, int cameraX, int cameraY, int tileSize,
-                 int viewportW, int viewportH) {
+                 int viewportW, int viewportH, const std::vector<unsigned>* warnings) {
     if (r == nullptr || tileSize <= 0) return;
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     // The border lies outside the dots, so that it may be drawn after them.
-    const bool painted = paintGroundAndDots(r, game, minimap);
+    const bool painted = paintGroundAndDots(r, game, warnings, minimap);
     if (!painted) {
         setColor(r, 15, 19, 24, GROUND_ALPHA);
         fillRectBlendAware(r, minimap);
@@ -164,7 +168,7 @@ void drawMinimap(SDL_Renderer* r, const Game& game, SDL_Rect minimap, int camera
     // Each used cell is an opaque 2 x 2 dot; neighbours in a row with the same colour are filled as one rectangle,
     // which covers the same pixels with the same colour.
     if (!painted) {
-        forEachDotRun(game, [&](int x0, int x1, int y, SDL_Color c) {
+        forEachDotRun(game, warnings, [&](int x0, int x1, int y, SDL_Color c) {
             setColor(r, c.r, c.g, c.b);
             const SDL_Rect dots{left + 2 * x0, top + 2 * y, 2 * (x1 - x0), 2};
             fillRectOpaqueAware(r, dots);

@@ -35,8 +35,10 @@ std::pair<int, int> minimapTileAt(SDL_Rect minimap, int x, int y);
 SDL_Color minimapColor(TileType type);
 
 // Draws the minimap with the visible part of the map framed; blending on while it draws, off afterwards.
+// `warnings`: every cell's warning bits as Game::controlWarningTable made them for this moment, or null to ask each
+// cell's.
 void drawMinimap(SDL_Renderer* renderer, const Game& game, SDL_Rect minimap, int cameraX, int cameraY, int tileSize,
-                 int viewportW, int viewportH);
+                 int viewportW, int viewportH, const std::vector<unsigned>* warnings = nullptr);
 
 // The badge naming the most pressing of the warning bits, in the cell's top-right corner; nothing for 0.
 // Draws with whatever blend mode is set.

@@ -86,6 +86,7 @@ bool PixelCanvas::begin(SDL_Renderer* r) {
     colors.clear();
     current = 0;
     started = true;
+    whole = true;
     return true;
 }
 
@@ -101,6 +102,7 @@ void PixelCanvas::setColor(Uint8 red, Uint8 green, Uint8 blue) {
         SDL_Renderer* r = renderer;
         flush(r);
         begin(r);
+        whole = false;
     }
     colors.push_back({red, green, blue, 255});
     current = static_cast<std::uint16_t>(colors.size());
@@ -250,9 +252,23 @@ void PixelCanvas::drawRect(const SDL_Rect& rect) {
     span(right, rect.y, right, bottom);
 }
 
+void PixelCanvas::cancel() {
+    if (started) discard();
+    started = false;
+}
+
 void PixelCanvas::flush(SDL_Renderer* r) {
+    flush(r, own);
+}
+
+void PixelCanvas::flush(SDL_Renderer* r, CanvasBatch& into) {
     if (!started) return;
     started = false;
+    std::vector<std::vector<SDL_FPoint>>& points = into.points;
+    std::vector<std::vector<SDL_Rect>>& runs = into.runs;
+    into.colors.assign(colors.begin(), colors.end());
+    into.blended = blended;
+    into.current = current;
     if (points.size() < colors.size()) points.resize(colors.size());
     if (runs.size() < colors.size()) runs.resize(colors.size());
     for (std::size_t i = 0; i < colors.size(); ++i) {
@@ -315,6 +331,10 @@ void PixelCanvas::flush(SDL_Renderer* r) {
     }
     firstRow = static_cast<unsigned>(std::max(0, area.h));
     endRow = 0;
+    into.draw(r);
+}
+
+void CanvasBatch::draw(SDL_Renderer* r) const {
     // Every colour is opaque and each pixel is drawn once: unblended, in any order, these are the pixels of the
     // separate calls (an opaque colour blended replaces the pixel exactly as it does unblended).
     if (blended) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);

@@ -13,6 +13,18 @@
 #include <cstdint>
 #include <vector>
 
+// What one flush of a canvas sends to the renderer: per colour its runs along a row and its single pixels, the
+// blend mode it was gathered under and the colour set last. Drawn again, it makes the same calls.
+struct CanvasBatch {
+    std::vector<SDL_Color> colors;
+    std::vector<std::vector<SDL_Rect>> runs;     // per colour, reused
+    std::vector<std::vector<SDL_FPoint>> points; // per colour, reused
+    bool blended = false;
+    std::uint16_t current = 0; // 1 + the colour set last, 0 for none
+
+    void draw(SDL_Renderer* renderer) const;
+};
+
 class PixelCanvas {
 public:
     // Starts gathering for what the renderer can draw now. False (and nothing gathered) when the canvas cannot
@@ -36,6 +48,13 @@ public:
     // Draws the gathered pixels, a run of pixels of one colour along a row as one filled rectangle (the run's
     // pixels), and leaves the renderer's draw colour at the colour set last, as the separate calls would.
     void flush(SDL_Renderer* renderer);
+    // The same, gathering the calls into `into` (which then holds them until its next use).
+    void flush(SDL_Renderer* renderer, CanvasBatch& into);
+    // Drops what is gathered without drawing it.
+    void cancel();
+    // Since begin, nothing was drawn early (a flush when the colour numbers ran out): one flush draws it all.
+    bool gatheredWhole() const { return whole; }
+    bool blendedMode() const { return blended; }
     // What the started canvas can draw, in drawing coordinates.
     const SDL_Rect& drawnArea() const { return area; }
 
@@ -61,9 +80,9 @@ private:
     unsigned firstRow = 0; // the rows from firstRow up to endRow may hold drawn pixels
     unsigned endRow = 0;
     std::vector<SDL_Color> colors;
-    std::vector<int> across;                     // boxLine: the walk's pixels across its main direction
-    std::vector<std::vector<SDL_FPoint>> points; // per colour, reused: single pixels
-    std::vector<std::vector<SDL_Rect>> runs;     // per colour, reused: runs along a row
-    std::uint16_t current = 0;                   // 1 + the current colour
+    std::vector<int> across;   // boxLine: the walk's pixels across its main direction
+    CanvasBatch own;           // what a flush without a batch of its own gathers into
+    std::uint16_t current = 0; // 1 + the current colour
     bool started = false;
+    bool whole = true;
 };

@@ -46,7 +46,7 @@ SDL_Rect centredSquare(int cx, int cy, int side) {
 }
 
 int roundToInt(float v) {
-    return static_cast<int>(std::lround(v));
+    return roundHalfAway(v);
 }
 
 // Outlines the tile rectangle at the insets 1, 2 and 3 in the selection colour.
@@ -73,24 +73,24 @@ std::pair<int, int> pointerTile(const MapLayerInputs& in) {
 
 // One measure or control wire: in the lower pass every unselected wire dimmed, in the upper pass the pads of
 // every unselected wire again (a pin on a machine always shows) and the selected machine's wires bright.
-void drawSignalLink(SDL_Renderer* r, PixelCanvas* canvas, const MapLayerInputs& in, bool foreground,
-                    const PowerConnection& link, SDL_Color color, bool sensorSelected) {
+void addSignalLink(std::vector<CableCall>& calls, const MapLayerInputs& in, bool foreground,
+                   const PowerConnection& link, SDL_Color color, bool sensorSelected) {
     if (!foreground && sensorSelected) return;
     const Game& game = *in.game;
     const int s = in.tileSize;
     const auto points = signalCableEndpoints(game, link, in.cameraX, in.cameraY, s);
-    const CableRoute path = signalLinkPath(game, link, in.cameraX, in.cameraY, s);
     const auto shade = [sensorSelected](Uint8 c) {
         return static_cast<Uint8>(sensorSelected ? c + (255 - c) / 2 : c * 3 / 4);
     };
-    const SDL_Color shown{shade(color.r), shade(color.g), shade(color.b), color.a};
-    if (canvas != nullptr) {
-        drawSignalCable(*canvas, points[0].x, points[0].y, points[1].x, points[1].y, shown, s, &path,
-                        foreground && !sensorSelected);
-    } else {
-        drawSignalCable(r, points[0].x, points[0].y, points[1].x, points[1].y, shown, s, &path,
-                        foreground && !sensorSelected);
-    }
+    CableCall& call = calls.emplace_back();
+    call.padsOnly = foreground && !sensorSelected;
+    call.ax = points[0].x;
+    call.ay = points[0].y;
+    call.bx = points[1].x;
+    call.by = points[1].y;
+    call.color = SDL_Color{shade(color.r), shade(color.g), shade(color.b), color.a};
+    call.size = s;
+    call.route = signalLinkPath(game, link, in.cameraX, in.cameraY, s);
 }
 
 // The wires of one layer go through the scratch canvas unless the frame is drawn the plain way.
@@ -98,18 +98,24 @@ PixelCanvas* startCanvas(SDL_Renderer* r, MapLayerScratch& scratch) {
     return !scratch.plain && scratch.canvas.begin(r) ? &scratch.canvas : nullptr;
 }
 
-void finishCanvas(SDL_Renderer* r, PixelCanvas* canvas) {
-    if (canvas != nullptr) canvas->flush(r);
+// Which of the scratch's kept wire layers each wire layer uses.
+enum WireLayer { SIGNAL_BELOW = 0, DC_CABLES = 1, POWER_CABLES = 2, SIGNAL_ABOVE = 3 };
+
+void drawLayerCables(SDL_Renderer* r, MapLayerScratch& scratch, WireLayer layer) {
+    PixelCanvas* canvas = startCanvas(r, scratch);
+    KeptWires* kept = scratch.keepWires ? &scratch.keptWires[static_cast<std::size_t>(layer)] : nullptr;
+    drawCables(r, canvas, scratch.cableCalls, !scratch.plain, kept);
 }
 
 void drawSignalNetwork(SDL_Renderer* r, const MapLayerInputs& in, bool foreground, MapLayerScratch& scratch) {
     const Game& game = *in.game;
-    PixelCanvas* canvas = startCanvas(r, scratch);
+    std::vector<CableCall>& calls = scratch.cableCalls;
+    calls.clear();
     const auto selected = [&in](const PowerConnection& link) {
         return in.controlInfoOpen && signalLinkSelected(link, in.selectedControlX, in.selectedControlY);
     };
     for (const PowerConnection& link : game.signalMeasureConnections) {
-        drawSignalLink(r, canvas, in, foreground, link, {255, 211, 63, 255}, selected(link));
+        addSignalLink(calls, in, foreground, link, {255, 211, 63, 255}, selected(link));
     }
     for (const PowerConnection& link : game.signalConnections) {
         if (!game.inGrid(link.ax, link.ay) || !game.inGrid(link.bx, link.by)) continue;
@@ -127,15 +133,16 @@ void drawSignalNetwork(SDL_Renderer* r, const MapLayerInputs& in, bool foregroun
         } else {
             active = cameraSignalActive || (!(cameraSource && pushedTarget) && Game::signalTargetEnabled(target));
         }
-        drawSignalLink(r, canvas, in, foreground, link,
-                       active ? SDL_Color{83, 226, 101, 255} : SDL_Color{39, 104, 54, 255}, selected(link));
+        addSignalLink(calls, in, foreground, link, active ? SDL_Color{83, 226, 101, 255} : SDL_Color{39, 104, 54, 255},
+                      selected(link));
     }
-    finishCanvas(r, canvas);
+    drawLayerCables(r, scratch, foreground ? SIGNAL_ABOVE : SIGNAL_BELOW);
 }
 
 void drawDcCables(SDL_Renderer* r, const MapLayerInputs& in, MapLayerScratch& scratch) {
     const Game& game = *in.game;
-    PixelCanvas* canvas = startCanvas(r, scratch);
+    std::vector<CableCall>& calls = scratch.cableCalls;
+    calls.clear();
     const int s = in.tileSize;
     int visibleDcNetwork = -1;
     if (in.controlInfoOpen && in.selectedControlType == POWER_SUPPLY &&
@@ -153,15 +160,16 @@ void drawDcCables(SDL_Renderer* r, const MapLayerInputs& in, MapLayerScratch& sc
         const auto points = signalCableEndpoints(game, link, in.cameraX, in.cameraY, s);
         const CableRoute path = dcCableTracePath(points[0].x, points[0].y, points[1].x, points[1].y, s);
         if (path.size() <= 1) continue;
-        if (canvas != nullptr) {
-            drawSignalCable(*canvas, path.front().x, path.front().y, path.back().x, path.back().y,
-                            dcCableColor(powered, emphasized), s, &path, false);
-        } else {
-            drawSignalCable(r, path.front().x, path.front().y, path.back().x, path.back().y,
-                            dcCableColor(powered, emphasized), s, &path, false);
-        }
+        CableCall& call = calls.emplace_back();
+        call.ax = path.front().x;
+        call.ay = path.front().y;
+        call.bx = path.back().x;
+        call.by = path.back().y;
+        call.color = dcCableColor(powered, emphasized);
+        call.size = s;
+        call.route = path;
     }
-    finishCanvas(r, canvas);
+    drawLayerCables(r, scratch, DC_CABLES);
 }
 
 void drawDcWireBeingLaid(SDL_Renderer* r, const MapLayerInputs& in) {
@@ -225,17 +233,19 @@ void drawBridgeDeck(SDL_Renderer* r, SDL_Rect rect, const Tile& tile, float time
 }
 void drawPowerCables(SDL_Renderer* r, const MapLayerInputs& in, MapLayerScratch& scratch) {
     const Game& game = *in.game;
-    PixelCanvas* canvas = startCanvas(r, scratch);
+    std::vector<CableCall>& calls = scratch.cableCalls;
+    calls.clear();
     for (const PowerConnection& link : game.powerLinks()) {
         const SDL_Point a = powerCableEndpoint(game, link.ax, link.ay, in.cameraX, in.cameraY, in.tileSize);
         const SDL_Point b = powerCableEndpoint(game, link.bx, link.by, in.cameraX, in.cameraY, in.tileSize);
-        if (canvas != nullptr) {
-            drawPowerCable(*canvas, a.x, a.y, b.x, b.y);
-        } else {
-            drawPowerCable(r, a.x, a.y, b.x, b.y, !scratch.plain);
-        }
+        CableCall& call = calls.emplace_back();
+        call.power = true;
+        call.ax = a.x;
+        call.ay = a.y;
+        call.bx = b.x;
+        call.by = b.y;
     }
-    finishCanvas(r, canvas);
+    drawLayerCables(r, scratch, POWER_CABLES);
 }
 void drawSignalWireBeingLaid(SDL_Renderer* r, const MapLayerInputs& in) {
     const bool measure = in.activeTool == Tool::SIGNAL_MEASURE_LINE;
@@ -262,7 +272,8 @@ void drawFloor(SDL_Renderer* r, const MapLayerInputs& in, const TileSpan& span, 
     }
 }
 
-void drawMachines(SDL_Renderer* r, const MapLayerInputs& in, const TileSpan& span, bool plain) {
+void drawMachines(SDL_Renderer* r, const MapLayerInputs& in, const TileSpan& span, bool plain,
+                  const std::vector<unsigned>* warningTable) {
     const Game& game = *in.game;
     const int s = in.tileSize;
     for (int y = span.firstY; y < span.endY; ++y) {
@@ -275,7 +286,9 @@ void drawMachines(SDL_Renderer* r, const MapLayerInputs& in, const TileSpan& spa
             }
             const SDL_Rect rect = tileScreenRect(x, y, in.cameraX, in.cameraY, s);
             if (tile.type == SENSOR && tile.sensorCameraEnabled) drawSensorCamera(r, rect.x, rect.y, s, tile);
-            const unsigned warnings = game.controlWarnings(x, y);
+            const unsigned warnings = warningTable != nullptr
+                                          ? (*warningTable)[static_cast<std::size_t>(y * GRID_W + x)]
+                                          : game.controlWarnings(x, y);
             if (warnings != 0) drawControlWarning(r, warnings, rect);
         }
     }
@@ -666,14 +679,18 @@ void drawMapLayers(SDL_Renderer* r, const MapLayerInputs& in, MapLayerScratch& s
     const SDL_Rect mapClip{0, 0, in.viewportW, in.viewportH};
     SDL_RenderSetClipRect(r, &mapClip);
     const TileSpan span = visibleTiles(in.cameraX, in.cameraY, in.tileSize, in.viewportW, in.viewportH);
+    // The machines layer, and the minimap after the map, read one table of this frame's warnings.
+    scratch.warningsMade = !scratch.plain && scratch.warningTable;
+    if (scratch.warningsMade) game.controlWarningTable(scratch.warnings);
+    const std::vector<unsigned>* warnings = scratch.warningsMade ? &scratch.warnings.warnings : nullptr;
 
-    drawFloor(r, in, span, scratch.plain);    // 1
-    drawSignalNetwork(r, in, false, scratch); // 2
-    drawDcCables(r, in, scratch);             // 3
-    drawDcWireBeingLaid(r, in);               // 4
-    drawMachines(r, in, span, scratch.plain); // 5
-    drawCameraLight(r, in);                   // 6
-    drawEjectorParts(r, in, true, false);     // 7
+    drawFloor(r, in, span, scratch.plain);              // 1
+    drawSignalNetwork(r, in, false, scratch);           // 2
+    drawDcCables(r, in, scratch);                       // 3
+    drawDcWireBeingLaid(r, in);                         // 4
+    drawMachines(r, in, span, scratch.plain, warnings); // 5
+    drawCameraLight(r, in);                             // 6
+    drawEjectorParts(r, in, true, false);               // 7
     // Built only while its panel is open: the overview walks the whole grid.
     static const Game::PowerOverview NO_OVERVIEW;
     const Game::PowerOverview fallback =

@@ -6,6 +6,7 @@
 #include "Control.h"
 #include "game/Game.h"
 #include "render/ArmSprites.h"
+#include "render/CableDrawing.h"
 #include "render/Minimap.h"
 #include "render/PixelCanvas.h"
 #include "ui/Tool.h"
@@ -71,6 +72,15 @@ struct MapLayerScratch {
     std::vector<uint8_t> carryingArms;    // per ground tile: an arm there holds an item
     std::vector<std::size_t> aboveBridge; // the items drawn over the bridge decks, in item order
     PixelCanvas canvas;                   // the wires of one layer, drawn a colour at a time
+    std::vector<CableCall> cableCalls;    // the wires of the layer being drawn
+    // Per wire layer (signal wires below the machines, 5 V cables, power cables, signal wires above), its wires
+    // as last drawn: an unchanged layer sends its kept batch again.
+    std::array<KeptWires, 4> keptWires;
+    bool keepWires = true; // false: every layer's wires are gathered afresh
+    // This frame's warning bits of every cell, made once for the machines layer (and the minimap after it).
+    Game::ControlWarningTable warnings;
+    bool warningsMade = false; // `warnings` holds this frame's bits
+    bool warningTable = true;  // false: each cell's warnings asked one by one
     // Draws every wire and arm whole, culling nothing off the view, every wire line by line and every cargo
     // picture and machine tile by the plain SDL call: the reference the tests compare the frame with.
     bool plain = false;

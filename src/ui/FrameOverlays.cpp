@@ -170,7 +170,7 @@ void drawFrameMinimap(SDL_Renderer* r, const FrameOverlayInputs& in) {
     SDL_RenderSetClipRect(r, nullptr);
     if (!in.minimapVisible) return;
     drawMinimap(r, *in.game, minimapRect(in.viewportW, in.viewportH), in.cameraX, in.cameraY, in.tileSize, in.viewportW,
-                in.viewportH);
+                in.viewportH, in.controlWarnings);
 }
 
 void drawSidePanelHead(SDL_Renderer* r, const FrameOverlayInputs& in) {

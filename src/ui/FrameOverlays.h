@@ -34,6 +34,8 @@ struct FrameOverlayInputs {
     bool paused = false;
     bool diagnostics = false;
     bool minimapVisible = true;
+    // This frame's warning bits of every cell, made by the map layers; null: the minimap asks each cell's.
+    const std::vector<unsigned>* controlWarnings = nullptr;
     // Toolbar, for the pointer tests.
     int toolbarX = 0;
     int toolbarY = 0;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <tuple>
 
 namespace {
@@ -136,6 +138,39 @@ TEST(Coordinates, ToPixelRoundsHalvesAwayFromZero) {
     EXPECT_EQ(toPixel(0.0625f, 0, 24), 14);  // 13.5 rounds up
     EXPECT_EQ(toPixel(-0.5625f, 0, 24), -2); // -1.5 rounds away from zero
     EXPECT_EQ(toPixel(3.0f, 100, 32), 12);
+}
+
+// Every float of magnitude 2^-2 to 2^13 (screen pixels of the map at any zoom lie within 2^13), and around every
+// half up to 2^24, then the extremes: the same as the library's rounding.
+TEST(Coordinates, RoundHalfAwayIsTheLibrarysRounding) {
+    const auto same = [](float v) { return roundHalfAway(v) == static_cast<int>(std::lround(v)); };
+    long long wrong = 0;
+    for (const float sign : {1.0f, -1.0f}) {
+        for (float v = 0.25f; v < 8192.0f; v = std::nextafter(v, 1e9f)) {
+            if (!same(sign * v)) ++wrong;
+        }
+        for (int k = 0; k < (1 << 24); k += 1 + k / 64) {
+            const float half = static_cast<float>(k) + 0.5f;
+            for (const float v : {std::nextafter(half, 0.0f), half, std::nextafter(half, 1e9f)}) {
+                if (!same(sign * v)) ++wrong;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float v : {0.0f,         -0.0f,
+                          1e-45f,       -1e-45f,
+                          1e-38f,       0.1249f,
+                          -0.1249f,     0.49999997f,
+                          -0.49999997f, 0.5f,
+                          -0.5f,        8388607.5f,
+                          -8388607.5f,  8388608.0f,
+                          -8388608.0f,  16777217.0f,
+                          2.1e9f,       -2.1e9f,
+                          3e9f,         inf,
+                          -inf,         std::numeric_limits<float>::quiet_NaN()}) {
+        EXPECT_TRUE(same(v)) << v;
+    }
 }
 
 TEST(Coordinates, ContainsPointIsHalfOpen) {

@@ -991,6 +991,13 @@ public:
         bool useFollowThresholds = true;
         // Clear to find an item's route box afresh after each of its moves instead of widening the one it had.
         bool keepRouteBoxes = true;
+        // Clear to send every slide attempt the full way instead of first asking whether the item that stopped
+        // the item's last attempt without progress stops both its smallest and its full probe.
+        bool useKeptBlockers = true;
+        // Clear to build the smallest and every midpoint probe of a slide in full also where its follow threshold
+        // answers them from their first step along the line.
+        bool useQuickMidpoints = true;
+        std::vector<int> keptBlockers; // per item: that item, -1 none; only a guess, kept across slices
         std::vector<ReservationCandidate> reservationCandidates;
         std::vector<HiddenReservation> lastReservations; // the previous pass's reservations
         Item probe{0, 0, NONE, LOG};

@@ -282,6 +282,7 @@ private:
         s.waiterHead.assign(n, -1);
         s.waiters.clear();
         reservationWaiters = -1;
+        s.keptBlockers.resize(n, -1);                               // kept from the slices before, guesses only
         if (s.walkSteps.capacity() < 256) s.walkSteps.reserve(256); // room for the replayed walks of a try
     }
 
@@ -744,6 +745,7 @@ private:
     static constexpr int MAX_WITNESSES = 4;
 
     void noteHit(int hit) {
+        if (hit >= 0) lastItemHit = hit;
         for (int k = 0; k < witnessCount; ++k) {
             if (witnesses[k] == hit) return;
         }
@@ -1510,12 +1512,103 @@ private:
         return noted(i, (lineForward ? along >= thresholdAt : along <= thresholdAt) ? thresholdLeader : NO_HIT);
     }
 
+    // A probe of the running try after its full one (the smallest, a midpoint): probeCollides, or the same answer
+    // worked out directly when the try has a follow threshold whose whole range is answered from the candidates
+    // without a reservation test. Then a probe that stays on the first leg after its first step is answered by
+    // comparison with the threshold (thresholdCollides), and that step is the one advancedProbe takes: the try's
+    // first leg from the item's drawn state (not direct, or findThreshold would have refused), with the same float
+    // operations. A probe that arrives at the waypoint or would step on (time left after the step, as rounding may
+    // leave) goes through probeCollides, as does every probe of a try without such a threshold.
+    bool laterProbeCollides(std::size_t i, float advance) {
+        if constexpr (Indexed) {
+            if (s.useQuickMidpoints && thresholdTried && thresholdFound && rangeGathered && rangeReservationFree &&
+                advance > 0.0f) {
+                const Item& item = g.items[i];
+                const Scratch::ProbeLeg& leg = s.probeLegs[0];
+                const float speed = tryPath->speed;
+                const float step = std::min(leg.d, speed * advance);
+                const float x = item.visualX + leg.dx * step / leg.d;
+                const float y = item.visualY + leg.dy * step / leg.d;
+                const float left = advance - step / speed;
+                const float along = lineHorizontal ? x : y;
+                const float across = lineHorizontal ? y : x;
+                if (!(step >= leg.d - PROBE_EPS) && !(left < advance && left > 0.0f) && across == lineAcross &&
+                    (lineForward ? along > lineFrom && along <= lineTo : along < lineFrom && along >= lineTo)) {
+                    return noted(i, (lineForward ? along >= thresholdAt : along <= thresholdAt) ? thresholdLeader
+                                                                                                : NO_HIT);
+                }
+            }
+        }
+        return probeCollides(i, advance);
+    }
+
+    // ---- Kept blockers ----
+    //
+    // A try whose full probe and smallest probe both collide makes no progress and changes nothing, whatever
+    // stopped them: a probe collides when any one nearby item stops it. So when one item, tested alone exactly as
+    // the plain test tests each of its nearby items, stops both probes, the try fails as the full try would,
+    // with that item a true witness of both collisions (it keeps stopping them while it does not move, which is
+    // all sleep() needs). The item to test is only a guess, so a wrong one merely sends the try the full way: the
+    // item that stopped a probe of the item's last visit when that visit made no progress (an item woken from
+    // such a sleep mostly waits again behind the same item; after progress the guess mostly misses), kept across
+    // slices (after the list changed it may name any item).
+
+    // Whether item j, tested alone, stops the probe of item i as the plain test decides it: j is among the items
+    // walkNearby lists (strictly inside the probe's box, bucketed in one of the walked cells, not exempt), its
+    // square blocks the move, and neither follows the other on its route (Game::followsOnRoute's two walks, the
+    // second left out where j's route box shows that walk ends with -1).
+    bool stopsAlone(std::size_t i, const ProbeView& probe, std::size_t j) {
+        const float cx = s.drawnX[i];
+        const float cy = s.liftedY[i];
+        const float px = probe.x;
+        const float py = probe.y - packedLift(probe.x, probe.y, probe.facing);
+        const float bx0 = std::min(cx, px) - 1.0f;
+        const float bx1 = std::max(cx, px) + 1.0f;
+        const float by0 = std::min(cy, py) - 1.0f;
+        const float by1 = std::max(cy, py) + 1.0f;
+        const float ox = s.drawnX[j];
+        const float oy = s.liftedY[j];
+        if (!(ox > bx0 && ox < bx1 && oy > by0 && oy < by1)) return false;
+        const int cell = s.itemCell[j];
+        const int cellX = cell % GRID_W;
+        const int cellY = cell / GRID_W;
+        if (cellX < clampX(nearestCell(bx0)) || cellX > clampX(nearestCell(bx1)) || cellY < clampY(nearestCell(by0)) ||
+            cellY > clampY(nearestCell(by1 + DECK_LIFT))) {
+            return false;
+        }
+        if (exempt(i, j) || Game::overlapArea(px, py, ox, oy) <= TOUCH_OVERLAP || !blocks(cx, cy, px, py, ox, oy)) {
+            return false;
+        }
+        const float toX = s.drawnX[j];
+        const float toY = s.drawnY[j];
+        if (routeDistance(probe.next, probe.end, probe.x, probe.y, i, toX, toY) >= FOLLOW_DISTANCE) return false;
+        const Item& other = g.items[j];
+        return routeMisses(j, probe.x, probe.y) || routeDistance(other.visualPath.begin(), other.visualPath.end(), toX,
+                                                                 toY, j, probe.x, probe.y) < FOLLOW_DISTANCE;
+    }
+
+    // Whether the kept blocker of item i stops both its smallest and its full probe (the running try's, prepared
+    // up to fullProbe), noting it as the witness.
+    bool keptBlockerStops(std::size_t i, float left) {
+        const int guess = s.keptBlockers[i];
+        if (guess < 0 || static_cast<std::size_t>(guess) >= g.items.size() || static_cast<std::size_t>(guess) == i) {
+            return false;
+        }
+        const std::size_t j = static_cast<std::size_t>(guess);
+        if (!stopsAlone(i, advancedProbe(g.items[i], std::min(left, PARTIAL_FRACTION * slice)), j)) return false;
+        if (!stopsAlone(i, fullProbe, j)) return false;
+        noteHit(guess);
+        return true;
+    }
+
     // One visit of item i in a pass; true when it made progress.
     bool advanceOne(std::size_t i) {
         if constexpr (Indexed) {
             witnessCount = 0;
             witnessOverflow = false;
+            lastItemHit = -1;
             const bool progress = tryAdvance(i);
+            s.keptBlockers[i] = progress ? -1 : lastItemHit;
             if (!(s.remaining[i] > 0.0f) || g.items[i].visualPath.empty()) {
                 setAwake(i, false); // out of time or waypoints for the rest of the slice
             } else if (!progress && witnessCount > 0 && !witnessOverflow) {
@@ -1554,6 +1647,7 @@ private:
             probeEnd = probePathEnd(item);
             prepareLegs(item);
             fullProbe = advancedProbe(item, left);
+            if (s.useKeptBlockers && keptBlockerStops(i, left)) return progress;
             prepareTry(i, fullProbe);
         }
 
@@ -1565,12 +1659,12 @@ private:
         }
 
         const float smallest = PARTIAL_FRACTION * slice;
-        if (probeCollides(i, std::min(left, smallest))) return progress;
+        if (laterProbeCollides(i, std::min(left, smallest))) return progress;
         float lo = 0.0f;
         float hi = left;
         for (int step = 0; step < BISECTION_STEPS; ++step) {
             const float mid = 0.5f * (lo + hi);
-            if (probeCollides(i, mid)) {
+            if (laterProbeCollides(i, mid)) {
                 hi = mid;
             } else {
                 lo = mid;
@@ -1639,6 +1733,7 @@ private:
     int witnessCount = 0;
     bool witnessOverflow = false;
     int reservationWaiters = -1; // waiters on the reservation list
+    int lastItemHit = -1;        // the item that last stopped a probe of the running visit, or -1
     bool gathered = false;
     int gatherX0 = 0;
     int gatherY0 = 0;

@@ -133,6 +133,27 @@ TEST(VisualsFollowThreshold, StraightQueuesAdvanceAsThePlainForm) {
     }
 }
 
+// The midpoints that the threshold answers from their first step along the line, against the indexed advance that
+// builds every midpoint probe in full and the plain advance; slices of several lengths, so that the steps fall
+// short of the waypoint, reach it, and land on floats around the threshold.
+TEST(VisualsFollowThreshold, QuickMidpointsAdvanceAsEveryMidpointBuiltInFull) {
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+        Game quick = StraightQueueScene(seed).build();
+        Game built = quick;
+        built.motionScratch.useQuickMidpoints = false;
+        Game plain = quick;
+        for (int round = 0; round < 20; ++round) {
+            const float dt = round % 5 == 4 ? 0.1f : round % 3 == 2 ? 0.0123f : 1.0f / 60.0f;
+            quick.advanceItemVisuals(dt);
+            built.advanceItemVisuals(dt);
+            plain.advanceItemVisualsPlain(dt);
+            const std::string where = "seed " + std::to_string(seed) + ", round " + std::to_string(round);
+            ASSERT_EQ(differingItems(quick, plain, where), 0) << where;
+            ASSERT_EQ(differingItems(built, plain, where + " (midpoints built in full)"), 0) << where;
+        }
+    }
+}
+
 } // namespace
 
 // A hidden transfer waiting to land on the line ahead of a follower, on a cell that the item ahead covers: the

@@ -1251,17 +1251,20 @@ private:
         const float spanY0 = straightY ? std::max(keepBox[1], cy - 1.0f) : keepBox[1];
         const float spanY1 = straightY ? std::min(keepBox[3], cy + 1.0f) : keepBox[3];
         s.candidates.clear();
+        // The tables read through local pointers: the candidate list grows in the loop, and they do not.
+        const int* const cellHead = s.cellHead.data();
+        const int* const nextInCell = s.nextInCell.data();
+        const float* const drawnX = s.drawnX.data();
+        const float* const liftedY = s.liftedY.data();
         for (int ty = gatherY0; ty <= gatherY1; ++ty) {
             for (int tx = gatherX0; tx <= gatherX1; ++tx) {
-                const int cell = ty * GRID_W + tx;
-                for (int j = s.cellHead[cell]; j >= 0; j = s.nextInCell[j]) {
+                for (int j = cellHead[ty * GRID_W + tx]; j >= 0; j = nextInCell[j]) {
                     const std::size_t o = static_cast<std::size_t>(j);
-                    const float ox = s.drawnX[o];
-                    const float oy = s.liftedY[o];
+                    const float ox = drawnX[o];
+                    const float oy = liftedY[o];
                     if (!(ox > spanX0 && ox < spanX1 && oy > spanY0 && oy < spanY1)) continue;
                     if (exempt(i, o)) continue;
-                    s.candidates.push_back(
-                        {s.drawnX[o], s.liftedY[o], Game::overlapArea(item.visualX, cy, s.drawnX[o], s.liftedY[o]), j});
+                    s.candidates.push_back({ox, oy, Game::overlapArea(item.visualX, cy, ox, oy), j});
                 }
             }
         }

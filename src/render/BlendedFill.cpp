@@ -5,11 +5,15 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -127,24 +131,56 @@ bool paintWindow(SDL_Renderer* r, const SDL_Rect& rect, TargetPainter paint, voi
     return true;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QV_BLEND_AVX2 1
+// Eight pixels at a time on processors that have AVX2, as the four-pixel steps of blendPixelRun do it: the byte
+// unpacking and packing stay within each 128-bit half, so that every byte returns to its place. Returns the number
+// of pixels blended (a multiple of eight).
+__attribute__((target("avx2"))) int blendEights(Uint32* pixels, int count, Uint32 add, unsigned inverseAlpha,
+                                                Uint32 keep) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i factor = _mm256_set1_epi16(static_cast<short>(inverseAlpha));
+    const __m256i reciprocal = _mm256_set1_epi16(static_cast<short>(32897));
+    const __m256i added = _mm256_set1_epi32(static_cast<int>(add));
+    const __m256i kept = _mm256_set1_epi32(static_cast<int>(keep));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i));
+        __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(v, zero), factor);
+        __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(v, zero), factor);
+        lo = _mm256_srli_epi16(_mm256_mulhi_epu16(lo, reciprocal), 7);
+        hi = _mm256_srli_epi16(_mm256_mulhi_epu16(hi, reciprocal), 7);
+        const __m256i blended = _mm256_and_si256(_mm256_add_epi8(_mm256_packus_epi16(lo, hi), added), kept);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + i), blended);
+    }
+    return i;
+}
+
+const bool hasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 } // namespace
 
 void blendPixelRun(Uint32* pixels, int count, Uint32 add, unsigned inverseAlpha, Uint32 keep) {
     int i = 0;
+#ifdef QV_BLEND_AVX2
+    if (hasAvx2 && count >= 8) i = blendEights(pixels, count, add, inverseAlpha, keep);
+#endif
 #ifdef __SSE2__
-    // Four pixels at a time, each byte widened to 16 bits and divided as divide255 divides: a product of two bytes
-    // fits, and so does divide255's sum.
+    // Four pixels at a time, each byte widened to 16 bits, multiplied and divided by 255 as x * 32897 >> 23, which
+    // is x / 255 for every product of two bytes (and equals divide255 up to 65534): the high half of the 16-bit
+    // product with 32897, shifted by 7.
     const __m128i zero = _mm_setzero_si128();
     const __m128i factor = _mm_set1_epi16(static_cast<short>(inverseAlpha));
-    const __m128i one = _mm_set1_epi16(1);
+    const __m128i reciprocal = _mm_set1_epi16(static_cast<short>(32897));
     const __m128i added = _mm_set1_epi32(static_cast<int>(add));
     const __m128i kept = _mm_set1_epi32(static_cast<int>(keep));
     for (; i + 4 <= count; i += 4) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
         __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), factor);
         __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), factor);
-        lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, one), _mm_srli_epi16(lo, 8)), 8);
-        hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, one), _mm_srli_epi16(hi, 8)), 8);
+        lo = _mm_srli_epi16(_mm_mulhi_epu16(lo, reciprocal), 7);
+        hi = _mm_srli_epi16(_mm_mulhi_epu16(hi, reciprocal), 7);
         const __m128i blended = _mm_and_si128(_mm_add_epi8(_mm_packus_epi16(lo, hi), added), kept);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), blended);
     }
@@ -217,4 +253,16 @@ void fillRectBlendAware(SDL_Renderer* r, const SDL_Rect& rect) {
 
 void setOwnBlendedFills(bool on) {
     ownBlendedFills = on;
+}
+
+void drawLineBlendAware(SDL_Renderer* r, int x1, int y1, int x2, int y2) {
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    Uint8 red = 0, green = 0, blue = 0, alpha = 0;
+    if (!ownBlendedFills || (x1 != x2 && y1 != y2) || (x1 == x2 && y1 == y2) ||
+        SDL_GetRenderDrawBlendMode(r, &blend) != 0 || SDL_GetRenderDrawColor(r, &red, &green, &blue, &alpha) != 0 ||
+        blend != SDL_BLENDMODE_BLEND || alpha == 0 || alpha == 255) {
+        drawLineOpaqueAware(r, x1, y1, x2, y2);
+        return;
+    }
+    fillRectBlendAware(r, {std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1});
 }

@@ -12,8 +12,14 @@
 // scales, other renderers or formats, alpha 0) is SDL's own call.
 void fillRectBlendAware(SDL_Renderer* renderer, const SDL_Rect& rect);
 
-// Off, fillRectBlendAware leaves every translucent fill to SDL and paintTargetPixels refuses (the reference for
-// tests); on by default.
+// As SDL_RenderDrawLine. A blended translucent line along a row or a column, of more than one point, takes the
+// pixels of the rectangle from one end to the other, both included, with the fill's formula (SDL blends a line's
+// pixels as it blends a fill's), and is drawn as fillRectBlendAware draws that rectangle. Anything else is
+// drawLineOpaqueAware.
+void drawLineBlendAware(SDL_Renderer* renderer, int x1, int y1, int x2, int y2);
+
+// Off, fillRectBlendAware and drawLineBlendAware leave every translucent fill and line to SDL and paintTargetPixels
+// refuses (the reference for tests); on by default.
 void setOwnBlendedFills(bool on);
 
 // Pixels of the renderer's target in a 32-bit format with 8-bit channels, to be changed in place: the pixel at

@@ -1,9 +1,12 @@
 #include "render/Font.h"
 
 #include "Localization.h"
+#include "render/BlendedFill.h"
 #include "render/DrawnArea.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <string>
@@ -68,6 +71,7 @@ SDL_Renderer* glyphTextureRenderer = nullptr;
 std::unordered_map<Uint32, SDL_Texture*> colouredGlyphs;
 bool glyphSoftware = false;
 bool colouredGlyphsOn = true;
+bool enlargedTextOn = true;
 
 // Whole labels kept in an opaque colour, by their bytes and colour (the key's last three bytes).
 std::unordered_map<std::string, SDL_Texture*> keptLabels;
@@ -156,6 +160,49 @@ void destroyKeptLabels() {
 LabelObserver labelObserver = nullptr;
 void* labelObserverContext = nullptr;
 
+// Text at a scale of 2 or more in an opaque colour written straight into the target's pixels, as SDL's scaled
+// blended copy of each glyph leaves them: in each glyph's cell a lit pixel takes the value an unblended fill of the
+// colour writes, a clear one keeps its channels and loses its unused byte, if any (SDL's scaled copy writes every
+// pixel of the cell from the channels alone); the columns between cells stay as they were. Only on the software
+// renderer, into a target whose clear glyph pixels the 1:1 copy leaves alone (the formats checked against SDL), for
+// a label wholly inside what can be drawn (SDL cuts a scaled copy at the edge by its own rounding). False, with
+// nothing drawn, where it cannot be done.
+bool paintEnlargedText(SDL_Renderer* renderer, const char* bytes, std::size_t count, int x, int y, int scale, Uint8 r,
+                       Uint8 g, Uint8 b, Uint8 a) {
+    SDL_Rect area{};
+    if (!enlargedTextOn || !colouredGlyphsOn || scale < 2 || count == 0 || a != 255 ||
+        glyphTexture(renderer, ' ') == nullptr || !glyphSoftware || !drawnArea(renderer, area) ||
+        !clearPixelsKept(drawnFormat(renderer))) {
+        return false;
+    }
+    const int cellW = GLYPH_W * scale;
+    const int cellH = GLYPH_H * scale;
+    const SDL_Rect label{x, y, GLYPH_ADVANCE * scale * (static_cast<int>(count) - 1) + cellW, cellH};
+    if (count > 1024 || !insideArea(area, label)) return false;
+    const auto paint = [&](const TargetPixels& target) {
+        Uint32 add = 0, keep = 0;
+        blendLayout(target.format, 0, 0, 0, 255, add, keep);
+        const Uint32 lit = opaquePixel(target.format, r, g, b);
+        // The label lies inside the drawn area, so that the target hands over its pixels exactly; the bounds are
+        // kept all the same.
+        const int left = label.x - target.area.x;
+        const int top = label.y - target.area.y;
+        for (std::size_t i = 0; i < count; ++i) {
+            const char* bits = glyph(bytes[i]);
+            const int cellX = left + GLYPH_ADVANCE * scale * static_cast<int>(i);
+            for (int row = std::max(0, -top); row < std::min(cellH, target.area.h - top); ++row) {
+                const char* bitRow = bits + row / scale * GLYPH_W;
+                Uint32* line = target.pixels + static_cast<std::ptrdiff_t>(top + row) * target.pitch;
+                for (int col = std::max(0, -cellX); col < std::min(cellW, target.area.w - cellX); ++col) {
+                    Uint32& p = line[cellX + col];
+                    p = bitRow[col / scale] == '1' ? lit : p & keep;
+                }
+            }
+        }
+    };
+    return paintTargetPixels(renderer, label, paint);
+}
+
 // The glyph already in that opaque colour, or null.
 SDL_Texture* colouredGlyph(SDL_Renderer* renderer, unsigned char letter, Uint8 r, Uint8 g, Uint8 b) {
     const Uint32 key = static_cast<Uint32>(letter) << 24 | static_cast<Uint32>(r) << 16 | static_cast<Uint32>(g) << 8 |
@@ -170,6 +217,7 @@ void drawBytes(SDL_Renderer* renderer, const char* bytes, std::size_t count, int
     if (labelObserver != nullptr) labelObserver(labelObserverContext, std::string_view(bytes, count), x, y);
     Uint8 r = 0, g = 0, b = 0, a = 0;
     SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a);
+    if (paintEnlargedText(renderer, bytes, count, x, y, scale, r, g, b, a)) return;
     for (std::size_t i = 0; i < count; ++i) {
         const auto letter = static_cast<unsigned char>(bytes[i]);
         const int cellX = x + GLYPH_ADVANCE * scale * static_cast<int>(i);
@@ -262,6 +310,10 @@ void drawKeptLabel(SDL_Renderer* renderer, const char* label, int x, int y) {
         I18n::appendText(text, translatedLabel);
         text = translatedLabel;
     }
+    drawKeptRawLabel(renderer, text, x, y);
+}
+
+void drawKeptRawLabel(SDL_Renderer* renderer, std::string_view text, int x, int y) {
     Uint8 r = 0, g = 0, b = 0, a = 0;
     SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a);
     // glyphTexture first: it tells whether the renderer is the software one.
@@ -304,6 +356,10 @@ void setColouredGlyphs(bool on) {
 
 int colouredGlyphCount() {
     return static_cast<int>(colouredGlyphs.size());
+}
+
+void setEnlargedText(bool on) {
+    enlargedTextOn = on;
 }
 
 void setLabelObserver(LabelObserver observer, void* context) {

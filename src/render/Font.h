@@ -27,6 +27,11 @@ void setColouredGlyphs(bool on);
 // Glyphs kept in a colour.
 int colouredGlyphCount();
 
+// On the software renderer, text at a scale of 2 or more in an opaque colour is written straight into the target's
+// pixels, the same bytes as SDL's scaled copies of the glyphs. Off, or with coloured glyphs off, SDL scales every
+// glyph: the reference for tests.
+void setEnlargedText(bool on);
+
 // Draws the bytes untranslated; byte i starts at x + 6 * scale * i, each cell 5 * scale by 7 * scale.
 void drawRawLabel(SDL_Renderer* renderer, const char* label, int x, int y, int scale);
 void drawRawLabel(SDL_Renderer* renderer, std::string_view label, int x, int y, int scale);
@@ -40,7 +45,10 @@ void drawLabel(SDL_Renderer* renderer, std::string_view label, int x, int y, int
 // clear glyph pixels are left as they were, the whole label is one copy of a picture of it kept in that colour
 // (the same glyph pixels side by side, clear between them), instead of a copy per glyph.
 void drawKeptLabel(SDL_Renderer* renderer, const char* label, int x, int y);
-// Off, drawKeptLabel is drawLabel (the reference for tests); on by default.
+// As drawKeptLabel for bytes drawn untranslated, as drawRawLabel draws them at scale 1 (fixed texts already
+// translated, such as the lines of a fixed panel text).
+void drawKeptRawLabel(SDL_Renderer* renderer, std::string_view text, int x, int y);
+// Off, drawKeptLabel is drawLabel and drawKeptRawLabel is drawRawLabel (the reference for tests); on by default.
 void setKeptLabels(bool on);
 // Labels kept.
 int keptLabelCount();

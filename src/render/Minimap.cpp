@@ -135,8 +135,14 @@ bool paintGroundAndDots(SDL_Renderer* r, const Game& game, const std::vector<uns
             blendPixelRun(row, area.w, add, 255u - GROUND_ALPHA, keep);
         const int left = minimap.x + BORDER;
         const int top = minimap.y + BORDER;
+        // opaquePixel puts each channel in a byte of its own over black's value (its alpha byte, if any), so that a
+        // colour's value is black's plus each channel's share: no carry crosses a byte.
+        const Uint32 black = opaquePixel(target.format, 0, 0, 0);
+        const Uint32 redUnit = opaquePixel(target.format, 1, 0, 0) - black;
+        const Uint32 greenUnit = opaquePixel(target.format, 0, 1, 0) - black;
+        const Uint32 blueUnit = opaquePixel(target.format, 0, 0, 1) - black;
         forEachDotRun(game, warnings, [&](int x0, int x1, int y, SDL_Color c) {
-            const Uint32 value = opaquePixel(target.format, c.r, c.g, c.b);
+            const Uint32 value = black + c.r * redUnit + c.g * greenUnit + c.b * blueUnit;
             const int from = std::max(left + 2 * x0, area.x);
             const int to = std::min(left + 2 * x1, area.x + area.w);
             for (int py = std::max(top + 2 * y, area.y); py < std::min(top + 2 * y + 2, area.y + area.h); ++py) {

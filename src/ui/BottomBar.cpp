@@ -21,6 +21,9 @@ std::string cashText;
 std::string dateText;
 std::string resultText;
 std::array<std::vector<SDL_Point>, 3> flagPoints;
+// The area flagPoints were sorted for: the English flag's pixels depend on nothing else, so that a flag drawn where
+// the last one was takes the same points.
+SDL_Rect flagPointsArea{0, 0, -1, -1};
 
 void setColor(SDL_Renderer* r, SDL_Color c) {
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
@@ -40,10 +43,10 @@ void outline(SDL_Renderer* r, SDL_Rect rect, Uint8 red, Uint8 green, Uint8 blue)
     SDL_RenderDrawRect(r, &rect);
 }
 
-// A translated label centred across the button and in its height.
+// A translated fixed label centred across the button and in its height.
 void drawCentredLabel(SDL_Renderer* r, SDL_Rect button, const char* label) {
     setColor(r, BUTTON_LABEL);
-    drawLabel(r, label, button.x + (button.w - 6 * labelLength(label)) / 2, button.y + (button.h - 7) / 2, 1);
+    drawKeptLabel(r, label, button.x + (button.w - 6 * labelLength(label)) / 2, button.y + (button.h - 7) / 2);
 }
 
 void drawAccount(SDL_Renderer* r, const BottomBarInputs& in, SDL_Rect bar) {
@@ -51,7 +54,7 @@ void drawAccount(SDL_Renderer* r, const BottomBarInputs& in, SDL_Rect bar) {
     const bool skipping = in.pendingFastForwardSeconds > 0.0;
 
     setColor(r, 235, 225, 174);
-    drawLabel(r, "KONTO", bar.x + 8, bar.y + 5, 1);
+    drawKeptLabel(r, "KONTO", bar.x + 8, bar.y + 5);
     cashText.clear();
     appendEuros(game.cash, false, cashText);
     setColor(r, 255, 218, 72);
@@ -65,7 +68,7 @@ void drawAccount(SDL_Renderer* r, const BottomBarInputs& in, SDL_Rect bar) {
     dateText += ' ';
     dateText += time;
     setColor(r, CAPTION);
-    drawLabel(r, "DATUM / UHRZEIT", bar.x + 245, bar.y + 6, 1);
+    drawKeptLabel(r, "DATUM / UHRZEIT", bar.x + 245, bar.y + 6);
     setColor(r, 230, 235, 237);
     drawLabel(r, dateText, bar.x + 245, bar.y + 25, 1);
 
@@ -75,11 +78,11 @@ void drawAccount(SDL_Renderer* r, const BottomBarInputs& in, SDL_Rect bar) {
     drawMenuOption(r, day, skipState);
     drawMenuOption(r, month, skipState);
     setColor(r, BUTTON_LABEL);
-    drawLabel(r, skipping ? "..." : "TAG", day.x + (day.w - 18) / 2, day.y + 11, 1);
-    drawLabel(r, skipping ? "..." : "MONAT", month.x + (month.w - 30) / 2, month.y + 11, 1);
+    drawKeptLabel(r, skipping ? "..." : "TAG", day.x + (day.w - 18) / 2, day.y + 11);
+    drawKeptLabel(r, skipping ? "..." : "MONAT", month.x + (month.w - 30) / 2, month.y + 11);
 
     setColor(r, CAPTION);
-    drawLabel(r, "VORMONAT", bar.x + 421, bar.y + 6, 1);
+    drawKeptLabel(r, "VORMONAT", bar.x + 421, bar.y + 6);
     const std::int64_t result = game.previousMonthResult;
     resultText.clear();
     if (skipping) {
@@ -143,7 +146,7 @@ void drawButtons(SDL_Renderer* r, const BottomBarInputs& in) {
     }
     // Centred in the part left of the disk.
     const int labelWidth = save.w - quick.w - 6;
-    drawLabel(r, saveLabel, save.x + (labelWidth - 6 * labelLength(saveLabel)) / 2, save.y + (save.h - 7) / 2, 1);
+    drawKeptLabel(r, saveLabel, save.x + (labelWidth - 6 * labelLength(saveLabel)) / 2, save.y + (save.h - 7) / 2);
     drawQuickSaveDisk(r, quick);
 
     const SDL_Rect statistics = statisticsButtonRect(W, H);
@@ -177,13 +180,16 @@ void drawEnglishFlag(SDL_Renderer* r, const SDL_Rect& area) {
     SDL_Rect previousClip{0, 0, 0, 0};
     SDL_RenderGetClipRect(r, &previousClip);
     SDL_RenderSetClipRect(r, &area);
-    for (std::vector<SDL_Point>& points : flagPoints) points.clear();
-    // Pixels grouped by colour, so that the flag takes three draw calls.
-    for (int py = 0; py < area.h; ++py) {
-        for (int px = 0; px < area.w; ++px) {
-            flagPoints[static_cast<std::size_t>(englishFlagColour(px, py, area.w, area.h))].push_back(
-                {area.x + px, area.y + py});
+    if (!SDL_RectEquals(&area, &flagPointsArea)) {
+        for (std::vector<SDL_Point>& points : flagPoints) points.clear();
+        // Pixels grouped by colour, so that the flag takes three draw calls.
+        for (int py = 0; py < area.h; ++py) {
+            for (int px = 0; px < area.w; ++px) {
+                flagPoints[static_cast<std::size_t>(englishFlagColour(px, py, area.w, area.h))].push_back(
+                    {area.x + px, area.y + py});
+            }
         }
+        flagPointsArea = area;
     }
     constexpr SDL_Color COLOURS[3] = {{26, 45, 100, 255}, {246, 247, 249, 255}, {207, 37, 53, 255}};
     for (std::size_t i = 0; i < flagPoints.size(); ++i) {

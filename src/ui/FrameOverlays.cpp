@@ -197,10 +197,10 @@ void drawSidePanelHead(SDL_Renderer* r, const FrameOverlayInputs& in) {
         drawKeptLabel(r, "X", close.x + 9, close.y + 8);
     } else if (in.activeTool == Tool::SIGNAL_CONTROL_LINE) {
         drawKeptLabel(r, "SCHALTLEITUNG", x, 65);
-        drawPanelText(r,
-                      "SCHALTLEITUNG: ZUERST AUSGANG, DANN EINGANG. OBEN A, UNTEN B. FREIE EINGAENGE SIND AUS. "
-                      "KEINE RUECKKOPPLUNGEN.",
-                      x, 100, width, true);
+        drawFixedPanelText(r,
+                           "SCHALTLEITUNG: ZUERST AUSGANG, DANN EINGANG. OBEN A, UNTEN B. FREIE EINGAENGE SIND AUS. "
+                           "KEINE RUECKKOPPLUNGEN.",
+                           x, 100, width, true);
         if (in.controlMessage != nullptr && !in.controlMessage->empty()) {
             setColor(r, 255, 220, 110);
             drawPanelText(r, *in.controlMessage, x, 200, width, true);
@@ -208,8 +208,8 @@ void drawSidePanelHead(SDL_Renderer* r, const FrameOverlayInputs& in) {
     } else {
         setColor(r, HELP_TEXT);
         drawKeptLabel(r, "CONTROL AUSWAEHLEN", x, 65);
-        drawPanelText(r, "LINKSKLICK AUF EIN CONTROL ZEIGT EINSTELLUNGEN UND BESTAENDE.", x, 90, width, true);
-        drawPanelText(r, "LINKSKLICK AUF EIN FOERDERGUT ZEIGT TYP UND ID.", x, 150, width, true);
+        drawFixedPanelText(r, "LINKSKLICK AUF EIN CONTROL ZEIGT EINSTELLUNGEN UND BESTAENDE.", x, 90, width, true);
+        drawFixedPanelText(r, "LINKSKLICK AUF EIN FOERDERGUT ZEIGT TYP UND ID.", x, 150, width, true);
         drawKeptLabel(r, "SHIFT UND LINKSKLICK: WERKZEUG", x, 215);
         drawKeptLabel(r, "RECHTSZIEHEN: VERSCHIEBEN", x, 245);
         drawKeptLabel(r, "SHIFT UND RECHTSZIEHEN: LOESCHEN", x, 263);

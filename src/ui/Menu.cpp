@@ -73,17 +73,28 @@ std::string_view shownText(std::string_view source, bool translate) {
     return translatedText;
 }
 
-} // namespace
-
-void drawPanelText(SDL_Renderer* renderer, std::string_view source, int x, int y, int width, bool translate) {
+// Calls draw(line, index) with each line of the shown text, upper-cased.
+template <typename Draw> void forEachPanelLine(std::string_view source, int width, bool translate, Draw&& draw) {
     const std::string_view text = shownText(source, translate);
     walkPanelLines(text, width, [&](std::size_t start, std::size_t count, int index) {
         lineText.assign(text.substr(start, count));
         for (char& c : lineText) {
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         }
-        drawRawLabel(renderer, std::string_view(lineText), x, y + 14 * index, 1);
+        draw(std::string_view(lineText), index);
     });
+}
+
+} // namespace
+
+void drawPanelText(SDL_Renderer* renderer, std::string_view source, int x, int y, int width, bool translate) {
+    forEachPanelLine(source, width, translate,
+                     [&](std::string_view line, int index) { drawRawLabel(renderer, line, x, y + 14 * index, 1); });
+}
+
+void drawFixedPanelText(SDL_Renderer* renderer, std::string_view source, int x, int y, int width, bool translate) {
+    forEachPanelLine(source, width, translate,
+                     [&](std::string_view line, int index) { drawKeptRawLabel(renderer, line, x, y + 14 * index); });
 }
 
 int drawPanelText(SDL_Renderer* renderer, std::string_view source, int x, int y, int width, bool translate,

@@ -21,8 +21,10 @@ void drawMenuOption(SDL_Renderer* renderer, SDL_Rect option, MenuOptionState sta
 // Draws `text` (translated when `translate`) in lines of at most max(1, width / 6) characters,
 // breaking before the last blank that fits, 14 pixels apart, letters a to z drawn upper-case.
 void drawPanelText(SDL_Renderer* renderer, std::string_view text, int x, int y, int width, bool translate);
-// The same, drawing only the lines that end above row `bottom` (the lines below would be cut off by the panel's
-// edge); returns the row below the last line drawn.
+// The same for a text that stays the same from frame to frame: each line kept whole (drawKeptRawLabel).
+void drawFixedPanelText(SDL_Renderer* renderer, std::string_view text, int x, int y, int width, bool translate);
+// The same as drawPanelText, drawing only the lines that end above row `bottom` (the lines below would be cut off by
+// the panel's edge); returns the row below the last line drawn.
 int drawPanelText(SDL_Renderer* renderer, std::string_view text, int x, int y, int width, bool translate, int bottom);
 // The number of lines drawPanelText draws of `text` (0 for an empty text).
 int panelTextLines(std::string_view text, int width, bool translate);

@@ -80,9 +80,9 @@ void drawBody(SDL_Renderer* r, int tx, int ty) {
     setColor(r, 18, 22, 27, 210);
     fillRect(r, toolbarRect(tx, ty));
     setColor(r, 114, 129, 138, 220);
-    SDL_RenderDrawLine(r, tx + TOOLBAR_W - 1, ty, tx + TOOLBAR_W - 1, ty + TOOLBAR_H);
-    SDL_RenderDrawLine(r, tx, ty + TOOLBAR_H - 1, tx + TOOLBAR_W - 1, ty + TOOLBAR_H - 1);
-    SDL_RenderDrawLine(r, tx, ty + TOOLBAR_HEADER_H, tx + TOOLBAR_W - 1, ty + TOOLBAR_HEADER_H);
+    drawLineBlendAware(r, tx + TOOLBAR_W - 1, ty, tx + TOOLBAR_W - 1, ty + TOOLBAR_H);
+    drawLineBlendAware(r, tx, ty + TOOLBAR_H - 1, tx + TOOLBAR_W - 1, ty + TOOLBAR_H - 1);
+    drawLineBlendAware(r, tx, ty + TOOLBAR_HEADER_H, tx + TOOLBAR_W - 1, ty + TOOLBAR_HEADER_H);
 
     setColor(r, 221, 234, 239);
     drawKeptLabel(r, "BAUEN", tx + 8, ty + 7);

@@ -246,4 +246,69 @@ TEST_F(BlendedFillTest, PixelRunsOfEveryLengthAndAlpha) {
     }
 }
 
+// Lines along a row or a column drawn as blended fills against SDL's own lines, byte for byte in every usual format
+// and a window's surface: both directions, over the target's edges, clipped and under a viewport, translucent and
+// opaque colours, a line of one point and a slanted one (both left to SDL).
+void expectLinesAsSdl(SDL_Renderer* r, SDL_Texture* texture, Uint32 format) {
+    const std::vector<Uint32> before = randomPixels(format + 5, static_cast<std::size_t>(W) * H);
+    struct Line {
+        int x1, y1, x2, y2;
+    };
+    const Line LINES[] = {{3, 4, 40, 4},    {40, 6, 3, 6},   {7, 1, 7, 20},    {9, 22, 9, 0},  {-5, 3, 70, 3},
+                          {60, -4, 60, 30}, {2, 12, 58, 12}, {12, 12, 12, 12}, {3, 3, 30, 15}, {0, 22, 60, 22}};
+    for (const Line& l : LINES) {
+        for (const int cut : {0, 1, 2}) {
+            for (const SDL_Color colour : {SDL_Color{114, 129, 138, 220}, SDL_Color{0, 0, 0, 1},
+                                           SDL_Color{255, 255, 255, 254}, SDL_Color{90, 200, 10, 255}}) {
+                SCOPED_TRACE("line " + std::to_string(l.x1) + ", " + std::to_string(l.y1) + " to " +
+                             std::to_string(l.x2) + ", " + std::to_string(l.y2) + " alpha " + std::to_string(colour.a) +
+                             (cut == 1   ? " clipped"
+                              : cut == 2 ? " viewport"
+                                         : ""));
+                std::vector<Uint32> drawn[2];
+                for (const bool own : {false, true}) {
+                    putRaw(r, texture, W, H, before);
+                    SDL_RenderSetClipRect(r, cut == 1 ? &CLIP : nullptr);
+                    SDL_RenderSetViewport(r, cut == 2 ? &VIEWPORT : nullptr);
+                    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+                    SDL_SetRenderDrawColor(r, colour.r, colour.g, colour.b, colour.a);
+                    if (own) {
+                        drawLineBlendAware(r, l.x1, l.y1, l.x2, l.y2);
+                    } else {
+                        SDL_RenderDrawLine(r, l.x1, l.y1, l.x2, l.y2);
+                    }
+                    SDL_BlendMode after = SDL_BLENDMODE_INVALID;
+                    SDL_GetRenderDrawBlendMode(r, &after);
+                    EXPECT_EQ(after, SDL_BLENDMODE_BLEND);
+                    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+                    SDL_RenderSetViewport(r, nullptr);
+                    SDL_RenderSetClipRect(r, nullptr);
+                    drawn[own ? 1 : 0] = takeRaw(r, texture, format, W, H);
+                }
+                ASSERT_TRUE(drawn[0] == drawn[1]);
+            }
+        }
+    }
+}
+
+TEST_F(BlendedFillTest, LinesAlongRowsAndColumnsGetSdlsBytes) {
+    for (const Uint32 format : FORMATS) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        SDL_Texture* drawn = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, W, H);
+        ASSERT_NE(drawn, nullptr) << SDL_GetError();
+        ASSERT_EQ(SDL_SetRenderTarget(renderer, drawn), 0) << SDL_GetError();
+        expectLinesAsSdl(renderer, drawn, format);
+        SDL_SetRenderTarget(renderer, target);
+        SDL_DestroyTexture(drawn);
+    }
+    SDL_Window* window = SDL_CreateWindow("lines", 0, 0, W, H, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Renderer* onWindow = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(onWindow, nullptr) << SDL_GetError();
+    SCOPED_TRACE("window");
+    expectLinesAsSdl(onWindow, nullptr, SDL_GetWindowSurface(window)->format->format);
+    SDL_DestroyRenderer(onWindow);
+    SDL_DestroyWindow(window);
+}
+
 } // namespace

@@ -416,3 +416,26 @@ TEST_F(BottomBarDrawingTest, LanguagePanelListsBothFlagsAndMarksTheCurrentOne) {
     drawLanguageFlag(renderer, I18n::English, {100, 100, 26, 16});
     EXPECT_FALSE(SDL_RenderIsClipEnabled(renderer));
 }
+
+// The English flag's pixels are sorted once for an area and kept while flags are drawn there: flags drawn by turns
+// at two sizes and two places are each the same picture as the first one drawn there, moved with its area.
+TEST_F(BottomBarDrawingTest, EnglishFlagsByTurnsAtTwoSizesAndPlacesStayTheSame) {
+    const SDL_Rect small{10, 10, 26, 16};
+    const SDL_Rect large{60, 8, 36, 22};
+    const SDL_Rect moved{130, 40, 26, 16};
+    const auto drawn = [&](SDL_Rect area) {
+        clear({0, 0, 0, 255});
+        drawLanguageFlag(renderer, I18n::English, area);
+        return readPixels({area.x - 2, area.y - 2, area.w + 4, area.h + 4});
+    };
+    const std::vector<Rgba> first = drawn(small);
+    const std::vector<Rgba> firstLarge = drawn(large);
+    EXPECT_NE(firstLarge.size(), first.size());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_TRUE(drawn(small) == first);
+        EXPECT_TRUE(drawn(large) == firstLarge);
+        EXPECT_TRUE(drawn(moved) == first);
+        EXPECT_TRUE(drawn(moved) == first);
+    }
+}

@@ -160,4 +160,76 @@ TEST_F(ColouredGlyphsTest, KeptLabelsAreTheGlyphsCopiedOneByOne) {
     SDL_DestroyWindow(window);
 }
 
+// Text at scales 2 and 3 from glyphs kept enlarged against SDL's scaled copies of the glyphs (enlarged glyphs off),
+// byte for byte in the target's own layout over random pixels: every glyph, opaque, white and translucent colours,
+// inside the target, over its edges, clipped and under a viewport.
+void expectScaledGlyphsAsSdl(SDL_Renderer* r, SDL_Texture* texture, Uint32 format) {
+    constexpr int W = 90, H = 40;
+    const std::vector<Uint32> before = randomPixels(format + 7, static_cast<std::size_t>(W) * H);
+    std::vector<std::string> labels{"1 234 EUR"};
+    std::string all;
+    for (int c = 32; c < 128; ++c) {
+        if (glyph(static_cast<char>(c)) != glyph(' ') || c == ' ') all.push_back(static_cast<char>(c));
+    }
+    for (std::size_t i = 0; i < all.size(); i += 7) labels.push_back(all.substr(i, 7));
+    const SDL_Rect clip{7, 5, 51, 21};
+    const SDL_Rect viewport{5, 9, 70, 24};
+    for (const std::string& label : labels) {
+        for (const SDL_Color colour : {SDL_Color{255, 218, 72, 255}, SDL_Color{255, 255, 255, 255},
+                                       SDL_Color{0, 0, 0, 255}, SDL_Color{250, 215, 105, 140}}) {
+            for (const int scale : {2, 3}) {
+                for (const SDL_Point at : {SDL_Point{3, 4}, SDL_Point{-5, -3}, SDL_Point{41, 33}}) {
+                    for (const int cut : {0, 1, 2}) {
+                        SCOPED_TRACE("\"" + label + "\" colour " + std::to_string(colour.r) + " " +
+                                     std::to_string(colour.a) + " scale " + std::to_string(scale) + " at " +
+                                     std::to_string(at.x) + ", " + std::to_string(at.y) +
+                                     (cut == 1   ? " clipped"
+                                      : cut == 2 ? " viewport"
+                                                 : ""));
+                        std::vector<Uint32> drawn[2];
+                        for (const bool enlarged : {false, true}) {
+                            putRaw(r, texture, W, H, before);
+                            setEnlargedText(enlarged);
+                            SDL_RenderSetClipRect(r, cut == 1 ? &clip : nullptr);
+                            SDL_RenderSetViewport(r, cut == 2 ? &viewport : nullptr);
+                            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+                            SDL_SetRenderDrawColor(r, colour.r, colour.g, colour.b, colour.a);
+                            drawRawLabel(r, label, at.x, at.y, scale);
+                            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+                            SDL_RenderSetViewport(r, nullptr);
+                            SDL_RenderSetClipRect(r, nullptr);
+                            setEnlargedText(true);
+                            drawn[enlarged ? 1 : 0] = takeRaw(r, texture, format, W, H);
+                        }
+                        ASSERT_TRUE(drawn[0] == drawn[1]);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ColouredGlyphsTest, EnlargedGlyphsAreSdlsScaledCopies) {
+    for (const Uint32 format :
+         {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR888,
+          SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_BGRA8888, SDL_PIXELFORMAT_RGBX8888, SDL_PIXELFORMAT_BGRX8888}) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        SDL_Texture* drawn = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, 90, 40);
+        ASSERT_NE(drawn, nullptr) << SDL_GetError();
+        ASSERT_EQ(SDL_SetRenderTarget(renderer, drawn), 0) << SDL_GetError();
+        expectScaledGlyphsAsSdl(renderer, drawn, format);
+        SDL_SetRenderTarget(renderer, target);
+        SDL_DestroyTexture(drawn);
+    }
+    SDL_Window* window = SDL_CreateWindow("scaled", 0, 0, 90, 40, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Renderer* onWindow = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(onWindow, nullptr) << SDL_GetError();
+    SCOPED_TRACE("window");
+    expectScaledGlyphsAsSdl(onWindow, nullptr, SDL_GetWindowSurface(window)->format->format);
+    destroyGlyphTextures();
+    SDL_DestroyRenderer(onWindow);
+    SDL_DestroyWindow(window);
+}
+
 } // namespace

@@ -26,6 +26,7 @@ constexpr int VIEW_H = 720;
 void interfaceShortcuts(bool on) {
     setOwnBlendedFills(on);
     setKeptLabels(on);
+    setEnlargedText(on);
     setKeptToolIcons(on);
 }
 

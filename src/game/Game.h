@@ -988,15 +988,24 @@ public:
         std::vector<int> waypointHead;  // per ground cell, -1 none
         std::vector<int> waypointItem;  // per entry
         std::vector<int> waypointNext;  // per entry, -1 last
+        std::vector<int> waypointCells; // the cells with an entry, each once
 
         // The aiming search from the arms' side: items by the cell their walk starts on, linked lists, and per item
         // 0 not yet asked, 1 not on a bridge deck, 2 on one.
         std::vector<int> walkHead;
         std::vector<int> walkNext;
         std::vector<uint8_t> deckState;
+        // advanceArms built the landing index for grabPassingCargo and the aiming search walked its drawn-cell lists.
+        bool drawnShared = false;
+        // The cell an item is filed under by indexItemsByDrawnCell, -1 for none.
+        static int drawnCellOf(const Item& item);
+        // Refiles the item from one cell's drawn list to another's (-1 for none), in ascending place.
+        void moveDrawnEntry(int item, int from, int to);
         // Set to run the arm and output passes in their plain form, the reference of the tests: the aiming search
         // walks every item, and the landing index is built for every pass with a product to hand over.
         bool plainArmPasses = false;
+        // Set to have the fast-forward snap test the power of every item, also of those it would leave as they are.
+        bool plainSnap = false;
 
         MotionScratch() = default;
         MotionScratch(const MotionScratch&) {}

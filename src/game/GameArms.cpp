@@ -50,27 +50,57 @@ float turnedTowards(float angle, float target, float dt) {
 } // namespace
 
 void Game::MotionScratch::indexItemsByDrawnCell(const std::vector<Item>& list) {
+    drawnShared = false; // whatever index advanceArms left is replaced
     drawnHead.assign(GRID_CELLS, -1);
     drawnNext.resize(list.size());
     // Linked from the back, so that the items of each cell come in ascending order.
     for (std::size_t i = list.size(); i-- > 0;) {
-        const Item& item = list[i];
-        const int cx = nearestCellClamped(item.visualX, GRID_W);
-        const int cy = nearestCellClamped(item.visualY, GRID_H);
-        if (cx < 0 || cy < 0) continue;
-        int& head = drawnHead[static_cast<std::size_t>(cy * GRID_W + cx)];
+        const int cell = drawnCellOf(list[i]);
+        if (cell < 0) continue;
+        int& head = drawnHead[static_cast<std::size_t>(cell)];
         drawnNext[i] = head;
         head = static_cast<int>(i);
     }
 }
 
+int Game::MotionScratch::drawnCellOf(const Item& item) {
+    const int cx = nearestCellClamped(item.visualX, GRID_W);
+    const int cy = nearestCellClamped(item.visualY, GRID_H);
+    return cx < 0 || cy < 0 ? -1 : cy * GRID_W + cx;
+}
+
+void Game::MotionScratch::moveDrawnEntry(int item, int from, int to) {
+    if (from == to) return;
+    if (from >= 0) {
+        int* link = &drawnHead[static_cast<std::size_t>(from)];
+        while (*link != item) link = &drawnNext[static_cast<std::size_t>(*link)];
+        *link = drawnNext[static_cast<std::size_t>(item)];
+    }
+    if (to >= 0) {
+        // Into its place by index, so that the items of the cell stay in ascending order.
+        int* link = &drawnHead[static_cast<std::size_t>(to)];
+        while (*link >= 0 && *link < item) link = &drawnNext[static_cast<std::size_t>(*link)];
+        drawnNext[static_cast<std::size_t>(item)] = *link;
+        *link = item;
+    }
+}
+
 void Game::MotionScratch::indexLanding(const std::vector<Item>& list) {
-    indexItemsByDrawnCell(list);
+    drawnShared = false;
+    drawnHead.assign(GRID_CELLS, -1);
+    drawnNext.resize(list.size());
     waypointCount.assign(GRID_CELLS, 0);
-    for (const Item& item : list) {
+    // indexItemsByDrawnCell and the waypoint counts in one walk.
+    for (std::size_t i = list.size(); i-- > 0;) {
+        const Item& item = list[i];
         for (const Item::VisualWaypoint& w : item.visualPath) {
             if (w.x >= 0 && w.x < GRID_W && w.y >= 0 && w.y < GRID_H) ++waypointCount[w.y * GRID_W + w.x];
         }
+        const int cell = drawnCellOf(item);
+        if (cell < 0) continue;
+        int& head = drawnHead[static_cast<std::size_t>(cell)];
+        drawnNext[i] = head;
+        head = static_cast<int>(i);
     }
     waypointListsBuilt = false;
     landingIndexed = list.size();
@@ -80,7 +110,13 @@ void Game::MotionScratch::buildWaypointLists(const std::vector<Item>& list, cons
     waypointListsBuilt = true;
     const std::size_t indexed = std::min(landingIndexed, list.size());
     const bool everyCell = plainArmPasses;
-    waypointHead.assign(GRID_CELLS, -1);
+    // Only the cells listed by the last build hold an entry: clearing those leaves the whole table at -1.
+    if (everyCell || waypointHead.size() != static_cast<std::size_t>(GRID_CELLS)) {
+        waypointHead.assign(GRID_CELLS, -1);
+    } else {
+        for (const int cell : waypointCells) waypointHead[static_cast<std::size_t>(cell)] = -1;
+    }
+    waypointCells.clear();
     waypointItem.clear();
     waypointNext.clear();
     for (std::size_t i = 0; i < indexed; ++i) {
@@ -89,6 +125,7 @@ void Game::MotionScratch::buildWaypointLists(const std::vector<Item>& list, cons
             const int cell = w.y * GRID_W + w.x;
             // The tiles stay as they are while the lists are in use (within one pass of a tick).
             if (!everyCell && tiles[static_cast<std::size_t>(cell)].bridgePart != 1) continue;
+            if (waypointHead[static_cast<std::size_t>(cell)] < 0) waypointCells.push_back(cell);
             waypointItem.push_back(static_cast<int>(i));
             waypointNext.push_back(waypointHead[static_cast<std::size_t>(cell)]);
             waypointHead[static_cast<std::size_t>(cell)] = static_cast<int>(waypointItem.size()) - 1;
@@ -169,21 +206,54 @@ void aimFromArms(Game& g, Game::MotionScratch& s) {
                            : Game::movingBeltStep(g.tiles[static_cast<std::size_t>(cell)]);
     };
 
-    // The items that take part, by the cell their walk starts on; ascending within a cell.
-    s.walkHead.assign(GRID_CELLS, -1);
-    s.walkNext.resize(items.size());
+    // The items that take part, by the cell their walk starts on; ascending within a cell. With the drawn-cell
+    // index of the pass at hand (advanceArms builds it for grabPassingCargo), the items whose walk starts on a cell
+    // are found through it instead: a finite drawn coordinate v whose walk starts on cell p in the grid is drawn
+    // nearest p, or nearest 1 when p is 0. (v + 0.5 in float never falls below a whole number the exact sum
+    // reaches; it rounds up to the next one only when it is inexact just below it, and within the grid the sum is
+    // exact unless v is under 0.5, where it rounds in [0.5, 1).) So a walk cell asks its own drawn cell, and the next
+    // one on an axis where it is 0, and keeps the items whose walk starts there. The search keeps the least distance,
+    // of equal ones the lower item and then the nearer cell, so the order in which one cell's items come does not
+    // matter.
+    const bool fromDrawn = s.drawnShared;
     s.deckState.assign(items.size(), 0);
-    for (std::size_t n = items.size(); n-- > 0;) {
-        const Item& item = items[n];
-        if (item.armAnimating || item.layer == 1) continue;
-        if (!(std::fabs(item.visualX) < 1.0e6f) || !(std::fabs(item.visualY) < 1.0e6f)) continue;
-        const int px = roundHalfAway(item.visualX);
-        const int py = roundHalfAway(item.visualY);
-        if (!g.inGrid(px, py)) continue;
-        int& head = s.walkHead[static_cast<std::size_t>(py * GRID_W + px)];
-        s.walkNext[n] = head;
-        head = static_cast<int>(n);
+    if (!fromDrawn) {
+        s.walkHead.assign(GRID_CELLS, -1);
+        s.walkNext.resize(items.size());
+        for (std::size_t n = items.size(); n-- > 0;) {
+            const Item& item = items[n];
+            if (item.armAnimating || item.layer == 1) continue;
+            if (!(std::fabs(item.visualX) < 1.0e6f) || !(std::fabs(item.visualY) < 1.0e6f)) continue;
+            const int px = roundHalfAway(item.visualX);
+            const int py = roundHalfAway(item.visualY);
+            if (!g.inGrid(px, py)) continue;
+            int& head = s.walkHead[static_cast<std::size_t>(py * GRID_W + px)];
+            s.walkNext[n] = head;
+            head = static_cast<int>(n);
+        }
     }
+    // Calls visit(n) for every item that takes part and starts its walk on cell.
+    const auto forEachWalkItem = [&](int cell, auto visit) {
+        if (!fromDrawn) {
+            for (int n = s.walkHead[static_cast<std::size_t>(cell)]; n >= 0;
+                 n = s.walkNext[static_cast<std::size_t>(n)])
+                visit(n);
+            return;
+        }
+        const int px = cell % GRID_W;
+        const int py = cell / GRID_W;
+        for (int cy = py; cy <= (py == 0 ? 1 : py); ++cy) {
+            for (int cx = px; cx <= (px == 0 ? 1 : px); ++cx) {
+                for (int n = s.drawnHead[static_cast<std::size_t>(cy * GRID_W + cx)]; n >= 0;
+                     n = s.drawnNext[static_cast<std::size_t>(n)]) {
+                    const Item& item = items[static_cast<std::size_t>(n)];
+                    if (item.armAnimating || item.layer == 1) continue;
+                    if (roundHalfAway(item.visualX) != px || roundHalfAway(item.visualY) != py) continue;
+                    visit(n);
+                }
+            }
+        }
+    };
 
     // Cells k belt steps before a pick-up cell, k = 0 to AIM_CELLS_AHEAD: at most 4 + 16 + 64 of them before it.
     struct Back {
@@ -226,13 +296,12 @@ void aimFromArms(Game& g, Game::MotionScratch& s) {
                 }
             }
             for (std::size_t e = 0; e < count; ++e) {
-                for (int n = s.walkHead[static_cast<std::size_t>(back[e].cell)]; n >= 0;
-                     n = s.walkNext[static_cast<std::size_t>(n)]) {
+                forEachWalkItem(back[e].cell, [&](int n) {
                     const Item& item = items[static_cast<std::size_t>(n)];
-                    if (item.releasedByArm == armCell || !rules.allows(arm, item.cargo)) continue;
+                    if (item.releasedByArm == armCell || !rules.allows(arm, item.cargo)) return;
                     uint8_t& deck = s.deckState[static_cast<std::size_t>(n)];
                     if (deck == 0) deck = g.onBridgeDeck(item) ? 2 : 1;
-                    if (deck == 2) continue;
+                    if (deck == 2) return;
                     const float lagX = std::fabs(static_cast<float>(item.x) - item.visualX);
                     const float lagY = std::fabs(static_cast<float>(item.y) - item.visualY);
                     const float distance = static_cast<float>(back[e].ahead) + lagX + lagY;
@@ -244,7 +313,7 @@ void aimFromArms(Game& g, Game::MotionScratch& s) {
                         bestAhead = back[e].ahead;
                         bestSide = k;
                     }
-                }
+                });
             }
         }
         if (bestItem < 0) continue;
@@ -273,10 +342,21 @@ void markItemCells(Game::MotionScratch& s, const std::vector<Item>& items) {
 void Game::advanceArms(float dt) {
     MotionScratch& s = motionScratch;
     markItemCells(s, items);
+    // The landing index grabPassingCargo asks, built here so that the aiming search walks the same drawn-cell lists:
+    // this pass changes no path and no list, only the drawn positions of held items, whose entries follow them below.
+    if (!s.plainArmPasses) {
+        s.indexLanding(items);
+        s.drawnShared = true;
+    }
 
     // Idle arms: powered, with nothing on their cell. Only those not returning home and with a ready signal take
     // part in the search; the others keep their rest angle as the target.
-    s.armSlot.assign(GRID_CELLS, -1);
+    // Only the cells of the last pass's idle arms hold a slot: clearing those leaves the whole table at -1.
+    if (s.plainArmPasses || s.armSlot.size() != static_cast<std::size_t>(GRID_CELLS)) {
+        s.armSlot.assign(GRID_CELLS, -1);
+    } else {
+        for (const int cell : s.idleArms) s.armSlot[static_cast<std::size_t>(cell)] = -1;
+    }
     s.idleArms.clear();
     s.armBest.clear();
     s.armTarget.clear();
@@ -406,8 +486,10 @@ void Game::advanceArms(float dt) {
             if (item.armTurn >= ARM_PI) item.armPhase = 3;
         }
         if (item.armPhase > 0) {
+            const int before = s.drawnShared ? MotionScratch::drawnCellOf(item) : -1;
             item.visualX = static_cast<float>(item.x) + std::cos(tile.armAngle) * static_cast<float>(reach);
             item.visualY = static_cast<float>(item.y) + std::sin(tile.armAngle) * static_cast<float>(reach);
+            if (s.drawnShared) s.moveDrawnEntry(held, before, MotionScratch::drawnCellOf(item));
         }
     }
 }
@@ -430,7 +512,9 @@ void Game::grabPassingCargo(bool afterArms) {
         const int ly = item.y + static_cast<int>(f.y) * reach;
         if (inGrid(lx, ly)) s.landing[static_cast<std::size_t>(ly * GRID_W + lx)] = 1;
     }
-    s.indexLanding(items);
+    // After advanceArms its landing index describes the items as they are (see there).
+    if (!afterArms || !s.drawnShared || s.landingIndexed != items.size()) s.indexLanding(items);
+    s.drawnShared = false;
 
     forEachArmCell([&](int armCell) {
         const int x = armCell % GRID_W;

@@ -1735,8 +1735,19 @@ void Game::snapCargoVisuals() {
     // Between the tick's transport steps the packed cells are current: nothing there changes power.
     const TransportScratch& scratch = transportScratch;
     const bool packed = scratch.cellsValid && !scratch.plainStep;
+    const bool skipSnapped = !motionScratch.plainSnap;
+    const auto sameBits = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
     for (Item& item : items) {
         if (item.armAnimating) continue;
+        // An item that already stands as the snap would leave it (bit for bit, so that a drawn -0 is still set to
+        // +0) is left alone whether its power holds it or not: the power test decides nothing for it.
+        if (skipSnapped && item.visualPath.empty() && sameBits(item.visualX, static_cast<float>(item.x)) &&
+            sameBits(item.visualY, static_cast<float>(item.y)) && sameBits(item.visualDelay, 0.0f) &&
+            item.visualFacing == item.facing && item.fromX == item.x && item.fromY == item.y &&
+            !(item.hiddenUntilBelt && item.x == item.firstBeltX && item.y == item.firstBeltY) &&
+            (item.releasedByArm == -1 || item.releasedByArm == item.y * GRID_W + item.x)) {
+            continue;
+        }
         if (packed ? packedPowerBlocked(scratch.cells, item) : cargoPowerBlocked(item)) continue;
         item.visualX = static_cast<float>(item.x);
         item.visualY = static_cast<float>(item.y);

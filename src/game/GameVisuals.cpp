@@ -966,6 +966,12 @@ private:
                 if (!thresholdTried) {
                     thresholdTried = true;
                     thresholdFound = findThreshold(i);
+                    quickReady = thresholdFound && s.useQuickMidpoints && rangeGathered && rangeReservationFree;
+                    if (quickReady) {
+                        const Item& item = g.items[i];
+                        const Scratch::ProbeLeg& leg = s.probeLegs[0];
+                        quickLeg = {item.visualX, item.visualY, leg.dx, leg.dy, leg.d, tryPath->speed};
+                    }
                 }
                 if (thresholdFound) return thresholdCollides(i, probe);
             }
@@ -1183,6 +1189,7 @@ private:
     void prepareTry(std::size_t i, const ProbeView& full) {
         gathered = false;
         thresholdTried = false;
+        quickReady = false;
         tryNearBridge = true;
         const Item& item = g.items[i];
         probeRouteBox[0] = probeRouteBox[2] = item.visualX;
@@ -1244,17 +1251,20 @@ private:
         const float spanY0 = straightY ? std::max(keepBox[1], cy - 1.0f) : keepBox[1];
         const float spanY1 = straightY ? std::min(keepBox[3], cy + 1.0f) : keepBox[3];
         s.candidates.clear();
+        // The tables read through local pointers: the candidate list grows in the loop, and they do not.
+        const int* const cellHead = s.cellHead.data();
+        const int* const nextInCell = s.nextInCell.data();
+        const float* const drawnX = s.drawnX.data();
+        const float* const liftedY = s.liftedY.data();
         for (int ty = gatherY0; ty <= gatherY1; ++ty) {
             for (int tx = gatherX0; tx <= gatherX1; ++tx) {
-                const int cell = ty * GRID_W + tx;
-                for (int j = s.cellHead[cell]; j >= 0; j = s.nextInCell[j]) {
+                for (int j = cellHead[ty * GRID_W + tx]; j >= 0; j = nextInCell[j]) {
                     const std::size_t o = static_cast<std::size_t>(j);
-                    const float ox = s.drawnX[o];
-                    const float oy = s.liftedY[o];
+                    const float ox = drawnX[o];
+                    const float oy = liftedY[o];
                     if (!(ox > spanX0 && ox < spanX1 && oy > spanY0 && oy < spanY1)) continue;
                     if (exempt(i, o)) continue;
-                    s.candidates.push_back(
-                        {s.drawnX[o], s.liftedY[o], Game::overlapArea(item.visualX, cy, s.drawnX[o], s.liftedY[o]), j});
+                    s.candidates.push_back({ox, oy, Game::overlapArea(item.visualX, cy, ox, oy), j});
                 }
             }
         }
@@ -1521,14 +1531,12 @@ private:
     // leave) goes through probeCollides, as does every probe of a try without such a threshold.
     bool laterProbeCollides(std::size_t i, float advance) {
         if constexpr (Indexed) {
-            if (s.useQuickMidpoints && thresholdTried && thresholdFound && rangeGathered && rangeReservationFree &&
-                advance > 0.0f) {
-                const Item& item = g.items[i];
-                const Scratch::ProbeLeg& leg = s.probeLegs[0];
-                const float speed = tryPath->speed;
+            if (quickReady && advance > 0.0f) {
+                const QuickLeg leg = quickLeg;
+                const float speed = leg.speed;
                 const float step = std::min(leg.d, speed * advance);
-                const float x = item.visualX + leg.dx * step / leg.d;
-                const float y = item.visualY + leg.dy * step / leg.d;
+                const float x = leg.x + leg.dx * step / leg.d;
+                const float y = leg.y + leg.dy * step / leg.d;
                 const float left = advance - step / speed;
                 const float along = lineHorizontal ? x : y;
                 const float across = lineHorizontal ? y : x;
@@ -1763,6 +1771,19 @@ private:
     int thresholdLeader = -1;
     bool rangeGathered = false;        // every probe of the range is answered from the candidates
     bool rangeReservationFree = false; // and meets no reservation
+    // Whether the running try's later probes are answered from their first step (see laterProbeCollides), and that
+    // step's inputs: the item's drawn position, its first leg and the waypoint's speed, copied when the threshold is
+    // found. None of them changes before the try's bisection ends (the item moves only after it).
+    struct QuickLeg {
+        float x = 0.0f;
+        float y = 0.0f;
+        float dx = 0.0f;
+        float dy = 0.0f;
+        float d = 0.0f;
+        float speed = 0.0f;
+    };
+    bool quickReady = false;
+    QuickLeg quickLeg;
     uint64_t routeKnown = 0;
     uint64_t routeNear = 0;
     uint64_t walkKnown = 0;

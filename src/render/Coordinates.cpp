@@ -101,6 +101,12 @@ bool cargoScreenGeometry(const Game& game, const Item& item, int cameraX, int ca
     return true;
 }
 
+bool cargoOutsideColumns(const Item& item, int cameraX, int size, const SDL_Rect& viewport) {
+    if (item.armAnimating || !(std::fabs(item.visualX) < 1.0e6f)) return false;
+    return toPixel(item.visualX + 0.5f, cameraX, size) <= viewport.x ||
+           toPixel(item.visualX - 0.5f, cameraX, size) >= viewport.x + viewport.w;
+}
+
 bool cargoHighlightRect(const Game& game, const Item& item, int cameraX, int cameraY, int size, SDL_Rect viewport,
                         SDL_Rect& highlight) {
     SDL_Rect dest{}, clip{};

@@ -82,6 +82,10 @@ inline int roundHalfAway(float v) {
 // (`clip`) and its rotation in degrees; false when no part of it is visible.
 bool cargoScreenGeometry(const Game& game, const Item& item, int cameraX, int cameraY, int size, SDL_Rect viewport,
                          SDL_Rect& dest, SDL_Rect& clip, double& angle);
+// True when cargoScreenGeometry gives false for an item not held by an arm because it lies wholly left or right of
+// the viewport, told from its position alone: the visible part it works out lies between the item's left and right
+// edges, and toPixel keeps the order of the finite values tried here.
+bool cargoOutsideColumns(const Item& item, int cameraX, int size, const SDL_Rect& viewport);
 // The outline of an item's visible part, one pixel inside; false when nothing is left to outline.
 bool cargoHighlightRect(const Game& game, const Item& item, int cameraX, int cameraY, int size, SDL_Rect viewport,
                         SDL_Rect& highlight);

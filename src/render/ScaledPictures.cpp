@@ -262,10 +262,17 @@ void copyBox(SDL_Renderer* r, SDL_Texture* source, const SDL_Rect& box, const SD
 } // namespace
 
 void copyPicture(SDL_Renderer* r, SDL_Texture* picture, const SDL_Rect& dest, double angle, const SDL_Point* center) {
+    SDL_Rect area{};
+    const bool known = r != nullptr && picture != nullptr && dest.w > 0 && dest.h > 0 && drawnArea(r, area);
+    copyPictureWithin(r, picture, dest, angle, center, known ? &area : nullptr);
+}
+
+void copyPictureWithin(SDL_Renderer* r, SDL_Texture* picture, const SDL_Rect& dest, double angle,
+                       const SDL_Point* center, const SDL_Rect* drawn) {
     if (r == nullptr || picture == nullptr) return;
     followRenderer(r);
-    SDL_Rect area{};
-    if (recordsSoftware && dest.w > 0 && dest.h > 0 && drawnArea(r, area)) {
+    if (recordsSoftware && dest.w > 0 && dest.h > 0 && drawn != nullptr) {
+        const SDL_Rect& area = *drawn;
         int w = 0, h = 0;
         Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
         SDL_QueryTexture(picture, &format, nullptr, &w, &h);

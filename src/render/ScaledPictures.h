@@ -18,6 +18,10 @@
 // Draws as SDL_RenderCopyEx(renderer, picture, nullptr, &dest, angle, center, SDL_FLIP_NONE) does.
 void copyPicture(SDL_Renderer* renderer, SDL_Texture* picture, const SDL_Rect& dest, double angle,
                  const SDL_Point* center);
+// As copyPicture, given what drawnArea(renderer, ...) gives for the renderer as it is now (null where it gives
+// false): a caller that draws many pictures under clip rectangles it knows asks SDL for the area once.
+void copyPictureWithin(SDL_Renderer* renderer, SDL_Texture* picture, const SDL_Rect& dest, double angle,
+                       const SDL_Point* center, const SDL_Rect* drawn);
 
 // Scaled copies currently kept.
 int scaledPictureCount();

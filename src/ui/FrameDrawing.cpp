@@ -5,6 +5,7 @@
 #include "render/BridgeDrawing.h"
 #include "render/CableDrawing.h"
 #include "render/Coordinates.h"
+#include "render/DrawnArea.h"
 #include "render/Font.h"
 #include "render/LogicArtwork.h"
 #include "render/Minimap.h"
@@ -439,13 +440,16 @@ void drawPowerLineStart(SDL_Renderer* r, const MapLayerInputs& in) {
     SDL_RenderDrawRect(r, &outline);
 }
 
+// `drawn`: null, or what drawnArea gives for the renderer as it is now (see copyPictureWithin).
 void copyCargo(SDL_Renderer* r, const MapLayerInputs& in, const Item& item, const SDL_Rect& dest, double angle,
-               bool plain) {
+               bool plain, const SDL_Rect* drawn = nullptr) {
     if (in.cargoTextures == nullptr) return;
     SDL_Texture* texture = (*in.cargoTextures)[static_cast<std::size_t>(item.cargo)];
     if (texture == nullptr) return;
     if (plain) {
         SDL_RenderCopyEx(r, texture, nullptr, &dest, angle, nullptr, SDL_FLIP_NONE);
+    } else if (drawn != nullptr) {
+        copyPictureWithin(r, texture, dest, angle, nullptr, drawn);
     } else {
         copyPicture(r, texture, dest, angle, nullptr);
     }
@@ -457,6 +461,13 @@ void drawBridgesAndCargo(SDL_Renderer* r, const MapLayerInputs& in, const TileSp
     const bool plain = scratch.plain;
     // Which items draw above the decks is asked once: the ground pass keeps the others for the deck pass.
     scratch.aboveBridge.clear();
+    // What can be drawn under the map clip. Each cargo clip lies within the map clip (cargoScreenGeometry cuts it
+    // by it) and is not empty, and nothing here changes the viewport or scale: under a cargo clip drawnArea gives
+    // this area cut by that clip, without asking SDL for it per picture.
+    SDL_RenderSetClipRect(r, &mapClip);
+    SDL_Rect mapArea{};
+    const bool areaKnown = !plain && scratch.knownCargoArea && mapClip.w > 0 && mapClip.h > 0 && drawnArea(r, mapArea);
+    const bool cullCargo = !plain && scratch.cullCargo;
     for (int pass = 0; pass <= 1; ++pass) {
         SDL_RenderSetClipRect(r, &mapClip);
         if (pass == 1) {
@@ -477,6 +488,7 @@ void drawBridgesAndCargo(SDL_Renderer* r, const MapLayerInputs& in, const TileSp
                 if (!item.armAnimating) scratch.aboveBridge.push_back(k);
                 continue;
             }
+            if (cullCargo && cargoOutsideColumns(item, in.cameraX, in.tileSize, mapClip)) continue;
             SDL_Rect dest;
             SDL_Rect clip;
             double angle = 0.0;
@@ -484,7 +496,13 @@ void drawBridgesAndCargo(SDL_Renderer* r, const MapLayerInputs& in, const TileSp
                 continue;
             }
             SDL_RenderSetClipRect(r, &clip);
-            copyCargo(r, in, item, dest, angle, plain);
+            if (areaKnown) {
+                SDL_Rect area{};
+                if (SDL_IntersectRect(&mapArea, &clip, &area) != SDL_TRUE) area = {0, 0, 0, 0};
+                copyCargo(r, in, item, dest, angle, plain, &area);
+            } else {
+                copyCargo(r, in, item, dest, angle, plain);
+            }
         }
     }
     SDL_RenderSetClipRect(r, &mapClip);

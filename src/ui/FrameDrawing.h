@@ -79,8 +79,10 @@ struct MapLayerScratch {
     bool keepWires = true; // false: every layer's wires are gathered afresh
     // This frame's warning bits of every cell, made once for the machines layer (and the minimap after it).
     Game::ControlWarningTable warnings;
-    bool warningsMade = false; // `warnings` holds this frame's bits
-    bool warningTable = true;  // false: each cell's warnings asked one by one
+    bool warningsMade = false;  // `warnings` holds this frame's bits
+    bool warningTable = true;   // false: each cell's warnings asked one by one
+    bool knownCargoArea = true; // false: each cargo picture asks SDL what it can draw to
+    bool cullCargo = true;      // false: every item's screen geometry is worked out, also far off the view
     // Draws every wire and arm whole, culling nothing off the view, every wire line by line and every cargo
     // picture and machine tile by the plain SDL call: the reference the tests compare the frame with.
     bool plain = false;

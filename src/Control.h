@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 #include <string>
@@ -346,6 +347,19 @@ private:
     }
     // Precondition: no block. A heap block changes hands; inline entries are moved into this queue's own room.
     void takeFrom(SmallQueue& other) noexcept {
+        if constexpr (INLINE > 0 && std::is_trivially_copyable_v<T>) {
+            // Entries that are plain bytes: copy the whole inline block (header, head and tail included) at once and
+            // point at our own copy. The live entries keep their slots, so the contents are the same as after the
+            // entry-by-entry move below; only the room in front of the head may differ, which no reader sees.
+            if (other.usesInline()) {
+                if (!other.empty()) {
+                    std::memcpy(inline_.bytes, other.inline_.bytes, sizeof(inline_.bytes));
+                    block_ = reinterpret_cast<Header*>(static_cast<void*>(inline_.bytes));
+                }
+                other.block_ = nullptr; // the inline block needs no freeing: its entries and header are trivial
+                return;
+            }
+        }
         if (!other.usesInline()) {
             block_ = other.block_;
             other.block_ = nullptr;

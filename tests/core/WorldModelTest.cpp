@@ -477,6 +477,181 @@ TEST(WorldSmallQueue, InlineWaypointQueueBehavesAsADeque) {
     }
 }
 
+// Moves, copies and self-assignments of a waypoint queue from and into every shape it can have (never used, drained,
+// short inline ones with free room in front or behind, a full inline one, heap ones with and without popped slots)
+// keep the contents; the result and the moved-from queue then grow on both ends like a plain double-ended queue.
+TEST(WorldSmallQueue, WaypointQueueMovesAndCopiesKeepContentsInEveryShape) {
+    using Path = SmallQueue<Item::VisualWaypoint>;
+    using Points = std::deque<Item::VisualWaypoint>;
+    struct Shape {
+        const char* name;
+        int pushBack;
+        int popFront;
+        int pushFront;
+    };
+    const Shape shapes[] = {
+        {"never used", 0, 0, 0},   {"drained", 3, 3, 0},      {"one", 1, 0, 0},
+        {"popped front", 4, 2, 0}, {"pushed front", 2, 0, 1}, {"full inline", 4, 0, 0},
+        {"heap", 5, 0, 0},         {"heap popped", 9, 3, 0},  {"heap pushed front", 6, 1, 3},
+    };
+    int serial = 0;
+    const auto point = [&serial]() {
+        ++serial;
+        return Item::VisualWaypoint{serial, -serial, 0.5f + static_cast<float>(serial), S, serial % 3 == 0};
+    };
+    const auto build = [&](const Shape& shape, Path& q, Points& d) {
+        for (int i = 0; i < shape.pushBack; ++i) {
+            const Item::VisualWaypoint p = point();
+            q.push_back(p);
+            d.push_back(p);
+        }
+        for (int i = 0; i < shape.popFront; ++i) {
+            q.pop_front();
+            d.pop_front();
+        }
+        for (int i = 0; i < shape.pushFront; ++i) {
+            const Item::VisualWaypoint p = point();
+            q.push_front(p);
+            d.push_front(p);
+        }
+    };
+    const auto same = [](const Path& q, const Points& d) {
+        return q.size() == d.size() && q.empty() == d.empty() && std::equal(d.begin(), d.end(), q.begin());
+    };
+    // Grows past the inline room at both ends and pops a little, checking after every step.
+    const auto grows = [&](Path& q, Points& d) {
+        for (int i = 0; i < 7; ++i) {
+            const Item::VisualWaypoint p = point();
+            if (i % 3 == 2) {
+                q.push_front(p);
+                d.push_front(p);
+            } else {
+                q.push_back(p);
+                d.push_back(p);
+            }
+            if (!same(q, d)) return false;
+        }
+        q.pop_front();
+        d.pop_front();
+        return same(q, d);
+    };
+    enum Op { MOVE_CONSTRUCT, MOVE_ASSIGN, COPY_CONSTRUCT, COPY_ASSIGN };
+    for (const Shape& from : shapes) {
+        for (const Shape& into : shapes) {
+            for (const Op op : {MOVE_CONSTRUCT, MOVE_ASSIGN, COPY_CONSTRUCT, COPY_ASSIGN}) {
+                SCOPED_TRACE(std::string(from.name) + " into " + into.name + " op " + std::to_string(op));
+                Path source;
+                Points expected;
+                build(from, source, expected);
+                Path target;
+                Points ignored;
+                build(into, target, ignored);
+                if (op == MOVE_CONSTRUCT) {
+                    target.~Path();
+                    ::new (static_cast<void*>(&target)) Path(std::move(source));
+                } else if (op == MOVE_ASSIGN) {
+                    target = std::move(source);
+                } else if (op == COPY_CONSTRUCT) {
+                    target.~Path();
+                    ::new (static_cast<void*>(&target)) Path(source);
+                } else {
+                    target = source;
+                }
+                ASSERT_TRUE(same(target, expected));
+                Points left = op == MOVE_CONSTRUCT || op == MOVE_ASSIGN ? Points{} : expected;
+                ASSERT_TRUE(same(source, left));
+                EXPECT_TRUE(grows(target, expected));
+                EXPECT_TRUE(grows(source, left));
+                // The copy or the moved-to queue is independent of the source.
+                EXPECT_TRUE(same(target, expected));
+            }
+        }
+        SCOPED_TRACE(std::string("self ") + from.name);
+        Path q;
+        Points expected;
+        build(from, q, expected);
+        Path& alias = q;
+        q = std::move(alias);
+        ASSERT_TRUE(same(q, expected));
+        q = alias;
+        ASSERT_TRUE(same(q, expected));
+        EXPECT_TRUE(grows(q, expected));
+    }
+}
+
+// Moving an item, by construction, assignment, swap or vector compaction, keeps every field: the waypoint queue
+// short or long, the label empty or too long for a string's own room, the ingredient list empty or not.
+TEST(WorldItem, MovedItemsKeepTheirWholeState) {
+    const auto same = [](const Item& a, const Item& b) {
+        return a.layer == b.layer && a.x == b.x && a.y == b.y && a.facing == b.facing &&
+               a.visualFacing == b.visualFacing && a.cargo == b.cargo && a.id == b.id &&
+               a.ingredients == b.ingredients && a.fromX == b.fromX && a.fromY == b.fromY &&
+               a.visualDelay == b.visualDelay && a.visualX == b.visualX && a.visualY == b.visualY &&
+               a.firstBeltX == b.firstBeltX && a.visualPath == b.visualPath && a.firstBeltY == b.firstBeltY &&
+               a.beltCredit == b.beltCredit && a.tunnelSteps == b.tunnelSteps && a.armPhase == b.armPhase &&
+               a.armTurn == b.armTurn && a.armPause == b.armPause && a.releasedByArm == b.releasedByArm &&
+               a.ejectorOwner == b.ejectorOwner && a.ejectorPhase == b.ejectorPhase &&
+               a.ejectorCheckedTile == b.ejectorCheckedTile && a.hiddenUntilBelt == b.hiddenUntilBelt &&
+               a.armAnimating == b.armAnimating;
+    };
+    struct Case {
+        int points;
+        const char* label;
+        int ingredients;
+    };
+    const Case cases[] = {{0, "", 0},
+                          {1, "A", 1},
+                          {4, "", 2},
+                          {5, "A-LONG-PRODUCER-LABEL-PAST-THE-SMALL-STRING.1", 0},
+                          {2, "A-LONG-PRODUCER-LABEL-PAST-THE-SMALL-STRING.2", 3},
+                          {12, "B", 0}};
+    std::vector<Item> originals;
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        Item item(i, i + 1, W, COAL);
+        item.layer = i % 2;
+        item.visualFacing = N;
+        item.id = CargoId{static_cast<uint64_t>(i + 1), static_cast<uint64_t>(i * 7), c.label};
+        for (int k = 0; k < c.ingredients; ++k)
+            item.ingredients.push_back(CargoId{9, static_cast<uint64_t>(k), c.label});
+        item.fromX = -i, item.fromY = 2 * i, item.visualDelay = 0.25f * static_cast<float>(i);
+        item.visualX = 0.1f + static_cast<float>(i), item.visualY = 0.3f - static_cast<float>(i);
+        item.firstBeltX = i, item.firstBeltY = i + 2, item.beltCredit = 3, item.tunnelSteps = i;
+        item.armPhase = 2, item.armTurn = 0.75f, item.armPause = 0.125f, item.releasedByArm = i;
+        item.ejectorOwner = i + 4, item.ejectorPhase = 1, item.ejectorCheckedTile = i * 3;
+        item.hiddenUntilBelt = i % 3 == 0, item.armAnimating = i % 2 == 1;
+        for (int k = 0; k < c.points + 2; ++k) item.visualPath.push_back(CargoWaypoint{k, i, 1.5f, E, k % 2 == 0});
+        item.visualPath.pop_front(); // leaves room in front of the head
+        item.visualPath.pop_front();
+        originals.push_back(item);
+    }
+    for (std::size_t i = 0; i < originals.size(); ++i) {
+        for (std::size_t j = 0; j < originals.size(); ++j) {
+            SCOPED_TRACE("item " + std::to_string(i) + " over item " + std::to_string(j));
+            Item a = originals[i];
+            Item b = originals[j];
+            b = std::move(a);
+            ASSERT_TRUE(same(b, originals[i]));
+            Item c(std::move(b));
+            ASSERT_TRUE(same(c, originals[i]));
+            Item d = originals[j];
+            std::swap(c, d);
+            ASSERT_TRUE(same(c, originals[j]));
+            ASSERT_TRUE(same(d, originals[i]));
+            d.visualPath.push_back(CargoWaypoint{99, 99, 2.0f, N, true}); // the moved path still grows correctly
+            ASSERT_EQ(d.visualPath.size(), originals[i].visualPath.size() + 1);
+            EXPECT_TRUE(d.visualPath.back() == (CargoWaypoint{99, 99, 2.0f, N, true}));
+        }
+    }
+    // Dropping items out of a vector moves the rest forward one by one.
+    std::vector<Item> kept = originals;
+    kept.erase(kept.begin());
+    kept.erase(kept.begin() + 2);
+    const std::size_t expectedAt[] = {1, 2, 4, 5};
+    ASSERT_EQ(kept.size(), std::size(expectedAt));
+    for (std::size_t k = 0; k < kept.size(); ++k) EXPECT_TRUE(same(kept[k], originals[expectedAt[k]])) << k;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Cargo identity
 

@@ -122,6 +122,16 @@ Game armYard(unsigned seed) {
     return g;
 }
 
+// Every tile's network, powered and connected flags and generator load.
+std::vector<int> powerState(const Game& g) {
+    std::vector<int> state;
+    for (const Tile& t : g.tiles) {
+        state.push_back(t.electricNetwork);
+        state.push_back((t.electricPowered ? 1 : 0) + (t.electricConnected ? 2 : 0) + (t.generatorLoadKW << 2));
+    }
+    return state;
+}
+
 TEST(TickShortcuts, ArmYardsTickAsThePlainPasses) {
     for (unsigned seed = 1; seed <= 8; ++seed) {
         const Game g = armYard(seed);
@@ -259,14 +269,6 @@ TEST(TickShortcuts, KeptNetworksFollowEveryChangeTheyDependOn) {
         {"a generator's cable removed", [](Game& g) { g.togglePowerLink(3, 4, 7, 5); }},
         {"arm added", [](Game& g) { g.placeOrRotateArm(8, 10); }},
     };
-    const auto powerState = [](const Game& g) {
-        std::vector<int> state;
-        for (const Tile& t : g.tiles) {
-            state.push_back(t.electricNetwork);
-            state.push_back((t.electricPowered ? 1 : 0) + (t.electricConnected ? 2 : 0) + (t.generatorLoadKW << 2));
-        }
-        return state;
-    };
     Game kept;
     Game plain;
     build(kept);
@@ -330,14 +332,6 @@ TEST(TickShortcuts, KeptRootsFollowTheCableList) {
          [](Game& g) {
              g.powerConnections = {{7, 5, 11, 5, 0, 0}, {3, 4, 7, 5, 0, 0}, {16, 5, 20, 4, 0, 0}, {11, 5, 16, 5, 0, 0}};
          }},
-    };
-    const auto powerState = [](const Game& g) {
-        std::vector<int> state;
-        for (const Tile& t : g.tiles) {
-            state.push_back(t.electricNetwork);
-            state.push_back((t.electricPowered ? 1 : 0) + (t.electricConnected ? 2 : 0) + (t.generatorLoadKW << 2));
-        }
-        return state;
     };
     Game kept;
     build(kept);

@@ -164,6 +164,14 @@ Game randomWorld(unsigned seed) {
     return g;
 }
 
+// Two fast-only moves in a row, as within a tick's transport period.
+void twoFastMoves(Game& world) {
+    world.transportScratch.holdCells = true;
+    world.moveItemsOneTile(true, true, -1);
+    world.moveItemsOneTile(true, true, -1);
+    world.transportScratch.holdCells = false;
+}
+
 TEST(TransportMovers, RandomWorldsMoveAsWithThePlainStep) {
     for (unsigned seed = 1; seed <= 12; ++seed) {
         Game g = randomWorld(seed);
@@ -337,12 +345,7 @@ TEST(TransportMovers, SecondFastMoveKeepsPlansAsWhenEveryMoverIsPlanned) {
         fresh.transportScratch.keepPlans = false;
         Game plain = g;
         plain.transportScratch.plainStep = true;
-        for (Game* world : {&g, &fresh, &plain}) {
-            world->transportScratch.holdCells = true; // as within the tick's transport period
-            world->moveItemsOneTile(true, true, -1);
-            world->moveItemsOneTile(true, true, -1);
-            world->transportScratch.holdCells = false;
-        }
+        for (Game* world : {&g, &fresh, &plain}) twoFastMoves(*world);
         int moved = 0;
         for (std::size_t i = 0; i < g.items.size(); ++i) moved += g.items[i].x != start.items[i].x;
         EXPECT_GE(moved, c.minMoved) << c.name;
@@ -453,12 +456,7 @@ TEST(TransportMovers, SparseSelectionWakesTheItemsBehindAPushStartedLate) {
         every.transportScratch.sparseSelect = false;
         Game plain = g;
         plain.transportScratch.plainStep = true;
-        for (Game* world : {&g, &every, &plain}) {
-            world->transportScratch.holdCells = true;
-            world->moveItemsOneTile(true, true, -1);
-            world->moveItemsOneTile(true, true, -1);
-            world->transportScratch.holdCells = false;
-        }
+        for (Game* world : {&g, &every, &plain}) twoFastMoves(*world);
         EXPECT_EQ(g.items[1].y, c.blockerMoves ? 6 : 5) << c.name << ": the push";
         EXPECT_EQ(g.items[0].x, c.blockerMoves ? 5 : 4) << c.name << ": the follower";
         EXPECT_TRUE(mapText(g) == mapText(every)) << c.name << ": against every mover selected";
@@ -500,12 +498,7 @@ TEST(TransportMovers, KeptPlansSeeADistributorTakenByTheLastMove) {
         every.transportScratch.keepPlans = false;
         Game plain = g;
         plain.transportScratch.plainStep = true;
-        for (Game* world : {&g, &every, &plain}) {
-            world->transportScratch.holdCells = true;
-            world->moveItemsOneTile(true, true, -1);
-            world->moveItemsOneTile(true, true, -1);
-            world->transportScratch.holdCells = false;
-        }
+        for (Game* world : {&g, &every, &plain}) twoFastMoves(*world);
         int inDistributor = 0;
         for (const Item& item : g.items) inDistributor += item.x == c.beltX + 1;
         EXPECT_EQ(inDistributor, c.powered ? 1 : 0) << c.name;

@@ -17,25 +17,8 @@
 
 namespace {
 
-constexpr int VIEW_W = 1280;
-constexpr int VIEW_H = 720;
-
-class CargoLoopShortcutsTest : public RenderFixture {
+class CargoLoopShortcutsTest : public DenseLayersFixture {
 protected:
-    SDL_Point targetSize() const override { return {VIEW_W, VIEW_H}; }
-
-    static DenseScene& scene(SDL_Renderer* renderer) {
-        static DenseScene shared = makeDenseScene(renderer, 420);
-        return shared;
-    }
-
-    std::vector<Rgba> frame(const MapLayerInputs& in, MapLayerScratch& scratch) {
-        clear({0, 0, 0, 255});
-        drawMapLayers(renderer, in, scratch);
-        SDL_RenderSetClipRect(renderer, nullptr);
-        return readPixels();
-    }
-
     // Views of the map: centred, and past the bottom-right corner at a few pixel offsets so that the view's
     // right and bottom edges cut cargo at different places; one narrower than the target.
     struct View {

@@ -3,6 +3,7 @@
 // water view, for whole-frame comparisons of the fast and the plain way of drawing.
 
 #include "../../bench/ReferenceMaps.h"
+#include "RenderFixture.h"
 
 #include "render/ArmSprites.h"
 #include "render/CargoPictures.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 struct DenseScene {
     Game game;
@@ -59,3 +61,25 @@ inline MapLayerInputs denseSceneInputs(const DenseScene& s, int tileSize, int ca
     in.waterView = &s.water;
     return in;
 }
+
+// A 1280 x 720 target with the dense scene after 420 ticks, shared by the tests of one fixture, and the map layers
+// drawn into it.
+class DenseLayersFixture : public RenderFixture {
+protected:
+    static constexpr int VIEW_W = 1280;
+    static constexpr int VIEW_H = 720;
+
+    SDL_Point targetSize() const override { return {VIEW_W, VIEW_H}; }
+
+    static DenseScene& scene(SDL_Renderer* renderer) {
+        static DenseScene shared = makeDenseScene(renderer, 420);
+        return shared;
+    }
+
+    std::vector<Rgba> frame(const MapLayerInputs& in, MapLayerScratch& scratch) {
+        clear({0, 0, 0, 255});
+        drawMapLayers(renderer, in, scratch);
+        SDL_RenderSetClipRect(renderer, nullptr);
+        return readPixels();
+    }
+};

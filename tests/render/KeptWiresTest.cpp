@@ -13,25 +13,8 @@
 
 namespace {
 
-constexpr int VIEW_W = 1280;
-constexpr int VIEW_H = 720;
-
-class KeptWiresTest : public RenderFixture {
+class KeptWiresTest : public DenseLayersFixture {
 protected:
-    SDL_Point targetSize() const override { return {VIEW_W, VIEW_H}; }
-
-    static DenseScene& scene(SDL_Renderer* renderer) {
-        static DenseScene shared = makeDenseScene(renderer, 420);
-        return shared;
-    }
-
-    std::vector<Rgba> frame(const MapLayerInputs& in, MapLayerScratch& scratch) {
-        clear({0, 0, 0, 255});
-        drawMapLayers(renderer, in, scratch);
-        SDL_RenderSetClipRect(renderer, nullptr);
-        return readPixels();
-    }
-
     std::vector<Rgba> plainFrame(const MapLayerInputs& in) {
         MapLayerScratch plain;
         plain.plain = true;

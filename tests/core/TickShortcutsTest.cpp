@@ -122,6 +122,12 @@ Game armYard(unsigned seed) {
     return g;
 }
 
+// A named change made to a world between ticks.
+struct WorldEdit {
+    const char* name;
+    std::function<void(Game&)> apply;
+};
+
 // Every tile's network, powered and connected flags and generator load.
 std::vector<int> powerState(const Game& g) {
     std::vector<int> state;
@@ -246,11 +252,7 @@ TEST(TickShortcuts, KeptNetworksFollowEveryChangeTheyDependOn) {
         // The third network's pole reaches the distributor only around its branch half on the east.
         EXPECT_TRUE(g.placeOrRotateDistributor(20, 15));
     };
-    struct Edit {
-        const char* name;
-        std::function<void(Game&)> apply;
-    };
-    const Edit edits[] = {
+    const WorldEdit edits[] = {
         {"nothing", [](Game&) {}},
         {"cable ends swapped",
          [](Game& g) {
@@ -275,7 +277,7 @@ TEST(TickShortcuts, KeptNetworksFollowEveryChangeTheyDependOn) {
     build(plain);
     if (HasFailure()) return;
     runPlain(plain);
-    for (const Edit& e : edits) {
+    for (const WorldEdit& e : edits) {
         e.apply(kept);
         e.apply(plain);
         for (int tick = 0; tick < 2; ++tick) {
@@ -308,11 +310,7 @@ TEST(TickShortcuts, KeptRootsFollowTheCableList) {
         for (int x = 5; x <= 13; ++x) EXPECT_TRUE(g.placeOrRotateLongArm(x, 8));
         EXPECT_TRUE(g.placeOrRotateArm(16, 7));
     };
-    struct Edit {
-        const char* name;
-        std::function<void(Game&)> apply;
-    };
-    const Edit edits[] = {
+    const WorldEdit edits[] = {
         {"nothing", [](Game&) {}},
         {"list reversed", [](Game& g) { std::reverse(g.powerConnections.begin(), g.powerConnections.end()); }},
         {"one cable's ends swapped",
@@ -340,7 +338,7 @@ TEST(TickShortcuts, KeptRootsFollowTheCableList) {
     plain.networkScratch.keepRoots = false;
     std::vector<int> last;
     int changes = 0;
-    for (const Edit& e : edits) {
+    for (const WorldEdit& e : edits) {
         e.apply(kept);
         e.apply(plain);
         for (int tick = 0; tick < 2; ++tick) {

@@ -115,43 +115,40 @@ private:
     Dir dir = E;
 };
 
-TEST(VisualsFollowThreshold, StraightQueuesAdvanceAsThePlainForm) {
+// 150 seeds of straight queues, 20 rounds each of slices `slice(round)`: the indexed advance and the indexed advance
+// with one shortcut switched off (`switchOff`, named `offName`) against the plain advance.
+void expectQueuesAsPlain(void (*switchOff)(Game&), float (*slice)(int round), const std::string& offName) {
     for (unsigned seed = 1; seed <= 150; ++seed) {
         Game indexed = StraightQueueScene(seed).build();
-        Game full = indexed;
-        full.motionScratch.useFollowThresholds = false;
+        Game off = indexed;
+        switchOff(off);
         Game plain = indexed;
         for (int round = 0; round < 20; ++round) {
-            const float dt = round % 7 == 6 ? 0.05f : 1.0f / 60.0f;
+            const float dt = slice(round);
             indexed.advanceItemVisuals(dt);
-            full.advanceItemVisuals(dt);
+            off.advanceItemVisuals(dt);
             plain.advanceItemVisualsPlain(dt);
             const std::string where = "seed " + std::to_string(seed) + ", round " + std::to_string(round);
             ASSERT_EQ(differingItems(indexed, plain, where), 0) << where;
-            ASSERT_EQ(differingItems(full, plain, where + " (every midpoint in full)"), 0) << where;
+            ASSERT_EQ(differingItems(off, plain, where + " (" + offName + ")"), 0) << where;
         }
     }
+}
+
+TEST(VisualsFollowThreshold, StraightQueuesAdvanceAsThePlainForm) {
+    expectQueuesAsPlain([](Game& g) { g.motionScratch.useFollowThresholds = false; },
+                        [](int round) { return round % 7 == 6 ? 0.05f : 1.0f / 60.0f; }, "every midpoint in full");
 }
 
 // The midpoints that the threshold answers from their first step along the line, against the indexed advance that
 // builds every midpoint probe in full and the plain advance; slices of several lengths, so that the steps fall
 // short of the waypoint, reach it, and land on floats around the threshold.
 TEST(VisualsFollowThreshold, QuickMidpointsAdvanceAsEveryMidpointBuiltInFull) {
-    for (unsigned seed = 1; seed <= 150; ++seed) {
-        Game quick = StraightQueueScene(seed).build();
-        Game built = quick;
-        built.motionScratch.useQuickMidpoints = false;
-        Game plain = quick;
-        for (int round = 0; round < 20; ++round) {
-            const float dt = round % 5 == 4 ? 0.1f : round % 3 == 2 ? 0.0123f : 1.0f / 60.0f;
-            quick.advanceItemVisuals(dt);
-            built.advanceItemVisuals(dt);
-            plain.advanceItemVisualsPlain(dt);
-            const std::string where = "seed " + std::to_string(seed) + ", round " + std::to_string(round);
-            ASSERT_EQ(differingItems(quick, plain, where), 0) << where;
-            ASSERT_EQ(differingItems(built, plain, where + " (midpoints built in full)"), 0) << where;
-        }
-    }
+    expectQueuesAsPlain([](Game& g) { g.motionScratch.useQuickMidpoints = false; },
+                        [](int round) { return round % 5 == 4   ? 0.1f
+                                               : round % 3 == 2 ? 0.0123f
+                                                                : 1.0f / 60.0f; },
+                        "midpoints built in full");
 }
 
 } // namespace

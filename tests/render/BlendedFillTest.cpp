@@ -125,11 +125,7 @@ void expectMinimapAsSdl(SDL_Renderer* r, SDL_Texture* texture, Uint32 format, co
 class BlendedFillTest : public RenderFixture {};
 
 TEST_F(BlendedFillTest, TargetTexturesOfTheUsualFormatsGetSdlsBytes) {
-    for (const Uint32 format : FORMATS) {
-        SCOPED_TRACE(SDL_GetPixelFormatName(format));
-        SDL_Texture* drawn = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, W, H);
-        ASSERT_NE(drawn, nullptr) << SDL_GetError();
-        ASSERT_EQ(SDL_SetRenderTarget(renderer, drawn), 0) << SDL_GetError();
+    inTargetsOf(FORMATS, W, H, [this](SDL_Texture* drawn, Uint32 format) {
         expectFillsAsSdl(renderer, drawn, format);
         // The pixels are reached in every one of them (SDL draws a format it does not keep into a texture of one it
         // keeps, and hands that over as the target).
@@ -137,48 +133,27 @@ TEST_F(BlendedFillTest, TargetTexturesOfTheUsualFormatsGetSdlsBytes) {
         const auto count = [&painted](const TargetPixels&) { ++painted; };
         EXPECT_TRUE(paintTargetPixels(renderer, SDL_Rect{1, 1, 2, 2}, count));
         EXPECT_EQ(painted, 1);
-        SDL_SetRenderTarget(renderer, target);
-        SDL_DestroyTexture(drawn);
-    }
+    });
 }
 
 TEST_F(BlendedFillTest, TheMinimapPaintedStraightIsSdlsMinimap) {
     const Game game = ReferenceMaps::denseFactory();
-    for (const Uint32 format : FORMATS) {
-        SCOPED_TRACE(SDL_GetPixelFormatName(format));
-        SDL_Texture* drawn = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, 200, 150);
-        ASSERT_NE(drawn, nullptr) << SDL_GetError();
-        ASSERT_EQ(SDL_SetRenderTarget(renderer, drawn), 0) << SDL_GetError();
-        expectMinimapAsSdl(renderer, drawn, format, game);
-        SDL_SetRenderTarget(renderer, target);
-        SDL_DestroyTexture(drawn);
-    }
-    SDL_Window* window = SDL_CreateWindow("minimap", 0, 0, 200, 150, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    SDL_Renderer* onWindow = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    ASSERT_NE(onWindow, nullptr) << SDL_GetError();
-    SCOPED_TRACE("window");
-    expectMinimapAsSdl(onWindow, nullptr, SDL_GetWindowSurface(window)->format->format, game);
-    SDL_DestroyRenderer(onWindow);
-    SDL_DestroyWindow(window);
+    inTargetsOf(FORMATS, 200, 150,
+                [&](SDL_Texture* drawn, Uint32 format) { expectMinimapAsSdl(renderer, drawn, format, game); });
+    onHiddenWindow("minimap", 200, 150, [&game](SDL_Renderer* onWindow, Uint32 format) {
+        expectMinimapAsSdl(onWindow, nullptr, format, game);
+    });
 }
 
 // The program's software renderer draws into its window's surface; a translucent fill there is blended in place.
 TEST_F(BlendedFillTest, AWindowsSurfaceGetsSdlsBytes) {
-    SDL_Window* window = SDL_CreateWindow("fill", 0, 0, W, H, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    SDL_Renderer* onWindow = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    ASSERT_NE(onWindow, nullptr) << SDL_GetError();
-    const SDL_Surface* surface = SDL_GetWindowSurface(window);
-    ASSERT_NE(surface, nullptr) << SDL_GetError();
-    SCOPED_TRACE(SDL_GetPixelFormatName(surface->format->format));
-    expectFillsAsSdl(onWindow, nullptr, surface->format->format);
-    int painted = 0;
-    const auto count = [&painted](const TargetPixels&) { ++painted; };
-    EXPECT_TRUE(paintTargetPixels(onWindow, SDL_Rect{1, 1, 2, 2}, count));
-    EXPECT_EQ(painted, 1);
-    SDL_DestroyRenderer(onWindow);
-    SDL_DestroyWindow(window);
+    onHiddenWindow("fill", W, H, [](SDL_Renderer* onWindow, Uint32 format) {
+        expectFillsAsSdl(onWindow, nullptr, format);
+        int painted = 0;
+        const auto count = [&painted](const TargetPixels&) { ++painted; };
+        EXPECT_TRUE(paintTargetPixels(onWindow, SDL_Rect{1, 1, 2, 2}, count));
+        EXPECT_EQ(painted, 1);
+    });
 }
 
 // Fills queued before and after the blended one land in order: the blend sees what was drawn before it.
@@ -292,23 +267,10 @@ void expectLinesAsSdl(SDL_Renderer* r, SDL_Texture* texture, Uint32 format) {
 }
 
 TEST_F(BlendedFillTest, LinesAlongRowsAndColumnsGetSdlsBytes) {
-    for (const Uint32 format : FORMATS) {
-        SCOPED_TRACE(SDL_GetPixelFormatName(format));
-        SDL_Texture* drawn = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, W, H);
-        ASSERT_NE(drawn, nullptr) << SDL_GetError();
-        ASSERT_EQ(SDL_SetRenderTarget(renderer, drawn), 0) << SDL_GetError();
-        expectLinesAsSdl(renderer, drawn, format);
-        SDL_SetRenderTarget(renderer, target);
-        SDL_DestroyTexture(drawn);
-    }
-    SDL_Window* window = SDL_CreateWindow("lines", 0, 0, W, H, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    SDL_Renderer* onWindow = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    ASSERT_NE(onWindow, nullptr) << SDL_GetError();
-    SCOPED_TRACE("window");
-    expectLinesAsSdl(onWindow, nullptr, SDL_GetWindowSurface(window)->format->format);
-    SDL_DestroyRenderer(onWindow);
-    SDL_DestroyWindow(window);
+    inTargetsOf(FORMATS, W, H,
+                [this](SDL_Texture* drawn, Uint32 format) { expectLinesAsSdl(renderer, drawn, format); });
+    onHiddenWindow("lines", W, H,
+                   [](SDL_Renderer* onWindow, Uint32 format) { expectLinesAsSdl(onWindow, nullptr, format); });
 }
 
 } // namespace

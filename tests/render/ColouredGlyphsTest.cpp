@@ -14,6 +14,11 @@
 
 namespace {
 
+// The target formats the kept and enlarged glyphs are compared in.
+const Uint32 GLYPH_FORMATS[] = {SDL_PIXELFORMAT_RGBA32,   SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888,
+                                SDL_PIXELFORMAT_BGR888,   SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_BGRA8888,
+                                SDL_PIXELFORMAT_RGBX8888, SDL_PIXELFORMAT_BGRX8888};
+
 class ColouredGlyphsTest : public RenderFixture {
 protected:
     SDL_Point targetSize() const override { return {90, 40}; }
@@ -136,28 +141,14 @@ void expectKeptLabelsAsGlyphs(SDL_Renderer* r, SDL_Texture* texture, Uint32 form
 }
 
 TEST_F(ColouredGlyphsTest, KeptLabelsAreTheGlyphsCopiedOneByOne) {
-    for (const Uint32 format :
-         {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR888,
-          SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_BGRA8888, SDL_PIXELFORMAT_RGBX8888, SDL_PIXELFORMAT_BGRX8888}) {
-        SCOPED_TRACE(SDL_GetPixelFormatName(format));
-        SDL_Texture* drawn = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, 90, 40);
-        ASSERT_NE(drawn, nullptr) << SDL_GetError();
-        ASSERT_EQ(SDL_SetRenderTarget(renderer, drawn), 0) << SDL_GetError();
-        expectKeptLabelsAsGlyphs(renderer, drawn, format);
-        SDL_SetRenderTarget(renderer, target);
-        SDL_DestroyTexture(drawn);
-    }
+    inTargetsOf(GLYPH_FORMATS, 90, 40,
+                [this](SDL_Texture* drawn, Uint32 format) { expectKeptLabelsAsGlyphs(renderer, drawn, format); });
     EXPECT_GT(keptLabelCount(), 0);
-    SDL_Window* window = SDL_CreateWindow("labels", 0, 0, 90, 40, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    SDL_Renderer* onWindow = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    ASSERT_NE(onWindow, nullptr) << SDL_GetError();
-    SCOPED_TRACE("window");
-    expectKeptLabelsAsGlyphs(onWindow, nullptr, SDL_GetWindowSurface(window)->format->format);
-    // The glyph caches follow the renderer: give them back to the shared one before this one goes.
-    destroyGlyphTextures();
-    SDL_DestroyRenderer(onWindow);
-    SDL_DestroyWindow(window);
+    onHiddenWindow("labels", 90, 40, [](SDL_Renderer* onWindow, Uint32 format) {
+        expectKeptLabelsAsGlyphs(onWindow, nullptr, format);
+        // The glyph caches follow the renderer: give them back to the shared one before this one goes.
+        destroyGlyphTextures();
+    });
 }
 
 // Text at scales 2 and 3 from glyphs kept enlarged against SDL's scaled copies of the glyphs (enlarged glyphs off),
@@ -210,26 +201,13 @@ void expectScaledGlyphsAsSdl(SDL_Renderer* r, SDL_Texture* texture, Uint32 forma
 }
 
 TEST_F(ColouredGlyphsTest, EnlargedGlyphsAreSdlsScaledCopies) {
-    for (const Uint32 format :
-         {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR888,
-          SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_BGRA8888, SDL_PIXELFORMAT_RGBX8888, SDL_PIXELFORMAT_BGRX8888}) {
-        SCOPED_TRACE(SDL_GetPixelFormatName(format));
-        SDL_Texture* drawn = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, 90, 40);
-        ASSERT_NE(drawn, nullptr) << SDL_GetError();
-        ASSERT_EQ(SDL_SetRenderTarget(renderer, drawn), 0) << SDL_GetError();
-        expectScaledGlyphsAsSdl(renderer, drawn, format);
-        SDL_SetRenderTarget(renderer, target);
-        SDL_DestroyTexture(drawn);
-    }
-    SDL_Window* window = SDL_CreateWindow("scaled", 0, 0, 90, 40, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    SDL_Renderer* onWindow = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    ASSERT_NE(onWindow, nullptr) << SDL_GetError();
-    SCOPED_TRACE("window");
-    expectScaledGlyphsAsSdl(onWindow, nullptr, SDL_GetWindowSurface(window)->format->format);
-    destroyGlyphTextures();
-    SDL_DestroyRenderer(onWindow);
-    SDL_DestroyWindow(window);
+    inTargetsOf(GLYPH_FORMATS, 90, 40,
+                [this](SDL_Texture* drawn, Uint32 format) { expectScaledGlyphsAsSdl(renderer, drawn, format); });
+    onHiddenWindow("scaled", 90, 40, [](SDL_Renderer* onWindow, Uint32 format) {
+        expectScaledGlyphsAsSdl(onWindow, nullptr, format);
+        // The glyph caches follow the renderer: give them back to the shared one before this one goes.
+        destroyGlyphTextures();
+    });
 }
 
 } // namespace

@@ -119,24 +119,12 @@ void expectOutlinesAsSdl(SDL_Renderer* r, SDL_Texture* texture, Uint32 format) {
 }
 
 TEST_F(OpaqueFillTest, OutlinesAndLinesDrawAsSdlDoes) {
-    for (const Uint32 format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888,
-                                SDL_PIXELFORMAT_BGR888, SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_BGRA8888}) {
-        SCOPED_TRACE(SDL_GetPixelFormatName(format));
-        SDL_Texture* drawn = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, 64, 48);
-        ASSERT_NE(drawn, nullptr) << SDL_GetError();
-        ASSERT_EQ(SDL_SetRenderTarget(renderer, drawn), 0) << SDL_GetError();
-        expectOutlinesAsSdl(renderer, drawn, format);
-        SDL_SetRenderTarget(renderer, target);
-        SDL_DestroyTexture(drawn);
-    }
-    SDL_Window* window = SDL_CreateWindow("outlines", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    SDL_Renderer* onWindow = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    ASSERT_NE(onWindow, nullptr) << SDL_GetError();
-    SCOPED_TRACE("window");
-    expectOutlinesAsSdl(onWindow, nullptr, SDL_GetWindowSurface(window)->format->format);
-    SDL_DestroyRenderer(onWindow);
-    SDL_DestroyWindow(window);
+    const Uint32 formats[] = {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888,
+                              SDL_PIXELFORMAT_BGR888, SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_BGRA8888};
+    inTargetsOf(formats, 64, 48,
+                [this](SDL_Texture* drawn, Uint32 format) { expectOutlinesAsSdl(renderer, drawn, format); });
+    onHiddenWindow("outlines", 64, 48,
+                   [](SDL_Renderer* onWindow, Uint32 format) { expectOutlinesAsSdl(onWindow, nullptr, format); });
 }
 
 } // namespace

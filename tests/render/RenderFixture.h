@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ostream>
+#include <string>
 #include <vector>
 
 // Shared base for drawing tests: one software renderer for the whole test program (so caches keyed
@@ -73,6 +74,35 @@ protected:
         if (surface == nullptr) return nullptr;
         *surfaceOut = surface;
         return SDL_CreateSoftwareRenderer(surface);
+    }
+
+    // Runs `check(texture, format)` with a w x h target texture of each format as the renderer's target in turn,
+    // then sets the fixture's own target back.
+    template <class Formats, class Check> void inTargetsOf(const Formats& formats, int w, int h, Check check) {
+        for (const Uint32 format : formats) {
+            SCOPED_TRACE(SDL_GetPixelFormatName(format));
+            SDL_Texture* drawn = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+            ASSERT_NE(drawn, nullptr) << SDL_GetError();
+            ASSERT_EQ(SDL_SetRenderTarget(renderer, drawn), 0) << SDL_GetError();
+            check(drawn, format);
+            SDL_SetRenderTarget(renderer, target);
+            SDL_DestroyTexture(drawn);
+        }
+    }
+
+    // Runs `check(windowRenderer, format)` with the software renderer of a hidden w x h window, which draws into the
+    // window's own surface (the program's case). Caches kept per renderer are to be given back inside `check`.
+    template <class Check> static void onHiddenWindow(const char* title, int w, int h, Check check) {
+        SDL_Window* window = SDL_CreateWindow(title, 0, 0, w, h, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        SDL_Renderer* onWindow = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        ASSERT_NE(onWindow, nullptr) << SDL_GetError();
+        const SDL_Surface* surface = SDL_GetWindowSurface(window);
+        ASSERT_NE(surface, nullptr) << SDL_GetError();
+        SCOPED_TRACE(std::string("window ") + SDL_GetPixelFormatName(surface->format->format));
+        check(onWindow, surface->format->format);
+        SDL_DestroyRenderer(onWindow);
+        SDL_DestroyWindow(window);
     }
 
     SDL_Renderer* renderer = nullptr;

@@ -1480,14 +1480,12 @@ private:
         thresholdLeader = s.candidates[k].item;
         // The box of a probe grows along the line with the probe (min, max and the subtraction being monotone),
         // so when the boxes of probes at both ends of the range lie within gatherBox, every probe of the range is
-        // answered from the candidates.
-        const auto withinGather = [&](float along) {
-            const float x = lineHorizontal ? along : lineAcross;
-            const float y = lineHorizontal ? lineAcross : along;
-            return std::min(cx, x) - 1.0f >= gatherBox[0] && std::min(cy, y) - 1.0f >= gatherBox[1] &&
-                   std::max(cx, x) + 1.0f <= gatherBox[2] && std::max(cy, y) + 1.0f <= gatherBox[3];
-        };
-        rangeGathered = withinGather(lineFrom) && withinGather(lineTo);
+        // answered from the candidates. The box at lineFrom is the item's own (the across coordinates are the
+        // item's), which the box at lineTo holds: the latter alone decides.
+        const float endX = lineHorizontal ? lineTo : lineAcross;
+        const float endY = lineHorizontal ? lineAcross : lineTo;
+        rangeGathered = std::min(cx, endX) - 1.0f >= gatherBox[0] && std::min(cy, endY) - 1.0f >= gatherBox[1] &&
+                        std::max(cx, endX) + 1.0f <= gatherBox[2] && std::max(cy, endY) + 1.0f <= gatherBox[3];
         // Likewise the reservation test: with no reservation near the try, a probe whose reservation cells lie
         // within gatherBox meets none (see reservationHit), and those cells grow along the line with the probe.
         const auto reservationsGathered = [&](float along) {

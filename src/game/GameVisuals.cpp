@@ -564,15 +564,19 @@ private:
     // Whether Game::routeDistance from item j to the point is -1 because the point is far from all of j's route
     // (its drawn position, every waypoint and the route cells after them). The box is kept until j moves.
     bool routeMisses(std::size_t j, float x, float y) {
+        if (s.routeBoxState[j] == 0) findRouteBox(j);
+        return s.routeBoxState[j] == 1 && missesBox(&s.routeBox[4 * j], x, y);
+    }
+
+    // The route box of item j, found once until it moves. Out of line: most asks find it known, and the callers'
+    // hot paths keep their registers.
+    [[gnu::noinline]] void findRouteBox(std::size_t j) {
         float* box = &s.routeBox[4 * j];
-        if (s.routeBoxState[j] == 0) {
-            const Item& item = g.items[j];
-            box[0] = box[2] = item.visualX;
-            box[1] = box[3] = item.visualY;
-            widenByRoute(j, item.visualPath.begin(), item.visualPath.end(), box);
-            s.routeBoxState[j] = usableBox(box) ? 1 : 2;
-        }
-        return s.routeBoxState[j] == 1 && missesBox(box, x, y);
+        const Item& item = g.items[j];
+        box[0] = box[2] = item.visualX;
+        box[1] = box[3] = item.visualY;
+        widenByRoute(j, item.visualPath.begin(), item.visualPath.end(), box);
+        s.routeBoxState[j] = usableBox(box) ? 1 : 2;
     }
 
     // After item i moved: its route box, when it has one, widened by its new drawn position. The rest of its route

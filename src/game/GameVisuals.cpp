@@ -74,10 +74,14 @@ struct DeckCell {
     Dir dir = NONE;
 };
 
+// nearestCell(v) lies in [0, size) exactly when v + 0.5f does (the floor is monotone, and values that are not finite
+// or beyond nearestCell's range fail both tests), and it is then the truncation of v + 0.5f.
 bool packedDeck(const Game& g, const std::vector<uint8_t>& cells, float vx, float vy, Dir facing, DeckCell& deck) {
-    deck.cx = nearestCell(vx);
-    deck.cy = nearestCell(vy);
-    if (deck.cx < 0 || deck.cx >= GRID_W || deck.cy < 0 || deck.cy >= GRID_H) return false;
+    const float ax = vx + 0.5f;
+    const float ay = vy + 0.5f;
+    if (!(ax >= 0.0f && ax < static_cast<float>(GRID_W) && ay >= 0.0f && ay < static_cast<float>(GRID_H))) return false;
+    deck.cx = static_cast<int>(ax);
+    deck.cy = static_cast<int>(ay);
     const int index = deck.cy * GRID_W + deck.cx;
     const uint8_t code = cells[static_cast<std::size_t>(index)];
     if (code == 0) return false;

@@ -74,14 +74,8 @@ struct DeckCell {
     Dir dir = NONE;
 };
 
-// nearestCell(v) lies in [0, size) exactly when v + 0.5f does (the floor is monotone, and values that are not finite
-// or beyond nearestCell's range fail both tests), and it is then the truncation of v + 0.5f.
 bool packedDeck(const Game& g, const std::vector<uint8_t>& cells, float vx, float vy, Dir facing, DeckCell& deck) {
-    const float ax = vx + 0.5f;
-    const float ay = vy + 0.5f;
-    if (!(ax >= 0.0f && ax < static_cast<float>(GRID_W) && ay >= 0.0f && ay < static_cast<float>(GRID_H))) return false;
-    deck.cx = static_cast<int>(ax);
-    deck.cy = static_cast<int>(ay);
+    if (!nearestCellWithin(vx, GRID_W, deck.cx) || !nearestCellWithin(vy, GRID_H, deck.cy)) return false;
     const int index = deck.cy * GRID_W + deck.cx;
     const uint8_t code = cells[static_cast<std::size_t>(index)];
     if (code == 0) return false;
@@ -1100,8 +1094,9 @@ private:
         return gathered &&
                ((bx0 >= gatherBox[0] && by0 >= gatherBox[1] && bx1 <= gatherBox[2] && by1 <= gatherBox[3]) ||
                 (bx0 >= keepBox[0] && by0 >= keepBox[1] && bx1 <= keepBox[2] && by1 <= keepBox[3] &&
-                 clampX(nearestCell(bx0)) >= gatherX0 && clampX(nearestCell(bx1)) <= gatherX1 &&
-                 clampY(nearestCell(by0)) >= gatherY0 && clampY(nearestCell(by1 + DECK_LIFT)) <= gatherY1));
+                 clampedNearestCell(bx0, GRID_W) >= gatherX0 && clampedNearestCell(bx1, GRID_W) <= gatherX1 &&
+                 clampedNearestCell(by0, GRID_H) >= gatherY0 &&
+                 clampedNearestCell(by1 + DECK_LIFT, GRID_H) <= gatherY1));
     }
 
     // The collision test of an indexed probe: what blocks it (a nearby item, a reservation) or NO_HIT. The test
@@ -1586,8 +1581,8 @@ private:
         const int cell = s.itemCell[j];
         const int cellX = cell % GRID_W;
         const int cellY = cell / GRID_W;
-        if (cellX < clampX(nearestCell(bx0)) || cellX > clampX(nearestCell(bx1)) || cellY < clampY(nearestCell(by0)) ||
-            cellY > clampY(nearestCell(by1 + DECK_LIFT))) {
+        if (cellX < clampedNearestCell(bx0, GRID_W) || cellX > clampedNearestCell(bx1, GRID_W) ||
+            cellY < clampedNearestCell(by0, GRID_H) || cellY > clampedNearestCell(by1 + DECK_LIFT, GRID_H)) {
             return false;
         }
         if (exempt(i, j) || Game::overlapArea(px, py, ox, oy) <= TOUCH_OVERLAP || !blocks(cx, cy, px, py, ox, oy)) {

@@ -725,6 +725,11 @@ public:
         bool rootsKept = false;
         // Clear to join the cables in every distribution (the reference of the tests).
         bool keepRoots = true;
+        // The consumers' levels that ordered was worked out from, while orderKept (the order depends on them alone).
+        std::vector<uint8_t> orderLevels;
+        bool orderKept = false;
+        // Clear to order the consumers afresh in every distribution (the reference of the tests).
+        bool keepOrder = true;
 
         NetworkScratch() = default;
         NetworkScratch(const NetworkScratch&) {}

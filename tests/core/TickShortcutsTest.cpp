@@ -31,6 +31,7 @@ void runPlain(Game& g) {
     g.networkScratch.skipQuietTiles = false;
     g.heldCells.keepNetworks = false;
     g.networkScratch.keepRoots = false;
+    g.networkScratch.keepOrder = false;
 }
 
 // Runs the world with the shortcuts and in the plain form, with the same edits every fifth tick, and compares the
@@ -350,6 +351,66 @@ TEST(TickShortcuts, KeptRootsFollowTheCableList) {
         last = powerState(kept);
     }
     EXPECT_GE(changes, 6); // the edits really move the networks
+}
+
+// The consumers' order by precedence is kept from one distribution to the next while their levels are the same.
+// One generator carries fewer arms than its pole reaches, so the order decides which of them run; each edit below
+// changes the levels (a molder starts and stops, every consumer loses its power flag) and the power state must
+// follow it as when the consumers are ordered in every distribution.
+TEST(TickShortcuts, KeptOrderFollowsThePrecedenceLevels) {
+    const auto build = [](Game& g) {
+        EXPECT_TRUE(g.placeGenerator(3, 5));
+        g.at(3, 5).generatorEnabled = true;
+        g.at(3, 5).generatorCoal = 50;
+        EXPECT_TRUE(g.placePowerPole(7, 5));
+        EXPECT_TRUE(g.togglePowerLink(3, 5, 7, 5));
+        // 130 kW of arms on 120 kW, and a molder after them in row-major order.
+        for (int x = 4; x <= 10; ++x) {
+            EXPECT_TRUE(g.placeOrRotateLongArm(x, 2));
+            if (x != 7) EXPECT_TRUE(g.placeOrRotateLongArm(x, 5));
+        }
+        EXPECT_TRUE(g.placeOrRotateInjectionMolder(9, 8));
+    };
+    const auto molder = [](Game& g, bool working) {
+        Tile& t = g.at(9, 8);
+        t.injectionEnabled = working;
+        t.injectionGranulate = working ? 2 : 0;
+        t.injectionWater = working ? 1 : 0;
+        t.injectionProgress = working ? 0.5f : 0.0f;
+    };
+    const WorldEdit edits[] = {
+        {"nothing", [](Game&) {}},
+        {"molder working", [&](Game& g) { molder(g, true); }},
+        {"molder stopped", [&](Game& g) { molder(g, false); }},
+        {"every power flag cleared",
+         [](Game& g) {
+             for (Tile& t : g.tiles) t.electricPowered = false;
+         }},
+        {"molder working again", [&](Game& g) { molder(g, true); }},
+        {"power flags cleared with the molder working",
+         [](Game& g) {
+             for (Tile& t : g.tiles) t.electricPowered = false;
+         }},
+    };
+    Game kept;
+    build(kept);
+    if (HasFailure()) return;
+    Game plain = kept;
+    plain.networkScratch.keepOrder = false;
+    std::vector<int> last;
+    int changes = 0;
+    for (const WorldEdit& e : edits) {
+        e.apply(kept);
+        e.apply(plain);
+        for (int tick = 0; tick < 2; ++tick) {
+            kept.update(1.0f / 60.0f, false);
+            plain.update(1.0f / 60.0f, false);
+            ASSERT_TRUE(powerState(kept) == powerState(plain)) << e.name << ", tick " << tick;
+        }
+        changes += powerState(kept) != last ? 1 : 0;
+        last = powerState(kept);
+    }
+    EXPECT_GE(changes, 4); // the edits really change which arms run
 }
 
 // A landing cell under a bridge's middle is asked through the lists of the items bound for it (cargo on the deck

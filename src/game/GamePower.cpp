@@ -140,14 +140,20 @@ int collectCoveringPoles(const std::vector<Tile>& tiles, int x, int y, Candidate
         tiles[cellIndex(x, y)], x, y, [&](int i) { return tiles[i].type == POWER_POLE; }, out);
 }
 
-// The list of Game::HeldCells a kind goes into, besides tickScan.
-enum class HeldList { NONE, ARMS, EJECTORS, PRODUCERS, SINKS };
+// The list of Game::HeldCells a kind goes into, besides tickScan. ARMS and TRANSPORT together are the kinds of
+// isPoweredTransport, which all go into transportCells.
+enum class HeldList { NONE, ARMS, TRANSPORT, EJECTORS, PRODUCERS, SINKS };
 
 HeldList heldListOf(TileType type) {
     switch (type) {
     case ARM:
     case LONG_ARM:
         return HeldList::ARMS;
+    case DISTRIBUTOR_IN:
+    case DISTRIBUTOR_BRANCH:
+    case MIXER_MAIN:
+    case MIXER_BRANCH:
+        return HeldList::TRANSPORT;
     case EJECTOR:
         return HeldList::EJECTORS;
     case OVEN:
@@ -333,6 +339,7 @@ void Game::NetworkScratch::makeClean() {
     consumerLevel.reserve(GRID_CELLS);
     orderLevels.reserve(GRID_CELLS);
     dcCells.reserve(GRID_CELLS);
+    dcEnds.reserve(GRID_CELLS);
     carriedCells.reserve(GRID_CELLS);
     clean = true;
 }
@@ -346,7 +353,8 @@ uint8_t consumerLevel(const Tile& tile, uint8_t precedence) {
     return precedence;
 }
 
-void resetPowerState(Tile& tile) {
+// Inline in the walk over the map, where a call per tile would cost more than the test.
+[[gnu::always_inline]] inline void resetPowerState(Tile& tile) {
     if (tile.electricPowered || tile.electricConnected || tile.electricNetwork != -1 || tile.injectionPowered ||
         tile.generatorSupplying || tile.generatorLoadKW != 0) {
         tile.electricPowered = false;
@@ -414,6 +422,10 @@ void collectHeldCell(Game::HeldCells& held, const Tile& tile, int i) {
     switch (heldListOf(tile.type)) {
     case HeldList::ARMS:
         held.arms.push_back(i);
+        held.transportCells.push_back(i);
+        break;
+    case HeldList::TRANSPORT:
+        held.transportCells.push_back(i);
         break;
     case HeldList::EJECTORS:
         held.ejectors.push_back(i);
@@ -473,9 +485,11 @@ template <bool SIGNALS> void powerPass(Game& game) {
         held.producers.clear();
         held.sinks.clear();
         held.tickScan.clear();
+        held.transportCells.clear();
         held.beltStep.resize(GRID_CELLS);
         held.logicOrdered = false;
         held.sensorWiresGrouped = false;
+        held.dcEndsChecked = false;
     }
 
     // Arms carrying cargo come first: the item lies logically on the arm's cell.
@@ -703,6 +717,7 @@ template <bool SIGNALS> void powerPass(Game& game) {
         }
     }
     if (!keptRoots) releaseCables(game.powerConnections, s.parent);
+    held.transportKnown = false;
 }
 
 } // namespace
@@ -773,6 +788,19 @@ bool Game::cargoPowerBlocked(const Item& item) const {
     if (item.layer == 1) return false;
     // Its own cell off the map counts as unpowered (transportPowered).
     if (!cellInGrid(item.x, item.y)) return true;
+    // Within a tick only the power passes write the power flags, and each one clears transportKnown: until the next
+    // one, whether any powered transport cell of the map is without power stays as first found. When none is, no
+    // cell holds cargo back.
+    HeldCells& held = heldCells;
+    if (held.usable() && held.keepTransportPower) {
+        if (!held.transportKnown) {
+            held.transportBlocked = std::any_of(held.transportCells.begin(), held.transportCells.end(), [this](int i) {
+                return !tiles[static_cast<std::size_t>(i)].electricPowered;
+            });
+            held.transportKnown = true;
+        }
+        if (!held.transportBlocked) return false;
+    }
     // A powered transport cell without power, by tile index; off the map no cell holds cargo back.
     const Tile* const grid = tiles.data();
     const auto heldAt = [grid](int cell) {

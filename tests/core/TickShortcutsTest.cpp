@@ -32,6 +32,8 @@ void runPlain(Game& g) {
     g.heldCells.keepNetworks = false;
     g.networkScratch.keepRoots = false;
     g.networkScratch.keepOrder = false;
+    g.heldCells.keepTransportPower = false;
+    g.networkScratch.keepDcEnds = false;
 }
 
 // Runs the world with the shortcuts and in the plain form, with the same edits every fifth tick, and compares the
@@ -367,7 +369,9 @@ TEST(TickShortcuts, KeptOrderFollowsThePrecedenceLevels) {
         // 130 kW of arms on 120 kW, and a molder after them in row-major order.
         for (int x = 4; x <= 10; ++x) {
             EXPECT_TRUE(g.placeOrRotateLongArm(x, 2));
-            if (x != 7) EXPECT_TRUE(g.placeOrRotateLongArm(x, 5));
+            if (x != 7) {
+                EXPECT_TRUE(g.placeOrRotateLongArm(x, 5));
+            }
         }
         EXPECT_TRUE(g.placeOrRotateInjectionMolder(9, 8));
     };
@@ -411,6 +415,63 @@ TEST(TickShortcuts, KeptOrderFollowsThePrecedenceLevels) {
         last = powerState(kept);
     }
     EXPECT_GE(changes, 4); // the edits really change which arms run
+}
+
+// Within a tick, cargo is held back by the cells of the powered transport kinds only while some cell of them on the
+// map is without power. Cargo drawn on its way into a distributor moves on while the distributor is powered, also
+// with an arm elsewhere without power, and stands still once the distributor's cable is gone; as the plain test of
+// every item's cells gives it.
+TEST(TickShortcuts, CargoHeldBackOnlyByTransportWithoutPower) {
+    struct Case {
+        const char* name;
+        bool cable;
+        bool unpoweredArm;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"distributor powered", true, false, true},
+        {"distributor powered, an arm elsewhere without power", true, true, true},
+        {"distributor's cable gone", false, false, false},
+    };
+    for (const bool plain : {false, true}) {
+        for (const Case& c : cases) {
+            Game g;
+            if (plain) runPlain(g);
+            for (int x = 3; x <= 11; ++x) {
+                if (x == 7) continue;
+                Tile& t = RandomTickWorlds::put(g, BELT, x, 5);
+                t.dir = E;
+            }
+            ASSERT_TRUE(g.placeOrRotateDistributor(7, 5));
+            ASSERT_EQ(g.at(7, 5).type, DISTRIBUTOR_IN);
+            ASSERT_TRUE(g.placeGenerator(3, 8));
+            g.at(3, 8).generatorEnabled = true;
+            g.at(3, 8).generatorCoal = 50;
+            ASSERT_TRUE(g.placePowerPole(6, 8));
+            ASSERT_TRUE(g.togglePowerLink(3, 8, 6, 8));
+            if (c.unpoweredArm) {
+                ASSERT_TRUE(g.placeOrRotateArm(30, 30));
+            }
+            Item item(7, 5, E, LOG);
+            item.visualX = 6.0f;
+            item.visualY = 5.0f;
+            item.visualPath.push_back({7, 5, Game::ITEM_SPEED, E, false});
+            g.items.push_back(item);
+            // A first tick with the distributor powered, then one after the edit.
+            g.update(1.0f / 60.0f, false);
+            const std::string where = std::string(c.name) + (plain ? ", plain" : "");
+            ASSERT_TRUE(g.at(7, 5).electricPowered) << where;
+            ASSERT_EQ(g.items.size(), 1u) << where;
+            const float drawn = g.items[0].visualX;
+            EXPECT_GT(drawn, 6.0f) << where;
+            if (!c.cable) {
+                ASSERT_TRUE(g.togglePowerLink(3, 8, 6, 8));
+            }
+            g.update(1.0f / 60.0f, false);
+            ASSERT_EQ(g.items.size(), 1u) << where;
+            EXPECT_EQ(g.items[0].visualX > drawn, c.moves) << where << ": drawn at " << g.items[0].visualX;
+        }
+    }
 }
 
 // A landing cell under a bridge's middle is asked through the lists of the items bound for it (cargo on the deck

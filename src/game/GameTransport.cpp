@@ -154,6 +154,15 @@ public:
     // A fast-only move of the tick's transport period (held cells, no storage births) in the fast form: the next
     // such move may keep this one's fixed plans (see planAll).
     bool keepsPlans() const { return fastOnly && s.holdCells && birthIndex < 0 && !s.plainStep && s.keepPlans; }
+    // The full move of the tick's transport period in the fast form: the fast-only move right after it may keep
+    // this one's fixed plans of belt cargo headed onto belts (see planAfterFullMove).
+    bool givesFullPlans() const {
+        return !fastOnly && s.holdCells && birthIndex < 0 && !s.plainStep && s.keepPlans && s.keepFullPlans;
+    }
+    // This move is that fast-only move, with the full move's tables standing (see planAfterFullMove).
+    bool keepsFullPlans() const {
+        return s.lastFullPlans && keepsPlans() && s.keepFullPlans && g.items.size() >= s.fullCount;
+    }
 
     void buildCells();
     void refreshPower();
@@ -224,7 +233,14 @@ private:
     int feedersOf(int tx, int ty) const;
     bool mergeWait(int i, int tx, int ty) const;
 
-    bool planIsFixed(int i) const;
+    bool planIsFixed(int i, bool acrossRelease = false) const;
+    void planAfterFullMove();
+    void resetPlan(int i) {
+        const auto k = static_cast<std::size_t>(i);
+        s.destination[k] = -1;
+        s.direction[k] = NONE;
+        s.ejecting[k] = 0;
+    }
     void markChanged(int slot);
     // A mixer half, whose examination asks about more cells than the target's, or an arm, whose claim reserves a
     // landing cell.
@@ -812,7 +828,10 @@ void TransportStep::plan(int i, bool secondPass) {
 // signal): the kind, direction and switch of the ejectors beside it, and the target machine's tile, which takes in
 // what stands on it only in a later pass. An arm beside it never takes it (armReady refuses cargo standing on a
 // belt). A merge would ask the waypoints, a distributor beside it or a mixer the occupancy.
-bool TransportStep::planIsFixed(int i) const {
+// Across the release of machine outputs after a full move (acrossRelease) the target machine's tile may have changed
+// what it accepts: then only a plan onto a belt slot or off the grid is fixed (a belt slot takes cargo by the
+// stateless BeltControl::takes).
+bool TransportStep::planIsFixed(int i, bool acrossRelease) const {
     const Item& item = g.items[static_cast<std::size_t>(i)];
     if (item.ejectorPhase != 0 || !inside(item.x, item.y)) return false;
     const View tile = itemView(item);
@@ -824,11 +843,44 @@ bool TransportStep::planIsFixed(int i) const {
     if (!inside(tx, ty)) return true;
     const TileType target = slotView(slotAt(tx, ty, tile.dir)).type;
     if (target == BELT) return info(tx, ty).feeders <= 1;
-    return !isMixerType(target);
+    return !acrossRelease && !isMixerType(target);
+}
+
+// The plans of the fast-only move right after the full move of the period, from the full move's tables. Between the
+// two ran the full move's commit, the tunnel pipeline and the release of machine outputs. The commit changed of an
+// item it did not move only fromX, fromY and visualDelay, which no planning reads; the pipeline changed only items
+// inside tunnels, which stand on no movable tile and so were no movers of the full move; the release changed no
+// item, only appended products (indices from fullCount on) and wrote machine tiles. None of them turns, places or
+// removes a tile or changes a belt's speed or the power, and the cell table is the held one. So a mover of this move
+// that was a mover of the full move (gathered after its refill, so with the credit it has now) and was not moved by
+// it has all its fields as they were when the full move planned it, and a plan fixed across the release (see
+// planIsFixed) comes out the same: fastOnly changes nothing in such a plan (the item is on a belt and has no mixer
+// beside it or ahead). That plan is kept; every other mover is planned afresh. Every other entry of the tables goes
+// to the defaults: the full move's movers that are no movers now (cargo on arms, machines, distributors, whose stale
+// plans selection, the ring search and the commit would read through the occupancy) and the appended items. A
+// fast-only move has no distributor movers, so no alternative plans are made.
+void TransportStep::planAfterFullMove() {
+    for (int i = static_cast<int>(s.fullCount); i < count; ++i) resetPlan(i);
+    const std::vector<int>& before = s.fullMovers;
+    std::size_t b = 0;
+    for (const int i : s.movers) {
+        while (b < before.size() && before[b] < i) resetPlan(before[b++]);
+        const bool wasMover = b < before.size() && before[b] == i;
+        if (wasMover) ++b;
+        if (wasMover && s.state[static_cast<std::size_t>(i)] != 2 && planIsFixed(i, true)) {
+            ++s.fullPlansKept;
+            continue;
+        }
+        resetPlan(i);
+        plan(i, false);
+    }
+    while (b < before.size()) resetPlan(before[b++]);
 }
 
 void TransportStep::planAll() {
-    if (!(s.lastKeptPlans && keepsPlans())) {
+    if (keepsFullPlans()) {
+        planAfterFullMove();
+    } else if (!(s.lastKeptPlans && keepsPlans())) {
         std::fill(s.destination.begin(), s.destination.end(), -1);
         std::fill(s.direction.begin(), s.direction.end(), NONE);
         std::fill(s.ejecting.begin(), s.ejecting.end(), 0);
@@ -1369,6 +1421,7 @@ inline void TransportStep::commitMove(int i) {
 void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
     if (items.empty()) {
         transportScratch.lastKeptPlans = false;
+        transportScratch.lastFullPlans = false;
         if (!fastOnly) {
             releaseProcessorOutputs(paced, false);
             ++moveStep;
@@ -1383,6 +1436,8 @@ void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
     // does not move (fromX, fromY, visualDelay), which the last move has just given them and which no planning
     // reads. Its tables would come out as the last move left them.
     if (s.lastKeptPlans && s.movedItems.empty() && step.keepsPlans()) return;
+    // The full move's movers stay for planAfterFullMove; gatherItems lists this move's in the other buffer.
+    if (step.keepsFullPlans()) std::swap(s.movers, s.fullMovers);
     s.prepare(items.size());
     if (!(s.holdCells && s.reuseHeldCells && s.cellsValid)) {
         if (s.layoutCurrent && s.reuseHeldCells && !s.plainStep) {
@@ -1400,6 +1455,8 @@ void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
     step.commit(keptPlans);
     step.clearActive();
     s.lastKeptPlans = step.keepsPlans();
+    s.lastFullPlans = step.givesFullPlans();
+    s.fullCount = items.size();
     if (!fastOnly) advanceTunnelPipeline();
     if (!s.holdCells) s.cellsValid = false;
 

@@ -223,6 +223,13 @@ private:
     int occupantAt(int x, int y) const { return s.occupant[static_cast<std::size_t>(y * GRID_W + x)]; }
 
     bool acceptsItem(int x, int y, Dir approach, CargoType cargo) const;
+    // Nothing enters a bridge deck against its direction (the cell's deck runs along the approach's axis).
+    static bool deckRefuses(const CellInfo& cell, Dir approach) {
+        const Dir bridgeDir = static_cast<Dir>(cell.bridgeDir);
+        if (cell.bridgePart != 1 || approach == bridgeDir) return false;
+        const bool bridgeHorizontal = bridgeDir == E || bridgeDir == W;
+        return bridgeHorizontal ? (approach == E || approach == W) : (approach == N || approach == S);
+    }
     int armReachAt(int x, int y) const;
     bool isMixerTile(int x, int y) const { return inside(x, y) && isMixerType(typeAt(x, y)); }
     bool armReady(int x, int y, Dir approach, const Item& item) const;
@@ -233,7 +240,8 @@ private:
     int feedersOf(int tx, int ty) const;
     bool mergeWait(int i, int tx, int ty) const;
 
-    bool planIsFixed(int i, bool acrossRelease = false) const;
+    // Inlined: the moves that keep plans ask it for most movers.
+    [[gnu::always_inline]] inline bool planIsFixed(int i, bool acrossRelease = false) const;
     void planAfterFullMove();
     void resetPlan(int i) {
         const auto k = static_cast<std::size_t>(i);
@@ -271,13 +279,7 @@ private:
 
 bool TransportStep::acceptsItem(int x, int y, Dir approach, CargoType cargo) const {
     if (!inside(x, y)) return false;
-    const CellInfo& cell = info(x, y);
-    const Dir bridgeDir = static_cast<Dir>(cell.bridgeDir);
-    if (cell.bridgePart == 1 && approach != bridgeDir) {
-        const bool bridgeHorizontal = bridgeDir == E || bridgeDir == W;
-        const bool onAxis = bridgeHorizontal ? (approach == E || approach == W) : (approach == N || approach == S);
-        if (onAxis) return false; // nothing enters a deck against its direction
-    }
+    if (deckRefuses(info(x, y), approach)) return false;
     return cargoInputAccepts(x, y, approach, cargo);
 }
 
@@ -667,6 +669,34 @@ void TransportStep::plan(int i, bool secondPass) {
     const int x = item.x;
     const int y = item.y;
     const uint8_t near = inside(x, y) ? s.nearMachines[static_cast<std::size_t>(y * GRID_W + x)] : 0;
+    // Cargo on a belt in the grid, not pushed, with no ejector, distributor or mixer beside it, headed onto a belt
+    // slot: of the tests below only the power and credit, the merge wait, the target's power and the deck's direction
+    // can refuse it (an arm never takes cargo from a belt, a belt slot takes any cargo), and they run in the same
+    // order, writing what they write. Any other target takes the full tests. The plain step runs them all.
+    if (!s.plainStep && tile.type == BELT && item.ejectorPhase == 0 && inside(x, y) &&
+        (near & (NEAR_EJECTOR | NEAR_DISTRIBUTOR | NEAR_MIXER)) == 0) {
+        if (!powered(x, y) || tile.beltSpeed == 0 || item.beltCredit <= 2) return;
+        const Dir movement = tile.dir;
+        if (movement == NONE) {
+            s.direction[k] = NONE;
+            return;
+        }
+        const int tx = x + vx(movement);
+        const int ty = y + vy(movement);
+        if (!inside(tx, ty)) {
+            s.direction[k] = movement;
+            return;
+        }
+        const int targetSlot = slotAt(tx, ty, movement);
+        if (slotView(targetSlot).type == BELT) {
+            s.direction[k] = movement;
+            if (mergeWait(i, tx, ty) || !powered(tx, ty) || deckRefuses(info(tx, ty), movement)) return;
+            s.destination[k] = targetSlot;
+            s.targetX[k] = tx;
+            s.targetY[k] = ty;
+            return;
+        }
+    }
     if (item.ejectorPhase == 2) return;
     if (item.ejectorPhase == 0 && item.layer == 0 && (near & NEAR_EJECTOR) && g.activeEjectorAt(x, y) >= 0 &&
         item.ejectorCheckedTile != y * GRID_W + x)
@@ -724,7 +754,10 @@ void TransportStep::plan(int i, bool secondPass) {
 
     if ((tile.type == BELT && item.layer == 0) || tile.type == SOURCE) {
         bool found = false;
-        for (int distance = 1; distance <= 2 && !found && (near & NEAR_ARM); ++distance) {
+        // An arm never takes cargo that stands on a belt (armReady refuses it before anything else decides), so only
+        // a source's cargo looks for one (the plain step asks every arm, as the reference).
+        const bool armMayTake = tile.type == SOURCE || s.plainStep;
+        for (int distance = 1; distance <= 2 && !found && armMayTake && (near & NEAR_ARM); ++distance) {
             for (Dir candidate : SIDES_EWNS) {
                 const int nx = x + distance * vx(candidate);
                 const int ny = y + distance * vy(candidate);
@@ -831,7 +864,7 @@ void TransportStep::plan(int i, bool secondPass) {
 // Across the release of machine outputs after a full move (acrossRelease) the target machine's tile may have changed
 // what it accepts: then only a plan onto a belt slot or off the grid is fixed (a belt slot takes cargo by the
 // stateless BeltControl::takes).
-bool TransportStep::planIsFixed(int i, bool acrossRelease) const {
+inline bool TransportStep::planIsFixed(int i, bool acrossRelease) const {
     const Item& item = g.items[static_cast<std::size_t>(i)];
     if (item.ejectorPhase != 0 || !inside(item.x, item.y)) return false;
     const View tile = itemView(item);

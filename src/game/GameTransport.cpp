@@ -646,15 +646,19 @@ void TransportStep::gatherItems(bool refill) {
         std::fill(s.slotItems.begin(), s.slotItems.end(), 0);
         std::fill(s.armReservation.begin(), s.armReservation.end(), -1);
     }
-    s.movers.clear();
     s.distributorMovers.clear();
+    // Written in place: at most every item is a mover.
+    s.movers.resize(static_cast<std::size_t>(count));
+    int* const movers = s.movers.data();
+    std::size_t found = 0;
     for (int i = 0; i < count; ++i) {
         if (gatherItem(i, refill) || s.plainStep) {
-            s.movers.push_back(i);
+            movers[found++] = i;
             if (static_cast<TileType>(s.startType[static_cast<std::size_t>(i)]) == DISTRIBUTOR_IN)
                 s.distributorMovers.push_back(i);
         }
     }
+    s.movers.resize(found);
 }
 
 void TransportStep::plan(int i, bool secondPass) {
@@ -1309,8 +1313,8 @@ inline void TransportStep::commitMove(int i) {
         if (wasHeld && fromArm && audio) audio->release(oldY * GRID_W + oldX, oldX, oldY, fromType == LONG_ARM);
 
         const bool fromMixer = isMixerType(fromType);
-        if ((fromMixer || fromType == DISTRIBUTOR_BRANCH || (fromType == DISTRIBUTOR_IN && dir == fromDir)) &&
-            isTakingMachine(targetType) && audio) {
+        if (audio && (fromMixer || fromType == DISTRIBUTOR_BRANCH || (fromType == DISTRIBUTOR_IN && dir == fromDir)) &&
+            isTakingMachine(targetType)) {
             const Dir side = sideDir(fromDir);
             const bool fromBranchHalf = fromType == MIXER_BRANCH || fromType == DISTRIBUTOR_BRANCH;
             const int baseX = fromBranchHalf ? oldX - vx(side) : oldX;

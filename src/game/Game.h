@@ -836,6 +836,15 @@ public:
         // move right after it may keep its fixed plans (see TransportStep::planAll). Cleared by every other step.
         bool lastKeptPlans = false;
         bool keepPlans = true; // clear to plan every mover in every move (the reference of the tests)
+        // The last step was the full move of a transport period in the fast form, so that the fast-only move right
+        // after it may keep its fixed plans of belt cargo headed onto belts (see TransportStep::planAfterFullMove);
+        // cleared by every other step. fullMovers holds that move's movers (swapped in by the next move) and
+        // fullCount its item count.
+        bool lastFullPlans = false;
+        bool keepFullPlans = true; // clear to plan every mover in that move (the reference of the tests)
+        std::vector<int> fullMovers;
+        std::size_t fullCount = 0;
+        std::size_t fullPlansKept = 0; // plans that move kept, summed over all moves (read by tests)
         // A move that keeps plans selects, examines and commits only the movers whose outcome can differ from the
         // last move's (see TransportStep::markActive); clear to run those passes over every mover.
         bool sparseSelect = true;

@@ -154,6 +154,15 @@ public:
     // A fast-only move of the tick's transport period (held cells, no storage births) in the fast form: the next
     // such move may keep this one's fixed plans (see planAll).
     bool keepsPlans() const { return fastOnly && s.holdCells && birthIndex < 0 && !s.plainStep && s.keepPlans; }
+    // The full move of the tick's transport period in the fast form: the fast-only move right after it may keep
+    // this one's fixed plans of belt cargo headed onto belts (see planAfterFullMove).
+    bool givesFullPlans() const {
+        return !fastOnly && s.holdCells && birthIndex < 0 && !s.plainStep && s.keepPlans && s.keepFullPlans;
+    }
+    // This move is that fast-only move, with the full move's tables standing (see planAfterFullMove).
+    bool keepsFullPlans() const {
+        return s.lastFullPlans && keepsPlans() && s.keepFullPlans && g.items.size() >= s.fullCount;
+    }
 
     void buildCells();
     void refreshPower();
@@ -214,6 +223,13 @@ private:
     int occupantAt(int x, int y) const { return s.occupant[static_cast<std::size_t>(y * GRID_W + x)]; }
 
     bool acceptsItem(int x, int y, Dir approach, CargoType cargo) const;
+    // Nothing enters a bridge deck against its direction (the cell's deck runs along the approach's axis).
+    static bool deckRefuses(const CellInfo& cell, Dir approach) {
+        const Dir bridgeDir = static_cast<Dir>(cell.bridgeDir);
+        if (cell.bridgePart != 1 || approach == bridgeDir) return false;
+        const bool bridgeHorizontal = bridgeDir == E || bridgeDir == W;
+        return bridgeHorizontal ? (approach == E || approach == W) : (approach == N || approach == S);
+    }
     int armReachAt(int x, int y) const;
     bool isMixerTile(int x, int y) const { return inside(x, y) && isMixerType(typeAt(x, y)); }
     bool armReady(int x, int y, Dir approach, const Item& item) const;
@@ -224,7 +240,15 @@ private:
     int feedersOf(int tx, int ty) const;
     bool mergeWait(int i, int tx, int ty) const;
 
-    bool planIsFixed(int i) const;
+    // Inlined: the moves that keep plans ask it for most movers.
+    [[gnu::always_inline]] inline bool planIsFixed(int i, bool acrossRelease = false) const;
+    void planAfterFullMove();
+    void resetPlan(int i) {
+        const auto k = static_cast<std::size_t>(i);
+        s.destination[k] = -1;
+        s.direction[k] = NONE;
+        s.ejecting[k] = 0;
+    }
     void markChanged(int slot);
     // A mixer half, whose examination asks about more cells than the target's, or an arm, whose claim reserves a
     // landing cell.
@@ -255,13 +279,7 @@ private:
 
 bool TransportStep::acceptsItem(int x, int y, Dir approach, CargoType cargo) const {
     if (!inside(x, y)) return false;
-    const CellInfo& cell = info(x, y);
-    const Dir bridgeDir = static_cast<Dir>(cell.bridgeDir);
-    if (cell.bridgePart == 1 && approach != bridgeDir) {
-        const bool bridgeHorizontal = bridgeDir == E || bridgeDir == W;
-        const bool onAxis = bridgeHorizontal ? (approach == E || approach == W) : (approach == N || approach == S);
-        if (onAxis) return false; // nothing enters a deck against its direction
-    }
+    if (deckRefuses(info(x, y), approach)) return false;
     return cargoInputAccepts(x, y, approach, cargo);
 }
 
@@ -628,15 +646,19 @@ void TransportStep::gatherItems(bool refill) {
         std::fill(s.slotItems.begin(), s.slotItems.end(), 0);
         std::fill(s.armReservation.begin(), s.armReservation.end(), -1);
     }
-    s.movers.clear();
     s.distributorMovers.clear();
+    // Written in place: at most every item is a mover.
+    s.movers.resize(static_cast<std::size_t>(count));
+    int* const movers = s.movers.data();
+    std::size_t found = 0;
     for (int i = 0; i < count; ++i) {
         if (gatherItem(i, refill) || s.plainStep) {
-            s.movers.push_back(i);
+            movers[found++] = i;
             if (static_cast<TileType>(s.startType[static_cast<std::size_t>(i)]) == DISTRIBUTOR_IN)
                 s.distributorMovers.push_back(i);
         }
     }
+    s.movers.resize(found);
 }
 
 void TransportStep::plan(int i, bool secondPass) {
@@ -651,6 +673,34 @@ void TransportStep::plan(int i, bool secondPass) {
     const int x = item.x;
     const int y = item.y;
     const uint8_t near = inside(x, y) ? s.nearMachines[static_cast<std::size_t>(y * GRID_W + x)] : 0;
+    // Cargo on a belt in the grid, not pushed, with no ejector, distributor or mixer beside it, headed onto a belt
+    // slot: of the tests below only the power and credit, the merge wait, the target's power and the deck's direction
+    // can refuse it (an arm never takes cargo from a belt, a belt slot takes any cargo), and they run in the same
+    // order, writing what they write. Any other target takes the full tests. The plain step runs them all.
+    if (!s.plainStep && tile.type == BELT && item.ejectorPhase == 0 && inside(x, y) &&
+        (near & (NEAR_EJECTOR | NEAR_DISTRIBUTOR | NEAR_MIXER)) == 0) {
+        if (!powered(x, y) || tile.beltSpeed == 0 || item.beltCredit <= 2) return;
+        const Dir movement = tile.dir;
+        if (movement == NONE) {
+            s.direction[k] = NONE;
+            return;
+        }
+        const int tx = x + vx(movement);
+        const int ty = y + vy(movement);
+        if (!inside(tx, ty)) {
+            s.direction[k] = movement;
+            return;
+        }
+        const int targetSlot = slotAt(tx, ty, movement);
+        if (slotView(targetSlot).type == BELT) {
+            s.direction[k] = movement;
+            if (mergeWait(i, tx, ty) || !powered(tx, ty) || deckRefuses(info(tx, ty), movement)) return;
+            s.destination[k] = targetSlot;
+            s.targetX[k] = tx;
+            s.targetY[k] = ty;
+            return;
+        }
+    }
     if (item.ejectorPhase == 2) return;
     if (item.ejectorPhase == 0 && item.layer == 0 && (near & NEAR_EJECTOR) && g.activeEjectorAt(x, y) >= 0 &&
         item.ejectorCheckedTile != y * GRID_W + x)
@@ -708,7 +758,10 @@ void TransportStep::plan(int i, bool secondPass) {
 
     if ((tile.type == BELT && item.layer == 0) || tile.type == SOURCE) {
         bool found = false;
-        for (int distance = 1; distance <= 2 && !found && (near & NEAR_ARM); ++distance) {
+        // An arm never takes cargo that stands on a belt (armReady refuses it before anything else decides), so only
+        // a source's cargo looks for one (the plain step asks every arm, as the reference).
+        const bool armMayTake = tile.type == SOURCE || s.plainStep;
+        for (int distance = 1; distance <= 2 && !found && armMayTake && (near & NEAR_ARM); ++distance) {
             for (Dir candidate : SIDES_EWNS) {
                 const int nx = x + distance * vx(candidate);
                 const int ny = y + distance * vy(candidate);
@@ -812,7 +865,10 @@ void TransportStep::plan(int i, bool secondPass) {
 // signal): the kind, direction and switch of the ejectors beside it, and the target machine's tile, which takes in
 // what stands on it only in a later pass. An arm beside it never takes it (armReady refuses cargo standing on a
 // belt). A merge would ask the waypoints, a distributor beside it or a mixer the occupancy.
-bool TransportStep::planIsFixed(int i) const {
+// Across the release of machine outputs after a full move (acrossRelease) the target machine's tile may have changed
+// what it accepts: then only a plan onto a belt slot or off the grid is fixed (a belt slot takes cargo by the
+// stateless BeltControl::takes).
+inline bool TransportStep::planIsFixed(int i, bool acrossRelease) const {
     const Item& item = g.items[static_cast<std::size_t>(i)];
     if (item.ejectorPhase != 0 || !inside(item.x, item.y)) return false;
     const View tile = itemView(item);
@@ -824,11 +880,44 @@ bool TransportStep::planIsFixed(int i) const {
     if (!inside(tx, ty)) return true;
     const TileType target = slotView(slotAt(tx, ty, tile.dir)).type;
     if (target == BELT) return info(tx, ty).feeders <= 1;
-    return !isMixerType(target);
+    return !acrossRelease && !isMixerType(target);
+}
+
+// The plans of the fast-only move right after the full move of the period, from the full move's tables. Between the
+// two ran the full move's commit, the tunnel pipeline and the release of machine outputs. The commit changed of an
+// item it did not move only fromX, fromY and visualDelay, which no planning reads; the pipeline changed only items
+// inside tunnels, which stand on no movable tile and so were no movers of the full move; the release changed no
+// item, only appended products (indices from fullCount on) and wrote machine tiles. None of them turns, places or
+// removes a tile or changes a belt's speed or the power, and the cell table is the held one. So a mover of this move
+// that was a mover of the full move (gathered after its refill, so with the credit it has now) and was not moved by
+// it has all its fields as they were when the full move planned it, and a plan fixed across the release (see
+// planIsFixed) comes out the same: fastOnly changes nothing in such a plan (the item is on a belt and has no mixer
+// beside it or ahead). That plan is kept; every other mover is planned afresh. Every other entry of the tables goes
+// to the defaults: the full move's movers that are no movers now (cargo on arms, machines, distributors, whose stale
+// plans selection, the ring search and the commit would read through the occupancy) and the appended items. A
+// fast-only move has no distributor movers, so no alternative plans are made.
+void TransportStep::planAfterFullMove() {
+    for (int i = static_cast<int>(s.fullCount); i < count; ++i) resetPlan(i);
+    const std::vector<int>& before = s.fullMovers;
+    std::size_t b = 0;
+    for (const int i : s.movers) {
+        while (b < before.size() && before[b] < i) resetPlan(before[b++]);
+        const bool wasMover = b < before.size() && before[b] == i;
+        if (wasMover) ++b;
+        if (wasMover && s.state[static_cast<std::size_t>(i)] != 2 && planIsFixed(i, true)) {
+            ++s.fullPlansKept;
+            continue;
+        }
+        resetPlan(i);
+        plan(i, false);
+    }
+    while (b < before.size()) resetPlan(before[b++]);
 }
 
 void TransportStep::planAll() {
-    if (!(s.lastKeptPlans && keepsPlans())) {
+    if (keepsFullPlans()) {
+        planAfterFullMove();
+    } else if (!(s.lastKeptPlans && keepsPlans())) {
         std::fill(s.destination.begin(), s.destination.end(), -1);
         std::fill(s.direction.begin(), s.direction.end(), NONE);
         std::fill(s.ejecting.begin(), s.ejecting.end(), 0);
@@ -1224,8 +1313,8 @@ inline void TransportStep::commitMove(int i) {
         if (wasHeld && fromArm && audio) audio->release(oldY * GRID_W + oldX, oldX, oldY, fromType == LONG_ARM);
 
         const bool fromMixer = isMixerType(fromType);
-        if ((fromMixer || fromType == DISTRIBUTOR_BRANCH || (fromType == DISTRIBUTOR_IN && dir == fromDir)) &&
-            isTakingMachine(targetType) && audio) {
+        if (audio && (fromMixer || fromType == DISTRIBUTOR_BRANCH || (fromType == DISTRIBUTOR_IN && dir == fromDir)) &&
+            isTakingMachine(targetType)) {
             const Dir side = sideDir(fromDir);
             const bool fromBranchHalf = fromType == MIXER_BRANCH || fromType == DISTRIBUTOR_BRANCH;
             const int baseX = fromBranchHalf ? oldX - vx(side) : oldX;
@@ -1369,6 +1458,7 @@ inline void TransportStep::commitMove(int i) {
 void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
     if (items.empty()) {
         transportScratch.lastKeptPlans = false;
+        transportScratch.lastFullPlans = false;
         if (!fastOnly) {
             releaseProcessorOutputs(paced, false);
             ++moveStep;
@@ -1383,6 +1473,8 @@ void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
     // does not move (fromX, fromY, visualDelay), which the last move has just given them and which no planning
     // reads. Its tables would come out as the last move left them.
     if (s.lastKeptPlans && s.movedItems.empty() && step.keepsPlans()) return;
+    // The full move's movers stay for planAfterFullMove; gatherItems lists this move's in the other buffer.
+    if (step.keepsFullPlans()) std::swap(s.movers, s.fullMovers);
     s.prepare(items.size());
     if (!(s.holdCells && s.reuseHeldCells && s.cellsValid)) {
         if (s.layoutCurrent && s.reuseHeldCells && !s.plainStep) {
@@ -1400,6 +1492,8 @@ void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
     step.commit(keptPlans);
     step.clearActive();
     s.lastKeptPlans = step.keepsPlans();
+    s.lastFullPlans = step.givesFullPlans();
+    s.fullCount = items.size();
     if (!fastOnly) advanceTunnelPipeline();
     if (!s.holdCells) s.cellsValid = false;
 

@@ -365,30 +365,40 @@ void turnSomeBelts(Game& g, int tick) {
     }
 }
 
-// Runs the world as the game does, one that selects every mover in the moves that keep plans, and the plain step,
-// with power flickering and belts turned between ticks; returns the movers the sparse passes left out.
-std::size_t expectSameAsEveryMoverSelected(const Game& start, int ticks, float dt, bool fastForward,
-                                           const std::string& where) {
-    Game sparse = start;
-    Game every = start;
+// Runs the world as the game does, a reference world with one shortcut switched off, and the plain step, with power
+// flickering and belts turned between ticks; returns what the shortcut's counter added in the first world.
+template <class SwitchOff, class Counter>
+std::size_t expectSameAsWithout(const Game& start, int ticks, float dt, bool fastForward, const std::string& where,
+                                SwitchOff switchOff, Counter counter) {
+    Game fast = start;
+    Game reference = start;
     Game plain = start;
-    every.transportScratch.sparseSelect = false;
+    switchOff(reference);
     plain.transportScratch.plainStep = true;
-    const std::size_t before = sparse.transportScratch.sparseSkipped;
+    const std::size_t before = counter(fast);
     for (int tick = 1; tick <= ticks; ++tick) {
-        for (Game* world : {&sparse, &every, &plain}) {
+        for (Game* world : {&fast, &reference, &plain}) {
             flickerPower(*world, tick);
             if (tick % 9 == 0) turnSomeBelts(*world, tick);
             world->update(dt, fastForward);
         }
         if (tick % 20 == 0 || tick == ticks) {
-            const std::string text = mapText(sparse);
-            EXPECT_TRUE(text == mapText(every)) << where << ": against every mover selected, tick " << tick;
+            const std::string text = mapText(fast);
+            EXPECT_TRUE(text == mapText(reference)) << where << ": against the shortcut switched off, tick " << tick;
             EXPECT_TRUE(text == mapText(plain)) << where << ": against the plain step, tick " << tick;
             if (::testing::Test::HasFailure()) return 0;
         }
     }
-    return sparse.transportScratch.sparseSkipped - before;
+    return counter(fast) - before;
+}
+
+// The same against one that selects every mover in the moves that keep plans; returns the movers the sparse passes
+// left out.
+std::size_t expectSameAsEveryMoverSelected(const Game& start, int ticks, float dt, bool fastForward,
+                                           const std::string& where) {
+    return expectSameAsWithout(
+        start, ticks, dt, fastForward, where, [](Game& g) { g.transportScratch.sparseSelect = false; },
+        [](const Game& g) { return g.transportScratch.sparseSkipped; });
 }
 
 } // namespace
@@ -503,6 +513,80 @@ TEST(TransportMovers, KeptPlansSeeADistributorTakenByTheLastMove) {
         for (const Item& item : g.items) inDistributor += item.x == c.beltX + 1;
         EXPECT_EQ(inDistributor, c.powered ? 1 : 0) << c.name;
         EXPECT_TRUE(mapText(g) == mapText(every)) << c.name << ": against plans afresh";
+        EXPECT_TRUE(mapText(g) == mapText(plain)) << c.name << ": against the plain step";
+    }
+}
+
+// The fast-only move right after a period's full move keeps the full move's fixed plans of belt cargo it did not move
+// and that is headed onto a belt; between the two moves machines release products onto their output cells and the
+// tunnels pass cargo on. Busy random worlds and the dense factory must come out as when that move plans every mover
+// afresh, and as with the plain step, in frame, fast-forward and long ticks.
+TEST(TransportMovers, FirstFastMoveKeepsTheFullMovesPlansAsWhenPlannedAfresh) {
+    const auto switchOff = [](Game& g) { g.transportScratch.keepFullPlans = false; };
+    const auto kept = [](const Game& g) { return g.transportScratch.fullPlansKept; };
+    std::size_t total = 0;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        Game g = randomWorld(seed);
+        const std::string where = "seed " + std::to_string(seed);
+        total += expectSameAsWithout(g, 160, 1.0f / 60.0f, false, where + ", frame ticks", switchOff, kept);
+        for (int i = 0; i < 100; ++i) g.update(1.0f / 60.0f, false);
+        total += expectSameAsWithout(g, 30, 0.5882353f, true, where + ", fast-forward", switchOff, kept);
+        total += expectSameAsWithout(g, 6, 2.5f, false, where + ", long ticks", switchOff, kept);
+        total += expectSameAsWithout(g, 4, 2.5f, true, where + ", long fast-forward ticks", switchOff, kept);
+        if (HasFailure()) return;
+    }
+    Game dense = ReferenceMaps::denseFactory();
+    for (int i = 0; i < 120; ++i) dense.update(1.0f / 60.0f, false);
+    total += expectSameAsWithout(dense, 60, 1.0f / 60.0f, false, "dense factory, frame ticks", switchOff, kept);
+    total += expectSameAsWithout(dense, 20, 0.5882353f, true, "dense factory, fast-forward", switchOff, kept);
+    total += expectSameAsWithout(dense, 3, 2.5f, true, "dense factory, long fast-forward ticks", switchOff, kept);
+    EXPECT_GT(total, 5000u) << "the first fast move kept hardly any plan";
+}
+
+// A filler that is full refuses the bottle waiting on the belt before it in the period's full move; the release of
+// its filled bottle after that move makes room, so the fast move right after must plan the waiting bottle afresh and
+// let it in (a plan kept from the full move would leave it outside). With nothing ready, the filler stays full and
+// the bottle waits in both moves.
+TEST(TransportMovers, FirstFastMoveSeesAMachineEmptiedByItsRelease) {
+    struct Case {
+        const char* name;
+        int ready; // filled bottles ready to leave the filler
+        bool entered;
+    };
+    const Case cases[] = {{"room made by the release", 1, true}, {"nothing to release", 0, false}};
+    for (const Case& c : cases) {
+        Game g;
+        const int y = 5;
+        ASSERT_TRUE(g.placeOrRotateFiller(5, y)) << c.name;
+        Tile& filler = g.at(5, y);
+        filler.dir = E;
+        filler.fillerLoad = 10; // full
+        filler.fillerReady = c.ready;
+        for (const int x : {4, 6}) {
+            Tile& t = g.at(x, y);
+            t.type = BELT;
+            t.dir = E;
+            t.beltSpeed = 5;
+        }
+        Item bottle{4, y, E, EMPTY_BOTTLE};
+        bottle.beltCredit = 9;
+        bottle.visualX = 4.0f;
+        bottle.visualY = static_cast<float>(y);
+        g.items.push_back(bottle);
+
+        Game fresh = g;
+        fresh.transportScratch.keepFullPlans = false;
+        Game plain = g;
+        plain.transportScratch.plainStep = true;
+        for (Game* world : {&g, &fresh, &plain}) {
+            world->transportScratch.holdCells = true;
+            world->moveItemsOneTile(false, true, -1);
+            world->moveItemsOneTile(true, true, -1);
+            world->transportScratch.holdCells = false;
+        }
+        EXPECT_EQ(g.items[0].x == 5, c.entered) << c.name;
+        EXPECT_EQ(g.items.size(), static_cast<std::size_t>(1 + c.ready)) << c.name << ": the released bottle";
+        EXPECT_TRUE(mapText(g) == mapText(fresh)) << c.name << ": against plans afresh";
         EXPECT_TRUE(mapText(g) == mapText(plain)) << c.name << ": against the plain step";
     }
 }

@@ -997,6 +997,9 @@ public:
         // Clear to build the smallest and every midpoint probe of a slide in full also where its follow threshold
         // answers them from their first step along the line.
         bool useQuickMidpoints = true;
+        // Clear to ask each midpoint of such a slide's bisection through the general test of a later probe instead
+        // of the loop that works out the quick answers from the values the midpoints share.
+        bool useQuickBisection = true;
         std::vector<int> keptBlockers; // per item: that item, -1 none; only a guess, kept across slices
         std::vector<ReservationCandidate> reservationCandidates;
         std::vector<HiddenReservation> lastReservations; // the previous pass's reservations

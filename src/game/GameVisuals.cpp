@@ -1550,6 +1550,66 @@ private:
         return probeCollides(i, advance);
     }
 
+    // The bisection of a slide whose full probe collides and whose smallest does not: the largest advance of its
+    // midpoints found free.
+    float bisect(std::size_t i, float left) {
+        if constexpr (Indexed) {
+            if (quickReady && s.useQuickBisection && (lineHorizontal ? quickLeg.y : quickLeg.x) == lineAcross) {
+                return quickBisect(i, left);
+            }
+        }
+        float lo = 0.0f;
+        float hi = left;
+        for (int step = 0; step < BISECTION_STEPS; ++step) {
+            const float mid = 0.5f * (lo + hi);
+            if (laterProbeCollides(i, mid)) {
+                hi = mid;
+            } else {
+                lo = mid;
+            }
+        }
+        return lo;
+    }
+
+    // bisect with laterProbeCollides' quick answer worked out in the loop from what it shares across the midpoints:
+    // the coordinate along the line and the step across it, the arrival bound and the threshold's comparisons,
+    // settled once. Along the line the midpoint's first step gives the same float operations on the same values.
+    // Across it the step is zero: findThreshold took the line from a leg whose other step is exactly 0 or -0, so the
+    // first step adds 0 or -0 to the item's coordinate across (the step being finite and the leg's length positive),
+    // which leaves its value, and the test against lineAcross is the one bisect made. Backwards along the line the
+    // comparisons are made on the negated values (negation is exact and turns each comparison round).
+    float quickBisect(std::size_t i, float left) {
+        const QuickLeg leg = quickLeg;
+        const float along0 = lineHorizontal ? leg.x : leg.y;
+        const float alongStep = lineHorizontal ? leg.dx : leg.dy;
+        const float sign = lineForward ? 1.0f : -1.0f;
+        const float from = sign * lineFrom;
+        const float to = sign * lineTo;
+        const float at = sign * thresholdAt;
+        const float arrives = leg.d - PROBE_EPS;
+        float lo = 0.0f;
+        float hi = left;
+        for (int k = 0; k < BISECTION_STEPS; ++k) {
+            const float mid = 0.5f * (lo + hi);
+            const float step = std::min(leg.d, leg.speed * mid);
+            const float along = sign * (along0 + alongStep * step / leg.d);
+            const float rest = mid - step / leg.speed;
+            bool collides = false;
+            if (mid > 0.0f && !(step >= arrives) && !(rest < mid && rest > 0.0f) && along > from && along <= to) {
+                collides = along >= at;
+                if (collides) noteHit(thresholdLeader);
+            } else {
+                collides = probeCollides(i, mid);
+            }
+            if (collides) {
+                hi = mid;
+            } else {
+                lo = mid;
+            }
+        }
+        return lo;
+    }
+
     // ---- Kept blockers ----
     //
     // A try whose full probe and smallest probe both collide makes no progress and changes nothing, whatever
@@ -1668,16 +1728,7 @@ private:
 
         const float smallest = PARTIAL_FRACTION * slice;
         if (laterProbeCollides(i, std::min(left, smallest))) return progress;
-        float lo = 0.0f;
-        float hi = left;
-        for (int step = 0; step < BISECTION_STEPS; ++step) {
-            const float mid = 0.5f * (lo + hi);
-            if (laterProbeCollides(i, mid)) {
-                hi = mid;
-            } else {
-                lo = mid;
-            }
-        }
+        const float lo = bisect(i, left);
         if (lo > smallest) {
             item.advanceVisual(lo);
             left -= lo;

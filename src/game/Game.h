@@ -1000,6 +1000,9 @@ public:
         // Clear to ask each midpoint of such a slide's bisection through the general test of a later probe instead
         // of the loop that works out the quick answers from the values the midpoints share.
         bool useQuickBisection = true;
+        // Clear to work out every leg of a slide attempt's probes before its first probe instead of each leg after
+        // the first when a probe first arrives at its start.
+        bool legsOnDemand = true;
         std::vector<int> keptBlockers; // per item: that item, -1 none; only a guess, kept across slices
         std::vector<ReservationCandidate> reservationCandidates;
         std::vector<HiddenReservation> lastReservations; // the previous pass's reservations

@@ -674,17 +674,29 @@ private:
     // The legs of the running try's probes. A probe starts at the item's drawn state and reaches each waypoint
     // exactly (position and facing set from it), so every probe of the try starts the leg towards waypoint k
     // from the same point with the same facing, whatever its advance: the leg is the same for all of them.
+    // The first leg is worked out here, the legs from a waypoint on when a probe first arrives there (legAt): most
+    // probes stop short of the first waypoint.
     void prepareLegs(const Item& item) {
         s.probeLegs.clear();
-        float x = item.visualX;
-        float y = item.visualY;
-        Dir facing = item.visualFacing;
-        for (const Item::VisualWaypoint* w = item.visualPath.begin(); w != probeEnd; ++w) {
-            s.probeLegs.push_back(probeLeg(x, y, facing, *w));
-            x = static_cast<float>(w->x);
-            y = static_cast<float>(w->y);
-            facing = w->facing;
+        if (item.visualPath.begin() == probeEnd) return;
+        s.probeLegs.push_back(probeLeg(item.visualX, item.visualY, item.visualFacing, *item.visualPath.begin()));
+        if (s.legsOnDemand) return;
+        while (tryPath + s.probeLegs.size() != probeEnd) legAt(s.probeLegs.size());
+    }
+
+    // Leg k of the running try (below probeEnd - tryPath), the legs before it found first. A leg after the first
+    // starts where the probe arrived at the waypoint before: on that waypoint, with its facing. Out of line, so
+    // that advancedProbe stays small where it is inlined.
+    std::ptrdiff_t legsFound() const { return static_cast<std::ptrdiff_t>(s.probeLegs.size()); }
+
+    [[gnu::noinline]] const Scratch::ProbeLeg& legAt(std::size_t k) const {
+        while (s.probeLegs.size() <= k) {
+            const Item::VisualWaypoint& from = tryPath[s.probeLegs.size() - 1];
+            const Scratch::ProbeLeg leg = probeLeg(static_cast<float>(from.x), static_cast<float>(from.y), from.facing,
+                                                   tryPath[s.probeLegs.size()]);
+            s.probeLegs.push_back(leg);
         }
+        return s.probeLegs[k];
     }
 
     // Item::advanceVisual of a plain probe, on a view of the item's waypoints up to probeEnd. A leg is taken from
@@ -702,8 +714,10 @@ private:
         };
         while (dt > 0.0f && p.next != p.end) {
             const Item::VisualWaypoint& w = *p.next;
-            const Scratch::ProbeLeg leg =
-                atLegStart ? s.probeLegs[static_cast<std::size_t>(p.next - tryPath)] : probeLeg(p.x, p.y, p.facing, w);
+            const Scratch::ProbeLeg leg = !atLegStart ? probeLeg(p.x, p.y, p.facing, w)
+                                          : p.next - tryPath < legsFound()
+                                              ? s.probeLegs[static_cast<std::size_t>(p.next - tryPath)]
+                                              : legAt(static_cast<std::size_t>(p.next - tryPath));
             const float dx = leg.dx;
             const float dy = leg.dy;
             const float d = leg.d;

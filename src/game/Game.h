@@ -1003,6 +1003,8 @@ public:
         // Clear to work out every leg of a slide attempt's probes before its first probe instead of each leg after
         // the first when a probe first arrives at its start.
         bool legsOnDemand = true;
+        // Clear to look at the bridge bits of every row a slide attempt gathers from, also of rows without a bridge.
+        bool skipBridgelessRows = true;
         std::vector<int> keptBlockers; // per item: that item, -1 none; only a guess, kept across slices
         std::vector<ReservationCandidate> reservationCandidates;
         std::vector<HiddenReservation> lastReservations; // the previous pass's reservations

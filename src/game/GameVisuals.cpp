@@ -253,6 +253,7 @@ private:
             if (s.bridgeCells[c] != 0) {
                 const std::size_t x = c % GRID_W;
                 s.bridgeRows[(c / GRID_W) * Scratch::BRIDGE_ROW_WORDS + x / 64] |= uint64_t{1} << (x % 64);
+                rowsWithBridges |= uint64_t{1} << (c / GRID_W);
             }
         }
         s.drawnX.resize(n);
@@ -289,6 +290,8 @@ private:
     // Whether any of the cells x0 to x1 of rows y0 to y1 is a bridge cell: the rows' words ORed column by column,
     // then one mask per word.
     bool bridgeInCells(int x0, int y0, int x1, int y1) const {
+        // Rows without a bridge cell have no word to look at (y0 <= y1, both within the grid).
+        if (s.skipBridgelessRows && (rowsWithBridges & ((~uint64_t{0} >> (63 - (y1 - y0))) << y0)) == 0) return false;
         for (int w = x0 / 64; w <= x1 / 64; ++w) {
             uint64_t any = 0;
             for (int y = y0; y <= y1; ++y)
@@ -1806,7 +1809,9 @@ private:
     int witnessCount = 0;
     bool witnessOverflow = false;
     int reservationWaiters = -1; // waiters on the reservation list
-    int lastItemHit = -1;        // the item that last stopped a probe of the running visit, or -1
+    static_assert(GRID_H <= 64, "a bit per row");
+    uint64_t rowsWithBridges = 0; // a bit per row holding a bridge cell (indexed)
+    int lastItemHit = -1;         // the item that last stopped a probe of the running visit, or -1
     bool gathered = false;
     int gatherX0 = 0;
     int gatherY0 = 0;

@@ -23,6 +23,7 @@ struct Shortcut {
 const Shortcut SHORTCUTS[] = {
     {"quick bisection", [](Game& g) { g.motionScratch.useQuickBisection = false; }},
     {"legs on demand", [](Game& g) { g.motionScratch.legsOnDemand = false; }},
+    {"bridgeless rows skipped", [](Game& g) { g.motionScratch.skipBridgelessRows = false; }},
 };
 
 // Ticks `on` and a copy with the shortcut off side by side, comparing them every few ticks and, now and then, one

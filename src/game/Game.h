@@ -1005,6 +1005,9 @@ public:
         bool legsOnDemand = true;
         // Clear to look at the bridge bits of every row a slide attempt gathers from, also of rows without a bridge.
         bool skipBridgelessRows = true;
+        // Clear to find the box around a slide attempt's probe routes before its first probe instead of when a probe
+        // first tests whether a nearby item follows it.
+        bool routeBoxOnDemand = true;
         std::vector<int> keptBlockers; // per item: that item, -1 none; only a guess, kept across slices
         std::vector<ReservationCandidate> reservationCandidates;
         std::vector<HiddenReservation> lastReservations; // the previous pass's reservations

@@ -606,6 +606,7 @@ private:
         // The probe's box holds the try's route box, so a candidate not clear of that box is not clear of the
         // probe's either (the widened edges move outwards with the box, float subtraction being monotone): its
         // walk is not left out for any probe.
+        if (!probeRouteBoxFound) findProbeRouteBox(i);
         const bool replayed = k >= 0 && k < MAX_REPLAYED;
         bool nearRoute = false;
         if (replayed) {
@@ -1209,10 +1210,8 @@ private:
         quickReady = false;
         tryNearBridge = true;
         const Item& item = g.items[i];
-        probeRouteBox[0] = probeRouteBox[2] = item.visualX;
-        probeRouteBox[1] = probeRouteBox[3] = item.visualY;
-        widenByRoute(i, item.visualPath.begin(), probeEnd, probeRouteBox);
-        probeBoxUsableForTry = usableBox(probeRouteBox);
+        probeRouteBoxFound = false;
+        if (!s.routeBoxOnDemand) findProbeRouteBox(i);
 
         float x0 = std::min(item.visualX, full.x);
         float x1 = std::max(item.visualX, full.x);
@@ -1314,6 +1313,18 @@ private:
             }
         }
         gathered = true;
+    }
+
+    // The box around the running try's probe routes (see prepareTry), found when a probe first needs it: most tries
+    // are answered without one. The item, its waypoints and probeEnd stay as prepareTry found them until the try's
+    // probes have run.
+    [[gnu::noinline]] void findProbeRouteBox(std::size_t i) {
+        const Item& item = g.items[i];
+        probeRouteBox[0] = probeRouteBox[2] = item.visualX;
+        probeRouteBox[1] = probeRouteBox[3] = item.visualY;
+        widenByRoute(i, item.visualPath.begin(), probeEnd, probeRouteBox);
+        probeBoxUsableForTry = usableBox(probeRouteBox);
+        probeRouteBoxFound = true;
     }
 
     // ---- Follow thresholds ----
@@ -1823,6 +1834,7 @@ private:
     bool probeBoxUsable = false;
     float probeBox[4] = {};
     bool tryNearBridge = true;
+    bool probeRouteBoxFound = false; // probeRouteBox and probeBoxUsableForTry hold the running try's
     bool probeBoxUsableForTry = false;
     float probeRouteBox[4] = {};
     // Per candidate of the running try (the first MAX_REPLAYED): whether its distance from the probes' route box

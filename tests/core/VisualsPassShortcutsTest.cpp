@@ -24,6 +24,7 @@ const Shortcut SHORTCUTS[] = {
     {"quick bisection", [](Game& g) { g.motionScratch.useQuickBisection = false; }},
     {"legs on demand", [](Game& g) { g.motionScratch.legsOnDemand = false; }},
     {"bridgeless rows skipped", [](Game& g) { g.motionScratch.skipBridgelessRows = false; }},
+    {"route box on demand", [](Game& g) { g.motionScratch.routeBoxOnDemand = false; }},
 };
 
 // Ticks `on` and a copy with the shortcut off side by side, comparing them every few ticks and, now and then, one

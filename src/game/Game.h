@@ -1022,6 +1022,17 @@ public:
         // Clear to build the smallest and every midpoint probe of a slide in full also where its follow threshold
         // answers them from their first step along the line.
         bool useQuickMidpoints = true;
+        // Clear to ask each midpoint of such a slide's bisection through the general test of a later probe instead
+        // of the loop that works out the quick answers from the values the midpoints share.
+        bool useQuickBisection = true;
+        // Clear to work out every leg of a slide attempt's probes before its first probe instead of each leg after
+        // the first when a probe first arrives at its start.
+        bool legsOnDemand = true;
+        // Clear to look at the bridge bits of every row a slide attempt gathers from, also of rows without a bridge.
+        bool skipBridgelessRows = true;
+        // Clear to find the box around a slide attempt's probe routes before its first probe instead of when a probe
+        // first tests whether a nearby item follows it.
+        bool routeBoxOnDemand = true;
         std::vector<int> keptBlockers; // per item: that item, -1 none; only a guess, kept across slices
         std::vector<ReservationCandidate> reservationCandidates;
         std::vector<HiddenReservation> lastReservations; // the previous pass's reservations

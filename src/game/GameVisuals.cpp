@@ -251,6 +251,7 @@ private:
             if (s.bridgeCells[c] != 0) {
                 const std::size_t x = c % GRID_W;
                 s.bridgeRows[(c / GRID_W) * Scratch::BRIDGE_ROW_WORDS + x / 64] |= uint64_t{1} << (x % 64);
+                rowsWithBridges |= uint64_t{1} << (c / GRID_W);
             }
         }
         s.drawnX.resize(n);
@@ -287,6 +288,8 @@ private:
     // Whether any of the cells x0 to x1 of rows y0 to y1 is a bridge cell: the rows' words ORed column by column,
     // then one mask per word.
     bool bridgeInCells(int x0, int y0, int x1, int y1) const {
+        // Rows without a bridge cell have no word to look at (y0 <= y1, both within the grid).
+        if (s.skipBridgelessRows && (rowsWithBridges & ((~uint64_t{0} >> (63 - (y1 - y0))) << y0)) == 0) return false;
         for (int w = x0 / 64; w <= x1 / 64; ++w) {
             uint64_t any = 0;
             for (int y = y0; y <= y1; ++y)
@@ -605,6 +608,7 @@ private:
         // The probe's box holds the try's route box, so a candidate not clear of that box is not clear of the
         // probe's either (the widened edges move outwards with the box, float subtraction being monotone): its
         // walk is not left out for any probe.
+        if (!probeRouteBoxFound) findProbeRouteBox(i);
         const bool replayed = k >= 0 && k < MAX_REPLAYED;
         bool nearRoute = false;
         if (replayed) {
@@ -676,17 +680,29 @@ private:
     // The legs of the running try's probes. A probe starts at the item's drawn state and reaches each waypoint
     // exactly (position and facing set from it), so every probe of the try starts the leg towards waypoint k
     // from the same point with the same facing, whatever its advance: the leg is the same for all of them.
+    // The first leg is worked out here, the legs from a waypoint on when a probe first arrives there (legAt): most
+    // probes stop short of the first waypoint.
     void prepareLegs(const Item& item) {
         s.probeLegs.clear();
-        float x = item.visualX;
-        float y = item.visualY;
-        Dir facing = item.visualFacing;
-        for (const Item::VisualWaypoint* w = item.visualPath.begin(); w != probeEnd; ++w) {
-            s.probeLegs.push_back(probeLeg(x, y, facing, *w));
-            x = static_cast<float>(w->x);
-            y = static_cast<float>(w->y);
-            facing = w->facing;
+        if (item.visualPath.begin() == probeEnd) return;
+        s.probeLegs.push_back(probeLeg(item.visualX, item.visualY, item.visualFacing, *item.visualPath.begin()));
+        if (s.legsOnDemand) return;
+        while (tryPath + s.probeLegs.size() != probeEnd) legAt(s.probeLegs.size());
+    }
+
+    // Leg k of the running try (below probeEnd - tryPath), the legs before it found first. A leg after the first
+    // starts where the probe arrived at the waypoint before: on that waypoint, with its facing. Out of line, so
+    // that advancedProbe stays small where it is inlined.
+    std::ptrdiff_t legsFound() const { return static_cast<std::ptrdiff_t>(s.probeLegs.size()); }
+
+    [[gnu::noinline]] const Scratch::ProbeLeg& legAt(std::size_t k) const {
+        while (s.probeLegs.size() <= k) {
+            const Item::VisualWaypoint& from = tryPath[s.probeLegs.size() - 1];
+            const Scratch::ProbeLeg leg = probeLeg(static_cast<float>(from.x), static_cast<float>(from.y), from.facing,
+                                                   tryPath[s.probeLegs.size()]);
+            s.probeLegs.push_back(leg);
         }
+        return s.probeLegs[k];
     }
 
     // Item::advanceVisual of a plain probe, on a view of the item's waypoints up to probeEnd. A leg is taken from
@@ -704,8 +720,10 @@ private:
         };
         while (dt > 0.0f && p.next != p.end) {
             const Item::VisualWaypoint& w = *p.next;
-            const Scratch::ProbeLeg leg =
-                atLegStart ? s.probeLegs[static_cast<std::size_t>(p.next - tryPath)] : probeLeg(p.x, p.y, p.facing, w);
+            const Scratch::ProbeLeg leg = !atLegStart ? probeLeg(p.x, p.y, p.facing, w)
+                                          : p.next - tryPath < legsFound()
+                                              ? s.probeLegs[static_cast<std::size_t>(p.next - tryPath)]
+                                              : legAt(static_cast<std::size_t>(p.next - tryPath));
             const float dx = leg.dx;
             const float dy = leg.dy;
             const float d = leg.d;
@@ -1195,10 +1213,8 @@ private:
         quickReady = false;
         tryNearBridge = true;
         const Item& item = g.items[i];
-        probeRouteBox[0] = probeRouteBox[2] = item.visualX;
-        probeRouteBox[1] = probeRouteBox[3] = item.visualY;
-        widenByRoute(i, item.visualPath.begin(), probeEnd, probeRouteBox);
-        probeBoxUsableForTry = usableBox(probeRouteBox);
+        probeRouteBoxFound = false;
+        if (!s.routeBoxOnDemand) findProbeRouteBox(i);
 
         float x0 = std::min(item.visualX, full.x);
         float x1 = std::max(item.visualX, full.x);
@@ -1300,6 +1316,18 @@ private:
             }
         }
         gathered = true;
+    }
+
+    // The box around the running try's probe routes (see prepareTry), found when a probe first needs it: most tries
+    // are answered without one. The item, its waypoints and probeEnd stay as prepareTry found them until the try's
+    // probes have run.
+    [[gnu::noinline]] void findProbeRouteBox(std::size_t i) {
+        const Item& item = g.items[i];
+        probeRouteBox[0] = probeRouteBox[2] = item.visualX;
+        probeRouteBox[1] = probeRouteBox[3] = item.visualY;
+        widenByRoute(i, item.visualPath.begin(), probeEnd, probeRouteBox);
+        probeBoxUsableForTry = usableBox(probeRouteBox);
+        probeRouteBoxFound = true;
     }
 
     // ---- Follow thresholds ----
@@ -1551,6 +1579,66 @@ private:
         return probeCollides(i, advance);
     }
 
+    // The bisection of a slide whose full probe collides and whose smallest does not: the largest advance of its
+    // midpoints found free.
+    float bisect(std::size_t i, float left) {
+        if constexpr (Indexed) {
+            if (quickReady && s.useQuickBisection && (lineHorizontal ? quickLeg.y : quickLeg.x) == lineAcross) {
+                return quickBisect(i, left);
+            }
+        }
+        float lo = 0.0f;
+        float hi = left;
+        for (int step = 0; step < BISECTION_STEPS; ++step) {
+            const float mid = 0.5f * (lo + hi);
+            if (laterProbeCollides(i, mid)) {
+                hi = mid;
+            } else {
+                lo = mid;
+            }
+        }
+        return lo;
+    }
+
+    // bisect with laterProbeCollides' quick answer worked out in the loop from what it shares across the midpoints:
+    // the coordinate along the line and the step across it, the arrival bound and the threshold's comparisons,
+    // settled once. Along the line the midpoint's first step gives the same float operations on the same values.
+    // Across it the step is zero: findThreshold took the line from a leg whose other step is exactly 0 or -0, so the
+    // first step adds 0 or -0 to the item's coordinate across (the step being finite and the leg's length positive),
+    // which leaves its value, and the test against lineAcross is the one bisect made. Backwards along the line the
+    // comparisons are made on the negated values (negation is exact and turns each comparison round).
+    float quickBisect(std::size_t i, float left) {
+        const QuickLeg leg = quickLeg;
+        const float along0 = lineHorizontal ? leg.x : leg.y;
+        const float alongStep = lineHorizontal ? leg.dx : leg.dy;
+        const float sign = lineForward ? 1.0f : -1.0f;
+        const float from = sign * lineFrom;
+        const float to = sign * lineTo;
+        const float at = sign * thresholdAt;
+        const float arrives = leg.d - PROBE_EPS;
+        float lo = 0.0f;
+        float hi = left;
+        for (int k = 0; k < BISECTION_STEPS; ++k) {
+            const float mid = 0.5f * (lo + hi);
+            const float step = std::min(leg.d, leg.speed * mid);
+            const float along = sign * (along0 + alongStep * step / leg.d);
+            const float rest = mid - step / leg.speed;
+            bool collides = false;
+            if (mid > 0.0f && !(step >= arrives) && !(rest < mid && rest > 0.0f) && along > from && along <= to) {
+                collides = along >= at;
+                if (collides) noteHit(thresholdLeader);
+            } else {
+                collides = probeCollides(i, mid);
+            }
+            if (collides) {
+                hi = mid;
+            } else {
+                lo = mid;
+            }
+        }
+        return lo;
+    }
+
     // ---- Kept blockers ----
     //
     // A try whose full probe and smallest probe both collide makes no progress and changes nothing, whatever
@@ -1669,16 +1757,7 @@ private:
 
         const float smallest = PARTIAL_FRACTION * slice;
         if (laterProbeCollides(i, std::min(left, smallest))) return progress;
-        float lo = 0.0f;
-        float hi = left;
-        for (int step = 0; step < BISECTION_STEPS; ++step) {
-            const float mid = 0.5f * (lo + hi);
-            if (laterProbeCollides(i, mid)) {
-                hi = mid;
-            } else {
-                lo = mid;
-            }
-        }
+        const float lo = bisect(i, left);
         if (lo > smallest) {
             item.advanceVisual(lo);
             left -= lo;
@@ -1742,7 +1821,9 @@ private:
     int witnessCount = 0;
     bool witnessOverflow = false;
     int reservationWaiters = -1; // waiters on the reservation list
-    int lastItemHit = -1;        // the item that last stopped a probe of the running visit, or -1
+    static_assert(GRID_H <= 64, "a bit per row");
+    uint64_t rowsWithBridges = 0; // a bit per row holding a bridge cell (indexed)
+    int lastItemHit = -1;         // the item that last stopped a probe of the running visit, or -1
     bool gathered = false;
     int gatherX0 = 0;
     int gatherY0 = 0;
@@ -1754,6 +1835,7 @@ private:
     bool probeBoxUsable = false;
     float probeBox[4] = {};
     bool tryNearBridge = true;
+    bool probeRouteBoxFound = false; // probeRouteBox and probeBoxUsableForTry hold the running try's
     bool probeBoxUsableForTry = false;
     float probeRouteBox[4] = {};
     // Per candidate of the running try (the first MAX_REPLAYED): whether its distance from the probes' route box

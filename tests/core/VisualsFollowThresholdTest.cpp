@@ -151,6 +151,17 @@ TEST(VisualsFollowThreshold, QuickMidpointsAdvanceAsEveryMidpointBuiltInFull) {
                         "midpoints built in full");
 }
 
+// The bisection loop that settles what the quick answers of a slide's midpoints share once per slide, against the
+// indexed advance that asks each midpoint through the general test of a later probe; slices of several lengths, so
+// that midpoints reach the waypoint, leave time over or fall off the range and go the full way.
+TEST(VisualsFollowThreshold, QuickBisectionAdvancesAsMidpointsAskedOneByOne) {
+    expectQueuesAsPlain([](Game& g) { g.motionScratch.useQuickBisection = false; },
+                        [](int round) { return round % 4 == 3   ? 0.2f
+                                               : round % 3 == 1 ? 0.0071f
+                                                                : 1.0f / 60.0f; },
+                        "midpoints asked one by one");
+}
+
 } // namespace
 
 // A hidden transfer waiting to land on the line ahead of a follower, on a cell that the item ahead covers: the

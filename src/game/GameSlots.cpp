@@ -176,6 +176,10 @@ void Game::TransportScratch::prepare(std::size_t count) {
         ownerFirst.assign(GRID_CELLS, -1);
         nearMachines.assign(GRID_CELLS, 0);
         cells.assign(GRID_CELLS, CellInfo());
+        cellSources.assign(GRID_CELLS, CellSource());
+        cellSourcesValid = false;
+        poweredCells.clear();
+        poweredCells.reserve(GRID_CELLS);
         slotMark.assign(SLOT_COUNT, 0);
         waitHead.assign(SLOT_COUNT, -1);
         markedSlots.clear();

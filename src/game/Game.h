@@ -866,6 +866,7 @@ public:
         // Items by the cells of their waypoints: each item's first waypoint per cell, with the point it comes
         // from. Linked lists per ground cell.
         std::vector<int> waypointHead;
+        std::vector<int> waypointCells; // the cells whose head the last build set, once each
         std::vector<int> waypointNext;
         std::vector<int> waypointItem;
         std::vector<float> waypointFromX;

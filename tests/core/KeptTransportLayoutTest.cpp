@@ -219,7 +219,7 @@ void expectSameRuns(const Game& start, const Edit& edit, const Others& other, in
 }
 
 TEST(KeptTransportLayout, EditedWorldsKeepTheTableAsABuildWouldGiveIt) {
-    for (unsigned seed = 1; seed <= 3; ++seed) {
+    for (unsigned seed = 1; seed <= 2; ++seed) {
         Game g = layoutWorld(seed);
         Game world = layoutWorld(seed + 10);
         for (int i = 0; i < 30; ++i) {

@@ -821,6 +821,21 @@ public:
         };
         std::vector<CellInfo> cells;
         bool cellsValid = false;
+        // The tile fields every cell of the table was last built from, as two raw blocks of the tile (kind, facing,
+        // bridge; belt speed, merge priority, tunnel partner), and the cells of kinds that need power. Everything the
+        // table, nearMachines and the tunnel lists hold follows from these fields and the power, so a later build
+        // (in any later tick) that finds them all unchanged keeps the table and refreshes only the power of those
+        // cells. Tiles are written in many places between ticks; comparing the fields themselves is the one sure
+        // signal that none of them changed.
+        struct CellSource {
+            uint64_t words[4] = {};
+        };
+        std::vector<CellSource> cellSources;
+        std::vector<int> poweredCells;
+        bool cellSourcesValid = false;
+        // Clear to build the table afresh at the first move of every tick (the reference of the tests).
+        bool keepLayout = true;
+        std::size_t layoutsKept = 0; // builds that kept the table, summed (read by tests)
         // Set by the tick around its transport steps, which change none of the fields the table packs: the table
         // (and nearMachines) is then built by the first move and kept for the others. False between ticks.
         bool holdCells = false;
@@ -876,6 +891,7 @@ public:
         // Items by the cells of their waypoints: each item's first waypoint per cell, with the point it comes
         // from. Linked lists per ground cell.
         std::vector<int> waypointHead;
+        std::vector<int> waypointCells; // the cells whose head the last build set, once each
         std::vector<int> waypointNext;
         std::vector<int> waypointItem;
         std::vector<float> waypointFromX;

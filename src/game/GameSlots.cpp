@@ -123,7 +123,10 @@ bool blocksMixerExit(const Game& game, const Item& leaving, const Item& probe, c
 }
 
 int nearestCell(float v, int size) {
-    return std::clamp(static_cast<int>(std::floor(v + 0.5f)), 0, size - 1);
+    const float t = v + 0.5f;
+    // Within the grid, the conversion's truncation is the floor and the clamp changes nothing.
+    if (t >= 1.0f && t < static_cast<float>(size)) return static_cast<int>(t);
+    return std::clamp(static_cast<int>(std::floor(t)), 0, size - 1);
 }
 
 } // namespace
@@ -170,12 +173,18 @@ void Game::TransportScratch::prepare(std::size_t count) {
         landingCells.clear();
         visualHead.assign(GRID_CELLS, -1);
         waypointHead.assign(GRID_CELLS, -1);
+        waypointCells.clear();
+        waypointCells.reserve(GRID_CELLS);
         groundCount.assign(GRID_CELLS, 0);
         tunnelHead.assign(GRID_CELLS, -1);
         ownerCount.assign(GRID_CELLS, 0);
         ownerFirst.assign(GRID_CELLS, -1);
         nearMachines.assign(GRID_CELLS, 0);
         cells.assign(GRID_CELLS, CellInfo());
+        cellSources.assign(GRID_CELLS, CellSource());
+        cellSourcesValid = false;
+        poweredCells.clear();
+        poweredCells.reserve(GRID_CELLS);
         slotMark.assign(SLOT_COUNT, 0);
         waitHead.assign(SLOT_COUNT, -1);
         markedSlots.clear();
@@ -231,30 +240,43 @@ void Game::TransportScratch::buildVisualIndex(const std::vector<Item>& list) {
 void Game::TransportScratch::buildWaypointIndex(const std::vector<Item>& list) {
     if (waypointIndexBuilt) return;
     waypointIndexBuilt = true;
-    std::fill(waypointHead.begin(), waypointHead.end(), -1);
+    // Only the cells listed by the last build hold an entry: clearing those leaves the whole table at -1 (the plain
+    // step clears it all).
+    if (plainStep) {
+        std::fill(waypointHead.begin(), waypointHead.end(), -1);
+    } else {
+        for (const int cell : waypointCells) waypointHead[static_cast<std::size_t>(cell)] = -1;
+    }
+    waypointCells.clear();
     waypointNext.clear();
     waypointItem.clear();
     waypointFromX.clear();
     waypointFromY.clear();
     // Entries on cells the step never looks up change no answer: leave them out when the table says which those are.
     const bool askedOnly = cellsValid && !plainStep;
-    for (std::size_t k = list.size(); k-- > 0;) {
-        const Item& item = list[k];
-        const auto& path = item.visualPath;
-        for (std::size_t w = 0; w < path.size(); ++w) {
+    const uint8_t* const asked = nearMachines.data();
+    int* const head = waypointHead.data();
+    const Item* const first = list.data();
+    // From the back, so every list runs in item order.
+    for (const Item* item = first + list.size(); item-- != first;) {
+        const std::size_t count = item->visualPath.size();
+        if (count == 0) continue;
+        const Item::VisualWaypoint* const path = item->visualPath.begin();
+        for (std::size_t w = 0; w < count; ++w) {
             const int x = path[w].x;
             const int y = path[w].y;
             if (x < 0 || x >= GRID_W || y < 0 || y >= GRID_H) continue;
-            if (askedOnly && (nearMachines[static_cast<std::size_t>(y * GRID_W + x)] & WAYPOINTS_ASKED) == 0) continue;
+            const std::size_t cell = static_cast<std::size_t>(y * GRID_W + x);
+            if (askedOnly && (asked[cell] & WAYPOINTS_ASKED) == 0) continue;
             bool seen = false;
             for (std::size_t e = 0; e < w && !seen; ++e) seen = path[e].x == x && path[e].y == y;
             if (seen) continue; // only an item's first waypoint on a cell counts
-            const std::size_t cell = static_cast<std::size_t>(y * GRID_W + x);
-            waypointNext.push_back(waypointHead[cell]);
-            waypointItem.push_back(static_cast<int>(k));
-            waypointFromX.push_back(w == 0 ? item.visualX : static_cast<float>(path[w - 1].x));
-            waypointFromY.push_back(w == 0 ? item.visualY : static_cast<float>(path[w - 1].y));
-            waypointHead[cell] = static_cast<int>(waypointItem.size()) - 1;
+            if (head[cell] < 0) waypointCells.push_back(static_cast<int>(cell));
+            waypointNext.push_back(head[cell]);
+            waypointItem.push_back(static_cast<int>(item - first));
+            waypointFromX.push_back(w == 0 ? item->visualX : static_cast<float>(path[w - 1].x));
+            waypointFromY.push_back(w == 0 ? item->visualY : static_cast<float>(path[w - 1].y));
+            head[cell] = static_cast<int>(waypointItem.size()) - 1;
         }
     }
 }

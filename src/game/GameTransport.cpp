@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -165,6 +168,8 @@ public:
     }
 
     void buildCells();
+    // Every ground tile has the fields the table was last built from (see TransportScratch::CellSource).
+    bool layoutUnchanged() const;
     void refreshPower();
     void gatherItems(bool refill);
     // Inlined: the full pass calls it for every item.
@@ -461,7 +466,54 @@ bool TransportStep::mergeWait(int i, int tx, int ty) const {
 // ---------------------------------------------------------------------------------------------------------------
 // Planning
 
+// The two blocks of a tile's fields that the table is built from (see TransportScratch::CellSource): kind, facing,
+// bridge direction and part; belt speed, merge priority and tunnel partner.
+constexpr std::size_t KIND_BLOCK = offsetof(Tile, type);
+constexpr std::size_t BELT_BLOCK = offsetof(Tile, beltSpeed);
+static_assert(std::is_standard_layout_v<Tile>);
+static_assert(sizeof(TileType) == 4 && sizeof(Dir) == 4);
+static_assert(offsetof(Tile, dir) == KIND_BLOCK + 4 && offsetof(Tile, bridgeDir) == KIND_BLOCK + 8 &&
+              offsetof(Tile, bridgePart) == KIND_BLOCK + 12);
+static_assert(offsetof(Tile, mergePriority) == BELT_BLOCK + 4 && offsetof(Tile, tunnelPartnerX) == BELT_BLOCK + 8 &&
+              offsetof(Tile, tunnelPartnerY) == BELT_BLOCK + 12);
+
+Game::TransportScratch::CellSource cellSource(const Tile& t) {
+    Game::TransportScratch::CellSource source;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&t);
+    std::memcpy(&source.words[0], bytes + KIND_BLOCK, 16);
+    std::memcpy(&source.words[2], bytes + BELT_BLOCK, 16);
+    return source;
+}
+
+bool TransportStep::layoutUnchanged() const {
+    if (!s.cellSourcesValid) return false;
+    const Tile* tiles = g.tiles.data();
+    const Game::TransportScratch::CellSource* kept = s.cellSources.data();
+    for (int row = 0; row < GRID_H; ++row) {
+        uint64_t differs = 0;
+        for (int x = 0; x < GRID_W; ++x, ++tiles, ++kept) {
+            const Game::TransportScratch::CellSource now = cellSource(*tiles);
+            differs |= (now.words[0] ^ kept->words[0]) | (now.words[1] ^ kept->words[1]) |
+                       (now.words[2] ^ kept->words[2]) | (now.words[3] ^ kept->words[3]);
+        }
+        if (differs != 0) return false;
+    }
+    return true;
+}
+
 void TransportStep::buildCells() {
+    // Kept from the last build, of this tick or an earlier one, when no cell has changed a field it was built from
+    // since (not for the references of the tests): a build would come out the same but for the power of the cells of
+    // powered kinds, set here from the tiles as a build sets it.
+    if (s.keepLayout && s.reuseHeldCells && !s.plainStep && layoutUnchanged()) {
+        for (const int cell : s.poweredCells)
+            s.cells[static_cast<std::size_t>(cell)].powered = g.tiles[static_cast<std::size_t>(cell)].electricPowered;
+        s.cellsValid = true;
+        if (s.holdCells || g.heldCells.hold) s.layoutCurrent = true;
+        ++s.layoutsKept;
+        return;
+    }
+    s.poweredCells.clear();
     std::fill(s.nearMachines.begin(), s.nearMachines.end(), 0);
     s.tunnelEntrances.clear();
     s.tunnelCountCells.clear();
@@ -480,6 +532,8 @@ void TransportStep::buildCells() {
             c.beltSpeed = static_cast<int16_t>(t.beltSpeed);
             c.powered = !isPoweredTransport(t.type) || t.electricPowered; // Game::transportPowered
             c.feeders = 0;
+            s.cellSources[static_cast<std::size_t>(y * GRID_W + x)] = cellSource(t);
+            if (isPoweredTransport(t.type)) s.poweredCells.push_back(y * GRID_W + x);
             switch (t.type) {
             case ARM:
             case LONG_ARM: {
@@ -529,6 +583,7 @@ void TransportStep::buildCells() {
         }
     }
     s.cellsValid = true;
+    s.cellSourcesValid = true;
     if (s.holdCells || g.heldCells.hold) s.layoutCurrent = true;
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -23,11 +24,14 @@ constexpr int AIM_CELLS_AHEAD = 3;
 
 constexpr Dir SIDES[4] = {N, E, S, W};
 
-// The cell nearest v, or -1 for values that are not finite (or absurdly far off). Clamped into [0, size), the
-// truncation of v + 0.5 is its floor: the two differ only for negative sums, which both clamp to 0.
-int nearestCellClamped(float v, int size) {
-    if (!(std::fabs(v) < 1.0e6f)) return -1;
-    return std::clamp(static_cast<int>(v + 0.5f), 0, size - 1);
+// The cell nearest the drawn position, or -1 where a coordinate is not finite (or absurdly far off). Clamped into the
+// grid, the truncation of v + 0.5 is its floor: the two differ only for negative sums, which both clamp to 0.
+// Inline in the walks over every item.
+[[gnu::always_inline]] inline int drawnCell(const Item& item) {
+    if (!(std::fabs(item.visualX) < 1.0e6f) || !(std::fabs(item.visualY) < 1.0e6f)) return -1;
+    const int cx = std::clamp(static_cast<int>(item.visualX + 0.5f), 0, GRID_W - 1);
+    const int cy = std::clamp(static_cast<int>(item.visualY + 0.5f), 0, GRID_H - 1);
+    return cy * GRID_W + cx;
 }
 
 // std::lround for |v| < 1e6 without the library call: the whole part and the fraction are exact in a float of that
@@ -55,7 +59,7 @@ void Game::MotionScratch::indexItemsByDrawnCell(const std::vector<Item>& list) {
     drawnNext.resize(list.size());
     // Linked from the back, so that the items of each cell come in ascending order.
     for (std::size_t i = list.size(); i-- > 0;) {
-        const int cell = drawnCellOf(list[i]);
+        const int cell = drawnCell(list[i]);
         if (cell < 0) continue;
         int& head = drawnHead[static_cast<std::size_t>(cell)];
         drawnNext[i] = head;
@@ -64,9 +68,7 @@ void Game::MotionScratch::indexItemsByDrawnCell(const std::vector<Item>& list) {
 }
 
 int Game::MotionScratch::drawnCellOf(const Item& item) {
-    const int cx = nearestCellClamped(item.visualX, GRID_W);
-    const int cy = nearestCellClamped(item.visualY, GRID_H);
-    return cx < 0 || cy < 0 ? -1 : cy * GRID_W + cx;
+    return drawnCell(item);
 }
 
 void Game::MotionScratch::moveDrawnEntry(int item, int from, int to) {
@@ -85,31 +87,44 @@ void Game::MotionScratch::moveDrawnEntry(int item, int from, int to) {
     }
 }
 
-void Game::MotionScratch::indexLanding(const std::vector<Item>& list) {
+void Game::MotionScratch::indexLanding(const std::vector<Item>& list, const std::vector<Tile>* tiles) {
     drawnShared = false;
     drawnHead.assign(GRID_CELLS, -1);
     drawnNext.resize(list.size());
     waypointCount.assign(GRID_CELLS, 0);
-    // indexItemsByDrawnCell and the waypoint counts in one walk.
-    for (std::size_t i = list.size(); i-- > 0;) {
-        const Item& item = list[i];
-        for (const Item::VisualWaypoint& w : item.visualPath) {
-            if (w.x >= 0 && w.x < GRID_W && w.y >= 0 && w.y < GRID_H) ++waypointCount[w.y * GRID_W + w.x];
+    // With the tiles at hand the lists under bridge middles are built in the same walk (the plain passes build them
+    // for every cell when first asked).
+    const bool lists = tiles != nullptr && !plainArmPasses;
+    if (lists) clearWaypointLists(false);
+    // indexItemsByDrawnCell and the waypoint counts in one walk, compiled apart with and without the lists.
+    const auto walk = [&](auto withLists) {
+        for (std::size_t i = list.size(); i-- > 0;) {
+            const Item& item = list[i];
+            for (const Item::VisualWaypoint& w : item.visualPath) {
+                if (w.x < 0 || w.x >= GRID_W || w.y < 0 || w.y >= GRID_H) continue;
+                const int cell = w.y * GRID_W + w.x;
+                ++waypointCount[static_cast<std::size_t>(cell)];
+                if constexpr (decltype(withLists)::value) {
+                    if ((*tiles)[static_cast<std::size_t>(cell)].bridgePart == 1) addWaypointEntry(cell, i);
+                }
+            }
+            const int cell = drawnCell(item);
+            if (cell < 0) continue;
+            int& head = drawnHead[static_cast<std::size_t>(cell)];
+            drawnNext[i] = head;
+            head = static_cast<int>(i);
         }
-        const int cell = drawnCellOf(item);
-        if (cell < 0) continue;
-        int& head = drawnHead[static_cast<std::size_t>(cell)];
-        drawnNext[i] = head;
-        head = static_cast<int>(i);
+    };
+    if (lists) {
+        walk(std::true_type());
+    } else {
+        walk(std::false_type());
     }
-    waypointListsBuilt = false;
+    waypointListsBuilt = lists;
     landingIndexed = list.size();
 }
 
-void Game::MotionScratch::buildWaypointLists(const std::vector<Item>& list, const std::vector<Tile>& tiles) {
-    waypointListsBuilt = true;
-    const std::size_t indexed = std::min(landingIndexed, list.size());
-    const bool everyCell = plainArmPasses;
+void Game::MotionScratch::clearWaypointLists(bool everyCell) {
     // Only the cells listed by the last build hold an entry: clearing those leaves the whole table at -1.
     if (everyCell || waypointHead.size() != static_cast<std::size_t>(GRID_CELLS)) {
         waypointHead.assign(GRID_CELLS, -1);
@@ -119,16 +134,28 @@ void Game::MotionScratch::buildWaypointLists(const std::vector<Item>& list, cons
     waypointCells.clear();
     waypointItem.clear();
     waypointNext.clear();
+}
+
+void Game::MotionScratch::addWaypointEntry(int cell, std::size_t item) {
+    int& head = waypointHead[static_cast<std::size_t>(cell)];
+    if (head < 0) waypointCells.push_back(cell);
+    waypointItem.push_back(static_cast<int>(item));
+    waypointNext.push_back(head);
+    head = static_cast<int>(waypointItem.size()) - 1;
+}
+
+void Game::MotionScratch::buildWaypointLists(const std::vector<Item>& list, const std::vector<Tile>& tiles) {
+    waypointListsBuilt = true;
+    const std::size_t indexed = std::min(landingIndexed, list.size());
+    const bool everyCell = plainArmPasses;
+    clearWaypointLists(everyCell);
     for (std::size_t i = 0; i < indexed; ++i) {
         for (const Item::VisualWaypoint& w : list[i].visualPath) {
             if (w.x < 0 || w.x >= GRID_W || w.y < 0 || w.y >= GRID_H) continue;
             const int cell = w.y * GRID_W + w.x;
             // The tiles stay as they are while the lists are in use (within one pass of a tick).
             if (!everyCell && tiles[static_cast<std::size_t>(cell)].bridgePart != 1) continue;
-            if (waypointHead[static_cast<std::size_t>(cell)] < 0) waypointCells.push_back(cell);
-            waypointItem.push_back(static_cast<int>(i));
-            waypointNext.push_back(waypointHead[static_cast<std::size_t>(cell)]);
-            waypointHead[static_cast<std::size_t>(cell)] = static_cast<int>(waypointItem.size()) - 1;
+            addWaypointEntry(cell, i);
         }
     }
 }
@@ -486,10 +513,10 @@ void Game::advanceArms(float dt) {
             if (item.armTurn >= ARM_PI) item.armPhase = 3;
         }
         if (item.armPhase > 0) {
-            const int before = s.drawnShared ? MotionScratch::drawnCellOf(item) : -1;
+            const int before = s.drawnShared ? drawnCell(item) : -1;
             item.visualX = static_cast<float>(item.x) + std::cos(tile.armAngle) * static_cast<float>(reach);
             item.visualY = static_cast<float>(item.y) + std::sin(tile.armAngle) * static_cast<float>(reach);
-            if (s.drawnShared) s.moveDrawnEntry(held, before, MotionScratch::drawnCellOf(item));
+            if (s.drawnShared) s.moveDrawnEntry(held, before, drawnCell(item));
         }
     }
 }

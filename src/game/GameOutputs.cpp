@@ -266,7 +266,7 @@ void Game::releaseProcessorOutputs(bool animateArms, bool storageOnly) {
     bool indexBuilt = false;
     const auto landingIndex = [&]() {
         if (!indexBuilt) {
-            s.indexLanding(items);
+            s.indexLanding(items, &tiles);
             indexed = items.size();
             indexBuilt = true;
         }

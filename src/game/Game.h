@@ -1007,8 +1007,9 @@ public:
         // clamped into the grid (so a query over clamped cell ranges still finds items drawn just off the map).
         void indexItemsByDrawnCell(const std::vector<Item>& items);
         // indexItemsByDrawnCell plus waypointCount; given the tiles, also the waypoint lists of the bridge middles
-        // (not in the plain passes).
-        void indexLanding(const std::vector<Item>& items, const std::vector<Tile>* tiles = nullptr);
+        // (not in the plain passes), and with markCells cellHasItem and heldItems as markItemCells marks them.
+        void indexLanding(const std::vector<Item>& items, const std::vector<Tile>* tiles = nullptr,
+                          bool markCells = false);
         std::vector<int> waypointCount; // per ground cell: waypoints of indexed items that end there
         // The waypoints of the items indexLanding indexed as linked lists of item indices per ground cell (an item
         // once per such waypoint), for the cells under a bridge middle, where deck cargo does not count. Built on the

@@ -34,6 +34,13 @@ constexpr Dir SIDES[4] = {N, E, S, W};
     return cy * GRID_W + cx;
 }
 
+// What markItemCells does for one item: its logical cell in the grid is marked, and an item an arm holds listed.
+[[gnu::always_inline]] inline void markItemCell(Game::MotionScratch& s, const Item& item, std::size_t i) {
+    if (item.x < 0 || item.x >= GRID_W || item.y < 0 || item.y >= GRID_H) return;
+    s.cellHasItem[static_cast<std::size_t>(item.y * GRID_W + item.x)] = 1;
+    if (item.armAnimating) s.heldItems.push_back(static_cast<int>(i));
+}
+
 // std::lround for |v| < 1e6 without the library call: the whole part and the fraction are exact in a float of that
 // size, so this rounds halves away from zero exactly as lround does (checked for every such float).
 int roundHalfAway(float v) {
@@ -87,7 +94,7 @@ void Game::MotionScratch::moveDrawnEntry(int item, int from, int to) {
     }
 }
 
-void Game::MotionScratch::indexLanding(const std::vector<Item>& list, const std::vector<Tile>* tiles) {
+void Game::MotionScratch::indexLanding(const std::vector<Item>& list, const std::vector<Tile>* tiles, bool markCells) {
     drawnShared = false;
     drawnHead.assign(GRID_CELLS, -1);
     drawnNext.resize(list.size());
@@ -96,10 +103,16 @@ void Game::MotionScratch::indexLanding(const std::vector<Item>& list, const std:
     // for every cell when first asked).
     const bool lists = tiles != nullptr && !plainArmPasses;
     if (lists) clearWaypointLists(false);
-    // indexItemsByDrawnCell and the waypoint counts in one walk, compiled apart with and without the lists.
-    const auto walk = [&](auto withLists) {
+    if (markCells) {
+        cellHasItem.assign(GRID_CELLS, 0);
+        heldItems.clear();
+    }
+    // indexItemsByDrawnCell and the waypoint counts in one walk, compiled apart with and without the lists and the
+    // marks.
+    const auto walk = [&](auto withLists, auto withMarks) {
         for (std::size_t i = list.size(); i-- > 0;) {
             const Item& item = list[i];
+            if constexpr (decltype(withMarks)::value) markItemCell(*this, item, i);
             for (const Item::VisualWaypoint& w : item.visualPath) {
                 if (w.x < 0 || w.x >= GRID_W || w.y < 0 || w.y >= GRID_H) continue;
                 const int cell = w.y * GRID_W + w.x;
@@ -115,11 +128,17 @@ void Game::MotionScratch::indexLanding(const std::vector<Item>& list, const std:
             head = static_cast<int>(i);
         }
     };
-    if (lists) {
-        walk(std::true_type());
+    if (lists && markCells) {
+        walk(std::true_type(), std::true_type());
+    } else if (lists) {
+        walk(std::true_type(), std::false_type());
+    } else if (markCells) {
+        walk(std::false_type(), std::true_type());
     } else {
-        walk(std::false_type());
+        walk(std::false_type(), std::false_type());
     }
+    // Listed from the back: held items go in list order.
+    if (markCells) std::reverse(heldItems.begin(), heldItems.end());
     waypointListsBuilt = lists;
     landingIndexed = list.size();
 }
@@ -356,23 +375,20 @@ void aimFromArms(Game& g, Game::MotionScratch& s) {
 void markItemCells(Game::MotionScratch& s, const std::vector<Item>& items) {
     s.cellHasItem.assign(GRID_CELLS, 0);
     s.heldItems.clear();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const Item& item = items[i];
-        if (item.x < 0 || item.x >= GRID_W || item.y < 0 || item.y >= GRID_H) continue;
-        s.cellHasItem[static_cast<std::size_t>(item.y * GRID_W + item.x)] = 1;
-        if (item.armAnimating) s.heldItems.push_back(static_cast<int>(i));
-    }
+    for (std::size_t i = 0; i < items.size(); ++i) markItemCell(s, items[i], i);
 }
 
 } // namespace
 
 void Game::advanceArms(float dt) {
     MotionScratch& s = motionScratch;
-    markItemCells(s, items);
     // The landing index grabPassingCargo asks, built here so that the aiming search walks the same drawn-cell lists:
     // this pass changes no path and no list, only the drawn positions of held items, whose entries follow them below.
-    if (!s.plainArmPasses) {
-        s.indexLanding(items);
+    // The items' cells are marked in the same walk.
+    if (s.plainArmPasses) {
+        markItemCells(s, items);
+    } else {
+        s.indexLanding(items, nullptr, true);
         s.drawnShared = true;
     }
 

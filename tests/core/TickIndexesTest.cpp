@@ -326,4 +326,50 @@ TEST(TickIndexes, EjectorPassWithoutEjectorsFinishesHeldCargo) {
     }
 }
 
+// The arm pass marks the items' cells in the walk that builds its landing index, and the grab after it asks those
+// marks: cargo standing on the landing cell, or on the arm's own cell, holds the grab back even where it is drawn
+// far from its cell with no waypoint there, as with the marks of the plain passes.
+TEST(TickIndexes, GrabSeesTheCellsOfCargoDrawnElsewhere) {
+    struct Case {
+        const char* name;
+        int x, y; // the other item's cell, -1 for none
+        bool grabs;
+    };
+    const Case cases[] = {
+        {"no other cargo", -1, -1, true},
+        {"cargo on the landing cell", 10, 8, false},
+        {"cargo on the arm's cell", 10, 7, false},
+    };
+    for (const Case& c : cases) {
+        Game fast;
+        // The arm at (10, 7) takes cargo from the belt at (10, 6) down onto the belt at (10, 8).
+        for (const int y : {6, 8}) {
+            Tile& belt = RandomTickWorlds::put(fast, BELT, 10, y);
+            belt.dir = S;
+            belt.beltSpeed = 3;
+        }
+        Tile& arm = RandomTickWorlds::put(fast, ARM, 10, 7);
+        arm.dir = S;
+        arm.electricPowered = true;
+        arm.armAngle = -1.5707964f;
+        arm.armHomeAngle = -1.5707964f;
+        Item cargo(10, 6, S, LOG);
+        fast.items.push_back(cargo);
+        if (c.x >= 0) {
+            Item other(c.x, c.y, S, COAL);
+            other.visualX = 20.0f;
+            other.visualY = 20.0f;
+            fast.items.push_back(other);
+        }
+        Game plain = fast;
+        plainArmPasses(plain);
+        for (Game* g : {&fast, &plain}) {
+            g->advanceArms(0.01f);
+            g->grabPassingCargo(true);
+        }
+        EXPECT_TRUE(itemState(fast) == itemState(plain)) << c.name;
+        EXPECT_EQ(plain.items[0].armAnimating, c.grabs) << c.name << ": the fixture";
+    }
+}
+
 } // namespace

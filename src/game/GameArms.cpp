@@ -279,15 +279,13 @@ void aimFromArms(Game& g, Game::MotionScratch& s) {
         }
     }
     // Calls visit(n) for every item that takes part and starts its walk on cell.
-    const auto forEachWalkItem = [&](int cell, auto visit) {
+    const auto forEachWalkItem = [&](int px, int py, auto visit) {
         if (!fromDrawn) {
-            for (int n = s.walkHead[static_cast<std::size_t>(cell)]; n >= 0;
+            for (int n = s.walkHead[static_cast<std::size_t>(py * GRID_W + px)]; n >= 0;
                  n = s.walkNext[static_cast<std::size_t>(n)])
                 visit(n);
             return;
         }
-        const int px = cell % GRID_W;
-        const int py = cell / GRID_W;
         for (int cy = py; cy <= (py == 0 ? 1 : py); ++cy) {
             for (int cx = px; cx <= (px == 0 ? 1 : px); ++cx) {
                 for (int n = s.drawnHead[static_cast<std::size_t>(cy * GRID_W + cx)]; n >= 0;
@@ -303,7 +301,8 @@ void aimFromArms(Game& g, Game::MotionScratch& s) {
 
     // Cells k belt steps before a pick-up cell, k = 0 to AIM_CELLS_AHEAD: at most 4 + 16 + 64 of them before it.
     struct Back {
-        int cell;
+        int x;
+        int y;
         int ahead;
     };
     std::array<Back, 1 + 4 + 16 + 64> back{};
@@ -327,22 +326,20 @@ void aimFromArms(Game& g, Game::MotionScratch& s) {
             const int py = ay - static_cast<int>(v.y) * reach;
             if (!g.inGrid(px, py)) continue;
             std::size_t count = 0;
-            back[count++] = {py * GRID_W + px, 0};
+            back[count++] = {px, py, 0};
             for (std::size_t head = 0; head < count; ++head) {
                 const Back b = back[head];
                 if (b.ahead == AIM_CELLS_AHEAD) continue;
-                const int bx = b.cell % GRID_W;
-                const int by = b.cell / GRID_W;
                 for (const Dir d : SIDES) {
                     const DirVec dv = dirVec(d);
-                    const int qx = bx - static_cast<int>(dv.x);
-                    const int qy = by - static_cast<int>(dv.y);
+                    const int qx = b.x - static_cast<int>(dv.x);
+                    const int qy = b.y - static_cast<int>(dv.y);
                     if (!g.inGrid(qx, qy) || stepAt(qy * GRID_W + qx) != d) continue;
-                    back[count++] = {qy * GRID_W + qx, b.ahead + 1};
+                    back[count++] = {qx, qy, b.ahead + 1};
                 }
             }
             for (std::size_t e = 0; e < count; ++e) {
-                forEachWalkItem(back[e].cell, [&](int n) {
+                forEachWalkItem(back[e].x, back[e].y, [&](int n) {
                     const Item& item = items[static_cast<std::size_t>(n)];
                     if (item.releasedByArm == armCell || !rules.allows(arm, item.cargo)) return;
                     uint8_t& deck = s.deckState[static_cast<std::size_t>(n)];

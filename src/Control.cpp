@@ -68,10 +68,6 @@ Dir dirFromDelta(int dx, int dy) {
 // ---------------------------------------------------------------------------------------------------------------
 // Category predicates
 
-bool isLogicControl(TileType t) {
-    return (t >= LOGIC_AND && t <= LOGIC_STEPPER) || t == LOGIC_RS;
-}
-
 bool isSignalSource(TileType t) {
     return t == SENSOR || (isLogicControl(t) && t != SIGNAL_LAMP);
 }

@@ -137,7 +137,10 @@ constexpr uint32_t cargoBit(CargoType c) {
 // ---------------------------------------------------------------------------------------------------------------
 // Category predicates
 
-bool isLogicControl(TileType t);
+// Inline: the signal pass asks it of both ends of every wire in each pass.
+inline bool isLogicControl(TileType t) {
+    return (t >= LOGIC_AND && t <= LOGIC_STEPPER) || t == LOGIC_RS;
+}
 bool isSignalSource(TileType t);
 int signalOutputCount(TileType t);
 int logicInputCount(TileType t);

@@ -725,6 +725,22 @@ public:
         bool rootsKept = false;
         // Clear to join the cables in every distribution (the reference of the tests).
         bool keepRoots = true;
+        // The consumers' levels that ordered was worked out from, while orderKept (the order depends on them alone).
+        std::vector<uint8_t> orderLevels;
+        bool orderKept = false;
+        // Clear to order the consumers afresh in every distribution (the reference of the tests).
+        bool keepOrder = true;
+        // The distinct ends of the in-grid 5 V cables of the list dcEndCables, each with its network's root, while
+        // dcEndsKept. Kept from pass to pass while the list is the same.
+        struct DcEnd {
+            int cell;
+            int root;
+        };
+        std::vector<DcEnd> dcEnds;
+        std::vector<PowerConnection> dcEndCables;
+        bool dcEndsKept = false;
+        // Clear to join the 5 V cables in every pass (the reference of the tests).
+        bool keepDcEnds = true;
 
         NetworkScratch() = default;
         NetworkScratch(const NetworkScratch&) {}
@@ -1132,6 +1148,15 @@ public:
         bool logicOrderOk = false; // and whether the wires were valid
         // The signal and measure wires of this tick are grouped by sensor in signalScratch.
         bool sensorWiresGrouped = false;
+        // The 5 V cable list of this tick was compared with the one NetworkScratch::dcEnds belongs to.
+        bool dcEndsChecked = false;
+        // The cells of the powered transport kinds (isPoweredTransport), and whether any of them is without power as
+        // the last power pass of the tick left it, while transportKnown (see cargoPowerBlocked).
+        std::vector<int> transportCells;
+        bool transportBlocked = true;
+        bool transportKnown = false;
+        // Clear to test every item's cells in cargoPowerBlocked (the reference of the tests).
+        bool keepTransportPower = true;
 
         bool usable() const { return hold && valid && reuse; }
 

@@ -68,29 +68,51 @@ int demandOf(const Tile& t) {
     return Game::isDcConsumer(t.type) ? 1 : 0;
 }
 
-// The 5 V state of the cells in s.dcCells (endpoints and cable ends). Expects every cable end marked 1 in
-// s.onCable; leaves the scratch clean.
-void distributeCells(Game& game) {
+// Brings s.dcEnds to the distinct cable ends of the in-grid 5 V cables with the root union-find gives each of them
+// for cables joined in list order. The roots depend on the cable list alone, so the table worked out for the same
+// list (compared in full, once per tick while the tick holds its cells) is the same table and is kept.
+void keepDcEnds(Game& game) {
     Game::NetworkScratch& s = game.networkScratch;
-    std::vector<Tile>& tiles = game.tiles;
+    Game::HeldCells& held = game.heldCells;
+    if (s.dcEndsKept && held.usable() && held.dcEndsChecked) return;
+    held.dcEndsChecked = held.usable();
+    if (s.keepDcEnds && s.dcEndsKept && s.dcEndCables == game.dcConnections) return;
     for (const PowerConnection& c : game.dcConnections) {
         if (!cableInGrid(c)) continue;
         const int ra = findRoot(s.parent, c.ay * GRID_W + c.ax);
         const int rb = findRoot(s.parent, c.by * GRID_W + c.bx);
         if (ra != rb) s.parent[static_cast<std::size_t>(rb)] = ra;
     }
-
-    // Only cable ends share a network with other tiles; every other tile is a network of its own. So the totals of
-    // shared networks come from the cable ends alone.
+    s.dcEnds.clear();
     for (const PowerConnection& c : game.dcConnections) {
         if (!cableInGrid(c)) continue;
         for (const int end : {c.ay * GRID_W + c.ax, c.by * GRID_W + c.bx}) {
-            if (s.onCable[static_cast<std::size_t>(end)] != 1) continue; // counted already
-            s.onCable[static_cast<std::size_t>(end)] = 2;
-            const int r = s.root[static_cast<std::size_t>(end)] = findRoot(s.parent, end);
-            s.dcCapacity[static_cast<std::size_t>(r)] += capacityOf(tiles[static_cast<std::size_t>(end)]);
-            s.dcDemand[static_cast<std::size_t>(r)] += demandOf(tiles[static_cast<std::size_t>(end)]);
+            if (s.mark[static_cast<std::size_t>(end)] != 0) continue; // listed already
+            s.mark[static_cast<std::size_t>(end)] = 1;
+            s.dcEnds.push_back({end, findRoot(s.parent, end)});
         }
+    }
+    for (const auto& [end, root] : s.dcEnds) {
+        s.mark[static_cast<std::size_t>(end)] = 0;
+        s.parent[static_cast<std::size_t>(end)] = end;
+    }
+    s.dcEndsKept = s.keepDcEnds;
+    if (s.keepDcEnds) s.dcEndCables = game.dcConnections;
+}
+
+// The 5 V state of the cells in s.dcCells (endpoints and cable ends). Expects every cable end marked in s.onCable;
+// leaves the scratch clean.
+void distributeCells(Game& game) {
+    Game::NetworkScratch& s = game.networkScratch;
+    std::vector<Tile>& tiles = game.tiles;
+    keepDcEnds(game);
+
+    // Only cable ends share a network with other tiles; every other tile is a network of its own. So the totals of
+    // shared networks come from the cable ends alone.
+    for (const auto& [end, root] : s.dcEnds) {
+        s.root[static_cast<std::size_t>(end)] = root;
+        s.dcCapacity[static_cast<std::size_t>(root)] += capacityOf(tiles[static_cast<std::size_t>(end)]);
+        s.dcDemand[static_cast<std::size_t>(root)] += demandOf(tiles[static_cast<std::size_t>(end)]);
     }
 
     for (const int i : s.dcCells) {
@@ -116,20 +138,10 @@ void distributeCells(Game& game) {
         tile.dcRestoring = !hadPower && tile.dcPowered;
     }
 
-    for (const PowerConnection& c : game.dcConnections) {
-        if (!cableInGrid(c)) continue;
-        for (const int end : {c.ay * GRID_W + c.ax, c.by * GRID_W + c.bx}) {
-            if (s.onCable[static_cast<std::size_t>(end)] == 0) continue;
-            s.onCable[static_cast<std::size_t>(end)] = 0;
-            const std::size_t r = static_cast<std::size_t>(s.root[static_cast<std::size_t>(end)]);
-            s.dcCapacity[r] = 0;
-            s.dcDemand[r] = 0;
-        }
-    }
-    for (const PowerConnection& c : game.dcConnections) {
-        if (!cableInGrid(c)) continue;
-        s.parent[static_cast<std::size_t>(c.ay * GRID_W + c.ax)] = c.ay * GRID_W + c.ax;
-        s.parent[static_cast<std::size_t>(c.by * GRID_W + c.bx)] = c.by * GRID_W + c.bx;
+    for (const auto& [end, root] : s.dcEnds) {
+        s.onCable[static_cast<std::size_t>(end)] = 0;
+        s.dcCapacity[static_cast<std::size_t>(root)] = 0;
+        s.dcDemand[static_cast<std::size_t>(root)] = 0;
     }
 }
 

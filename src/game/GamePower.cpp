@@ -140,14 +140,20 @@ int collectCoveringPoles(const std::vector<Tile>& tiles, int x, int y, Candidate
         tiles[cellIndex(x, y)], x, y, [&](int i) { return tiles[i].type == POWER_POLE; }, out);
 }
 
-// The list of Game::HeldCells a kind goes into, besides tickScan.
-enum class HeldList { NONE, ARMS, EJECTORS, PRODUCERS, SINKS };
+// The list of Game::HeldCells a kind goes into, besides tickScan. ARMS and TRANSPORT together are the kinds of
+// isPoweredTransport, which all go into transportCells.
+enum class HeldList { NONE, ARMS, TRANSPORT, EJECTORS, PRODUCERS, SINKS };
 
 HeldList heldListOf(TileType type) {
     switch (type) {
     case ARM:
     case LONG_ARM:
         return HeldList::ARMS;
+    case DISTRIBUTOR_IN:
+    case DISTRIBUTOR_BRANCH:
+    case MIXER_MAIN:
+    case MIXER_BRANCH:
+        return HeldList::TRANSPORT;
     case EJECTOR:
         return HeldList::EJECTORS;
     case OVEN:
@@ -175,6 +181,7 @@ struct PowerTable {
     // Kinds the walk with signals only resets and records (see powerPass): no list of the walk takes them, no
     // power or 5 V role, no signal to clear, no work in the tick's tile scan.
     std::array<bool, TILE_TYPE_COUNT> quiet{};
+    std::array<bool, TILE_TYPE_COUNT> transport{}; // isPoweredTransport
 };
 
 PowerTable makePowerTable() {
@@ -186,6 +193,7 @@ PowerTable makePowerTable() {
         t.consumer[i] = Game::isPowerConsumer(type);
         t.endpoint[i] = Game::isPowerEndpoint(type);
         t.dcEndpoint[i] = Game::isDcEndpoint(type);
+        t.transport[i] = isPoweredTransport(type);
         probe.type = type;
         t.quiet[i] = !t.consumer[i] && !t.endpoint[i] && !t.dcEndpoint[i] && type != POWER_POLE &&
                      type != COAL_GENERATOR && type != SENSOR && !isArmOrRouterEntry(type) &&
@@ -208,6 +216,9 @@ bool tableDcEndpoint(TileType type) {
 }
 bool tableQuiet(TileType type) {
     return type >= 0 && type < TILE_TYPE_COUNT && POWER_TABLE.quiet[static_cast<std::size_t>(type)];
+}
+bool tableTransport(TileType type) {
+    return type >= 0 && type < TILE_TYPE_COUNT && POWER_TABLE.transport[static_cast<std::size_t>(type)];
 }
 
 // The branch cell of a distributor or mixer main cell, or -1.
@@ -326,7 +337,9 @@ void Game::NetworkScratch::makeClean() {
         std::fill(v->begin(), v->end(), 0);
     for (std::vector<uint8_t>* v : {&precedence, &mark, &onCable}) std::fill(v->begin(), v->end(), uint8_t{0});
     consumerLevel.reserve(GRID_CELLS);
+    orderLevels.reserve(GRID_CELLS);
     dcCells.reserve(GRID_CELLS);
+    dcEnds.reserve(GRID_CELLS);
     carriedCells.reserve(GRID_CELLS);
     clean = true;
 }
@@ -340,7 +353,8 @@ uint8_t consumerLevel(const Tile& tile, uint8_t precedence) {
     return precedence;
 }
 
-void resetPowerState(Tile& tile) {
+// Inline in the walk over the map, where a call per tile would cost more than the test.
+[[gnu::always_inline]] inline void resetPowerState(Tile& tile) {
     if (tile.electricPowered || tile.electricConnected || tile.electricNetwork != -1 || tile.injectionPowered ||
         tile.generatorSupplying || tile.generatorLoadKW != 0) {
         tile.electricPowered = false;
@@ -408,6 +422,10 @@ void collectHeldCell(Game::HeldCells& held, const Tile& tile, int i) {
     switch (heldListOf(tile.type)) {
     case HeldList::ARMS:
         held.arms.push_back(i);
+        held.transportCells.push_back(i);
+        break;
+    case HeldList::TRANSPORT:
+        held.transportCells.push_back(i);
         break;
     case HeldList::EJECTORS:
         held.ejectors.push_back(i);
@@ -450,7 +468,6 @@ template <bool SIGNALS> void powerPass(Game& game) {
     [[maybe_unused]] const bool skipQuiet = s.skipQuietTiles;
 
     s.consumerLevel.clear();
-    s.ordered.clear();
     s.generators.clear();
     if (!fromLists) {
         s.consumers.clear();
@@ -468,9 +485,11 @@ template <bool SIGNALS> void powerPass(Game& game) {
         held.producers.clear();
         held.sinks.clear();
         held.tickScan.clear();
+        held.transportCells.clear();
         held.beltStep.resize(GRID_CELLS);
         held.logicOrdered = false;
         held.sensorWiresGrouped = false;
+        held.dcEndsChecked = false;
     }
 
     // Arms carrying cargo come first: the item lies logically on the arm's cell.
@@ -512,17 +531,23 @@ template <bool SIGNALS> void powerPass(Game& game) {
             for (const int i : held.unlinkedSignalCells) clearUnlinkedSignal(tiles[static_cast<std::size_t>(i)]);
         }
     } else {
+        // Plain pointers for the walk: a store through the byte tables may alias anything, which would make the
+        // compiler read every vector's data pointer afresh after it. None of these vectors changes size below.
+        Tile* const grid = tiles.data();
+        const uint8_t* const onCable = s.onCable.data();
+        uint8_t* const types = SIGNALS ? sig.types.data() : nullptr;
+        Dir* const beltStep = collect ? held.beltStep.data() : nullptr;
         for (int i = 0; i < GRID_CELLS; ++i) {
-            Tile& tile = tiles[static_cast<std::size_t>(i)];
+            Tile& tile = grid[i];
             const TileType type = tile.type;
             if constexpr (SIGNALS) {
                 // A quiet kind without a 5 V cable end: what the tests below come to for it.
-                if (skipQuiet && tableQuiet(type) && s.onCable[static_cast<std::size_t>(i)] == 0) {
+                if (skipQuiet && tableQuiet(type) && onCable[i] == 0) {
                     resetPowerState(tile);
-                    sig.types[static_cast<std::size_t>(i)] = static_cast<uint8_t>(type);
+                    types[i] = static_cast<uint8_t>(type);
                     Game::clearDcState(tile);
                     if (collect) {
-                        held.beltStep[static_cast<std::size_t>(i)] = Game::movingBeltStep(tile);
+                        beltStep[i] = Game::movingBeltStep(tile);
                         if (tile.sensorCameraFlash > 0.0f) held.tickScan.push_back(i);
                     }
                     continue;
@@ -549,10 +574,9 @@ template <bool SIGNALS> void powerPass(Game& game) {
             if (collect && (consumer || endpoint)) held.powerWritten.push_back(i);
 
             if constexpr (SIGNALS) {
-                sig.types[static_cast<std::size_t>(i)] =
-                    type >= 0 && type < TILE_TYPE_COUNT ? static_cast<uint8_t>(type) : uint8_t{255};
+                types[i] = type >= 0 && type < TILE_TYPE_COUNT ? static_cast<uint8_t>(type) : uint8_t{255};
                 const bool dcEndpoint = tableDcEndpoint(type);
-                if (dcEndpoint || s.onCable[static_cast<std::size_t>(i)] != 0) {
+                if (dcEndpoint || onCable[i] != 0) {
                     s.dcCells.push_back(i);
                 } else {
                     Game::clearDcState(tile);
@@ -596,15 +620,20 @@ template <bool SIGNALS> void powerPass(Game& game) {
                 s.remainingKW[static_cast<std::size_t>(networkRoot(s, keptRoots, e))] > 0;
 
         // Stable order by precedence, highest first; row-major among equals: the entries of consumers counted by
-        // level (0 to 3), then placed.
-        std::array<int, 5> levelStart{};
-        for (const uint8_t level : s.consumerLevel)
-            if (level <= 3) ++levelStart[static_cast<std::size_t>(4 - level)];
-        for (std::size_t k = 1; k < levelStart.size(); ++k) levelStart[k] += levelStart[k - 1];
-        s.ordered.resize(static_cast<std::size_t>(levelStart[4]));
-        for (std::size_t k = 0; k < s.consumers.size(); ++k) {
-            const uint8_t level = s.consumerLevel[k];
-            if (level <= 3) s.ordered[static_cast<std::size_t>(levelStart[3 - level]++)] = static_cast<int>(k);
+        // level (0 to 3), then placed. The order is one of the entries' places in the list, worked out from their
+        // levels alone: for the same levels (compared in full) the last order is the same and is kept.
+        if (!(s.keepOrder && s.orderKept && s.orderLevels == s.consumerLevel)) {
+            std::array<int, 5> levelStart{};
+            for (const uint8_t level : s.consumerLevel)
+                if (level <= 3) ++levelStart[static_cast<std::size_t>(4 - level)];
+            for (std::size_t k = 1; k < levelStart.size(); ++k) levelStart[k] += levelStart[k - 1];
+            s.ordered.resize(static_cast<std::size_t>(levelStart[4]));
+            for (std::size_t k = 0; k < s.consumerLevel.size(); ++k) {
+                const uint8_t level = s.consumerLevel[k];
+                if (level <= 3) s.ordered[static_cast<std::size_t>(levelStart[3 - level]++)] = static_cast<int>(k);
+            }
+            s.orderKept = s.keepOrder;
+            if (s.keepOrder) s.orderLevels = s.consumerLevel;
         }
 
         // The networks covering each consumer depend on the poles and cables alone: within a tick the first
@@ -688,6 +717,7 @@ template <bool SIGNALS> void powerPass(Game& game) {
         }
     }
     if (!keptRoots) releaseCables(game.powerConnections, s.parent);
+    held.transportKnown = false;
 }
 
 } // namespace
@@ -756,17 +786,35 @@ int drawnCell(float v, int n) {
 
 bool Game::cargoPowerBlocked(const Item& item) const {
     if (item.layer == 1) return false;
-    // A powered transport cell without power; off the map no cell holds cargo back.
-    const auto heldAt = [this](int x, int y) {
-        if (!cellInGrid(x, y)) return false;
-        const Tile& tile = tiles[static_cast<std::size_t>(cellIndex(x, y))];
-        return !tile.electricPowered && isPoweredTransport(tile.type);
-    };
     // Its own cell off the map counts as unpowered (transportPowered).
-    if (!cellInGrid(item.x, item.y) || heldAt(item.x, item.y)) return true;
-    if (heldAt(drawnCell(item.visualX, GRID_W), drawnCell(item.visualY, GRID_H))) return true;
+    if (!cellInGrid(item.x, item.y)) return true;
+    // Within a tick only the power passes write the power flags, and each one clears transportKnown: until the next
+    // one, whether any powered transport cell of the map is without power stays as first found. When none is, no
+    // cell holds cargo back.
+    HeldCells& held = heldCells;
+    if (held.usable() && held.keepTransportPower) {
+        if (!held.transportKnown) {
+            held.transportBlocked = std::any_of(held.transportCells.begin(), held.transportCells.end(), [this](int i) {
+                return !tiles[static_cast<std::size_t>(i)].electricPowered;
+            });
+            held.transportKnown = true;
+        }
+        if (!held.transportBlocked) return false;
+    }
+    // A powered transport cell without power, by tile index; off the map no cell holds cargo back.
+    const Tile* const grid = tiles.data();
+    const auto heldAt = [grid](int cell) {
+        const Tile& tile = grid[cell];
+        return tableTransport(tile.type) && !tile.electricPowered;
+    };
+    if (heldAt(cellIndex(item.x, item.y))) return true;
+    const int drawnX = drawnCell(item.visualX, GRID_W);
+    const int drawnY = drawnCell(item.visualY, GRID_H);
+    if (drawnX >= 0 && drawnY >= 0 && heldAt(cellIndex(drawnX, drawnY))) return true;
     if (item.visualPath.empty()) return false;
-    return heldAt(item.visualPath.front().x, item.visualPath.front().y);
+    const int nextX = item.visualPath.front().x;
+    const int nextY = item.visualPath.front().y;
+    return cellInGrid(nextX, nextY) && heldAt(cellIndex(nextX, nextY));
 }
 
 Game::PowerOverview Game::powerOverview() const {

@@ -140,7 +140,7 @@ void Game::applySensorSignals(float logicDt) {
     for (const PowerConnection& c : signalConnections) {
         if (!inGrid(c.ax, c.ay) || !inGrid(c.bx, c.by)) continue;
         Tile& target = at(c.bx, c.by);
-        if (isLogicControl(target.type) || signalPowered(c.ax, c.ay)) continue;
+        if (isLogicControl(target.type) || at(c.ax, c.ay).dcPowered) continue;
         propose(c.by * GRID_W + c.bx, at(c.ax, c.ay).sensorPriority, c.ay * GRID_W + c.ax, 2);
         target.ejectorSignalPulses = 0;
         target.armSignalPulses = 0;
@@ -311,7 +311,7 @@ void Game::applySensorSignals(float logicDt) {
         Tile& target = at(c.bx, c.by);
         if (!isLogicControl(source.type) || isLogicControl(target.type)) continue;
         int command = 2;
-        if (signalPowered(c.ax, c.ay))
+        if (source.dcPowered)
             command = signalValue(source, c.output) ? source.sensorBelowCommand : source.sensorAboveCommand;
         if (command == 0) continue;
         if (command == 1 && source.dcRestoring && isArmType(target.type)) target.armSignalHigh = true;

@@ -236,11 +236,19 @@ bool Game::logicOrder(const std::vector<Tile>& grid, const std::vector<PowerConn
     return orderLogic([&grid](int i) { return grid[static_cast<std::size_t>(i)].type; }, links, order, s);
 }
 
+namespace {
+
+// Out of line, so that the test from the tick's marks stays small enough to be inlined into its callers here.
+[[gnu::noinline]] bool wireEndsAt(const std::vector<PowerConnection>& links, int x, int y) {
+    return std::any_of(links.begin(), links.end(), [&](const PowerConnection& c) { return c.bx == x && c.by == y; });
+}
+
+} // namespace
+
 bool Game::armHasSignalLink(int x, int y) const {
     // Within a tick the wires stay as they are: the first signal walk marked every cell a wire ends at.
     if (heldCells.usable() && inGrid(x, y)) return heldCells.wireTargets[static_cast<std::size_t>(y * GRID_W + x)] != 0;
-    return std::any_of(signalConnections.begin(), signalConnections.end(),
-                       [&](const PowerConnection& c) { return c.bx == x && c.by == y; });
+    return wireEndsAt(signalConnections, x, y);
 }
 
 void Game::clearUnlinkedArmSignals() {
@@ -409,7 +417,7 @@ void Game::evaluateLogic(float dt) {
         const bool a = tile.logicInputs[0];
         const bool b = tile.logicInputs[1];
 
-        if (!signalPowered(index % GRID_W, index / GRID_W)) {
+        if (!tile.dcPowered) {
             tile.signalState = false;
             tile.counterPulse = 0.0f;
             tile.logicPulse = 0.0f;

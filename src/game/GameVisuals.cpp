@@ -75,9 +75,7 @@ struct DeckCell {
 };
 
 bool packedDeck(const Game& g, const std::vector<uint8_t>& cells, float vx, float vy, Dir facing, DeckCell& deck) {
-    deck.cx = nearestCell(vx);
-    deck.cy = nearestCell(vy);
-    if (deck.cx < 0 || deck.cx >= GRID_W || deck.cy < 0 || deck.cy >= GRID_H) return false;
+    if (!nearestCellWithin(vx, GRID_W, deck.cx) || !nearestCellWithin(vy, GRID_H, deck.cy)) return false;
     const int index = deck.cy * GRID_W + deck.cx;
     const uint8_t code = cells[static_cast<std::size_t>(index)];
     if (code == 0) return false;
@@ -564,15 +562,19 @@ private:
     // Whether Game::routeDistance from item j to the point is -1 because the point is far from all of j's route
     // (its drawn position, every waypoint and the route cells after them). The box is kept until j moves.
     bool routeMisses(std::size_t j, float x, float y) {
+        if (s.routeBoxState[j] == 0) findRouteBox(j);
+        return s.routeBoxState[j] == 1 && missesBox(&s.routeBox[4 * j], x, y);
+    }
+
+    // The route box of item j, found once until it moves. Out of line: most asks find it known, and the callers'
+    // hot paths keep their registers.
+    [[gnu::noinline]] void findRouteBox(std::size_t j) {
         float* box = &s.routeBox[4 * j];
-        if (s.routeBoxState[j] == 0) {
-            const Item& item = g.items[j];
-            box[0] = box[2] = item.visualX;
-            box[1] = box[3] = item.visualY;
-            widenByRoute(j, item.visualPath.begin(), item.visualPath.end(), box);
-            s.routeBoxState[j] = usableBox(box) ? 1 : 2;
-        }
-        return s.routeBoxState[j] == 1 && missesBox(box, x, y);
+        const Item& item = g.items[j];
+        box[0] = box[2] = item.visualX;
+        box[1] = box[3] = item.visualY;
+        widenByRoute(j, item.visualPath.begin(), item.visualPath.end(), box);
+        s.routeBoxState[j] = usableBox(box) ? 1 : 2;
     }
 
     // After item i moved: its route box, when it has one, widened by its new drawn position. The rest of its route
@@ -1092,8 +1094,9 @@ private:
         return gathered &&
                ((bx0 >= gatherBox[0] && by0 >= gatherBox[1] && bx1 <= gatherBox[2] && by1 <= gatherBox[3]) ||
                 (bx0 >= keepBox[0] && by0 >= keepBox[1] && bx1 <= keepBox[2] && by1 <= keepBox[3] &&
-                 clampX(nearestCell(bx0)) >= gatherX0 && clampX(nearestCell(bx1)) <= gatherX1 &&
-                 clampY(nearestCell(by0)) >= gatherY0 && clampY(nearestCell(by1 + DECK_LIFT)) <= gatherY1));
+                 clampedNearestCell(bx0, GRID_W) >= gatherX0 && clampedNearestCell(bx1, GRID_W) <= gatherX1 &&
+                 clampedNearestCell(by0, GRID_H) >= gatherY0 &&
+                 clampedNearestCell(by1 + DECK_LIFT, GRID_H) <= gatherY1));
     }
 
     // The collision test of an indexed probe: what blocks it (a nearby item, a reservation) or NO_HIT. The test
@@ -1480,14 +1483,12 @@ private:
         thresholdLeader = s.candidates[k].item;
         // The box of a probe grows along the line with the probe (min, max and the subtraction being monotone),
         // so when the boxes of probes at both ends of the range lie within gatherBox, every probe of the range is
-        // answered from the candidates.
-        const auto withinGather = [&](float along) {
-            const float x = lineHorizontal ? along : lineAcross;
-            const float y = lineHorizontal ? lineAcross : along;
-            return std::min(cx, x) - 1.0f >= gatherBox[0] && std::min(cy, y) - 1.0f >= gatherBox[1] &&
-                   std::max(cx, x) + 1.0f <= gatherBox[2] && std::max(cy, y) + 1.0f <= gatherBox[3];
-        };
-        rangeGathered = withinGather(lineFrom) && withinGather(lineTo);
+        // answered from the candidates. The box at lineFrom is the item's own (the across coordinates are the
+        // item's), which the box at lineTo holds: the latter alone decides.
+        const float endX = lineHorizontal ? lineTo : lineAcross;
+        const float endY = lineHorizontal ? lineAcross : lineTo;
+        rangeGathered = std::min(cx, endX) - 1.0f >= gatherBox[0] && std::min(cy, endY) - 1.0f >= gatherBox[1] &&
+                        std::max(cx, endX) + 1.0f <= gatherBox[2] && std::max(cy, endY) + 1.0f <= gatherBox[3];
         // Likewise the reservation test: with no reservation near the try, a probe whose reservation cells lie
         // within gatherBox meets none (see reservationHit), and those cells grow along the line with the probe.
         const auto reservationsGathered = [&](float along) {
@@ -1580,8 +1581,8 @@ private:
         const int cell = s.itemCell[j];
         const int cellX = cell % GRID_W;
         const int cellY = cell / GRID_W;
-        if (cellX < clampX(nearestCell(bx0)) || cellX > clampX(nearestCell(bx1)) || cellY < clampY(nearestCell(by0)) ||
-            cellY > clampY(nearestCell(by1 + DECK_LIFT))) {
+        if (cellX < clampedNearestCell(bx0, GRID_W) || cellX > clampedNearestCell(bx1, GRID_W) ||
+            cellY < clampedNearestCell(by0, GRID_H) || cellY > clampedNearestCell(by1 + DECK_LIFT, GRID_H)) {
             return false;
         }
         if (exempt(i, j) || Game::overlapArea(px, py, ox, oy) <= TOUCH_OVERLAP || !blocks(cx, cy, px, py, ox, oy)) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -32,6 +33,59 @@ TEST(FloatCells, FloorAndCeilAsTheStandardOnes) {
         expectAsStd(grid(rng));
         expectAsStd(wide(rng));
         expectAsStd(std::round(grid(rng) * 2.0f) * 0.5f); // halves, where nearest cells switch
+    }
+}
+
+// The nearest cell of a value as the visual slices round it with std::floor, then clamped or tested against the
+// range, over cell borders, the ends of the map, the values where the rounding gives up and those not finite.
+TEST(FloatCells, NearestCellAsTheFloorOfTheHalfAbove) {
+    const auto nearest = [](float v) {
+        return std::fabs(v) < 1.0e6f ? static_cast<int>(std::floor(v + 0.5f)) : -1000000;
+    };
+    const auto expectAsFloor = [&](float v, int size) {
+        const int n = nearest(v);
+        EXPECT_EQ(clampedNearestCell(v, size), std::clamp(n, 0, size - 1)) << v << " in " << size;
+        int cell = -7;
+        const bool within = nearestCellWithin(v, size, cell);
+        EXPECT_EQ(within, n >= 0 && n < size) << v << " in " << size;
+        if (within) {
+            EXPECT_EQ(cell, n) << v << " in " << size;
+        }
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {0.0f,
+                            -0.0f,
+                            0.5f,
+                            -0.5f,
+                            0.49999997f,
+                            1.5f,
+                            59.5f,
+                            79.5f,
+                            80.0f,
+                            80.5f,
+                            60.5f,
+                            1.0e5f,
+                            999999.5f,
+                            1.0e6f,
+                            1.0e7f,
+                            3.0e38f,
+                            inf,
+                            -inf,
+                            std::numeric_limits<float>::quiet_NaN(),
+                            1.0e-30f,
+                            4.5f};
+    for (const int size : {1, 60, 80}) {
+        for (const float v : values) {
+            for (const float x : {v, -v, std::nextafter(v, 1.0e9f), std::nextafter(v, -1.0e9f)}) expectAsFloor(x, size);
+        }
+    }
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> grid(-3.0f, 83.0f);
+    std::uniform_real_distribution<float> wide(-2.0e6f, 2.0e6f);
+    for (int k = 0; k < 20000; ++k) {
+        expectAsFloor(grid(rng), 80);
+        expectAsFloor(wide(rng), 60);
+        expectAsFloor(std::round(grid(rng) * 2.0f) * 0.5f - 0.5f, 80); // cell borders
     }
 }
 

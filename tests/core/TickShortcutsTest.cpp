@@ -31,6 +31,9 @@ void runPlain(Game& g) {
     g.networkScratch.skipQuietTiles = false;
     g.heldCells.keepNetworks = false;
     g.networkScratch.keepRoots = false;
+    g.networkScratch.keepOrder = false;
+    g.heldCells.keepTransportPower = false;
+    g.networkScratch.keepDcEnds = false;
 }
 
 // Runs the world with the shortcuts and in the plain form, with the same edits every fifth tick, and compares the
@@ -350,6 +353,125 @@ TEST(TickShortcuts, KeptRootsFollowTheCableList) {
         last = powerState(kept);
     }
     EXPECT_GE(changes, 6); // the edits really move the networks
+}
+
+// The consumers' order by precedence is kept from one distribution to the next while their levels are the same.
+// One generator carries fewer arms than its pole reaches, so the order decides which of them run; each edit below
+// changes the levels (a molder starts and stops, every consumer loses its power flag) and the power state must
+// follow it as when the consumers are ordered in every distribution.
+TEST(TickShortcuts, KeptOrderFollowsThePrecedenceLevels) {
+    const auto build = [](Game& g) {
+        EXPECT_TRUE(g.placeGenerator(3, 5));
+        g.at(3, 5).generatorEnabled = true;
+        g.at(3, 5).generatorCoal = 50;
+        EXPECT_TRUE(g.placePowerPole(7, 5));
+        EXPECT_TRUE(g.togglePowerLink(3, 5, 7, 5));
+        // 130 kW of arms on 120 kW, and a molder after them in row-major order.
+        for (int x = 4; x <= 10; ++x) {
+            EXPECT_TRUE(g.placeOrRotateLongArm(x, 2));
+            if (x != 7) {
+                EXPECT_TRUE(g.placeOrRotateLongArm(x, 5));
+            }
+        }
+        EXPECT_TRUE(g.placeOrRotateInjectionMolder(9, 8));
+    };
+    const auto molder = [](Game& g, bool working) {
+        Tile& t = g.at(9, 8);
+        t.injectionEnabled = working;
+        t.injectionGranulate = working ? 2 : 0;
+        t.injectionWater = working ? 1 : 0;
+        t.injectionProgress = working ? 0.5f : 0.0f;
+    };
+    const WorldEdit edits[] = {
+        {"nothing", [](Game&) {}},
+        {"molder working", [&](Game& g) { molder(g, true); }},
+        {"molder stopped", [&](Game& g) { molder(g, false); }},
+        {"every power flag cleared",
+         [](Game& g) {
+             for (Tile& t : g.tiles) t.electricPowered = false;
+         }},
+        {"molder working again", [&](Game& g) { molder(g, true); }},
+        {"power flags cleared with the molder working",
+         [](Game& g) {
+             for (Tile& t : g.tiles) t.electricPowered = false;
+         }},
+    };
+    Game kept;
+    build(kept);
+    if (HasFailure()) return;
+    Game plain = kept;
+    plain.networkScratch.keepOrder = false;
+    std::vector<int> last;
+    int changes = 0;
+    for (const WorldEdit& e : edits) {
+        e.apply(kept);
+        e.apply(plain);
+        for (int tick = 0; tick < 2; ++tick) {
+            kept.update(1.0f / 60.0f, false);
+            plain.update(1.0f / 60.0f, false);
+            ASSERT_TRUE(powerState(kept) == powerState(plain)) << e.name << ", tick " << tick;
+        }
+        changes += powerState(kept) != last ? 1 : 0;
+        last = powerState(kept);
+    }
+    EXPECT_GE(changes, 4); // the edits really change which arms run
+}
+
+// Within a tick, cargo is held back by the cells of the powered transport kinds only while some cell of them on the
+// map is without power. Cargo drawn on its way into a distributor moves on while the distributor is powered, also
+// with an arm elsewhere without power, and stands still once the distributor's cable is gone; as the plain test of
+// every item's cells gives it.
+TEST(TickShortcuts, CargoHeldBackOnlyByTransportWithoutPower) {
+    struct Case {
+        const char* name;
+        bool cable;
+        bool unpoweredArm;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"distributor powered", true, false, true},
+        {"distributor powered, an arm elsewhere without power", true, true, true},
+        {"distributor's cable gone", false, false, false},
+    };
+    for (const bool plain : {false, true}) {
+        for (const Case& c : cases) {
+            Game g;
+            if (plain) runPlain(g);
+            for (int x = 3; x <= 11; ++x) {
+                if (x == 7) continue;
+                Tile& t = RandomTickWorlds::put(g, BELT, x, 5);
+                t.dir = E;
+            }
+            ASSERT_TRUE(g.placeOrRotateDistributor(7, 5));
+            ASSERT_EQ(g.at(7, 5).type, DISTRIBUTOR_IN);
+            ASSERT_TRUE(g.placeGenerator(3, 8));
+            g.at(3, 8).generatorEnabled = true;
+            g.at(3, 8).generatorCoal = 50;
+            ASSERT_TRUE(g.placePowerPole(6, 8));
+            ASSERT_TRUE(g.togglePowerLink(3, 8, 6, 8));
+            if (c.unpoweredArm) {
+                ASSERT_TRUE(g.placeOrRotateArm(30, 30));
+            }
+            Item item(7, 5, E, LOG);
+            item.visualX = 6.0f;
+            item.visualY = 5.0f;
+            item.visualPath.push_back({7, 5, Game::ITEM_SPEED, E, false});
+            g.items.push_back(item);
+            // A first tick with the distributor powered, then one after the edit.
+            g.update(1.0f / 60.0f, false);
+            const std::string where = std::string(c.name) + (plain ? ", plain" : "");
+            ASSERT_TRUE(g.at(7, 5).electricPowered) << where;
+            ASSERT_EQ(g.items.size(), 1u) << where;
+            const float drawn = g.items[0].visualX;
+            EXPECT_GT(drawn, 6.0f) << where;
+            if (!c.cable) {
+                ASSERT_TRUE(g.togglePowerLink(3, 8, 6, 8));
+            }
+            g.update(1.0f / 60.0f, false);
+            ASSERT_EQ(g.items.size(), 1u) << where;
+            EXPECT_EQ(g.items[0].visualX > drawn, c.moves) << where << ": drawn at " << g.items[0].visualX;
+        }
+    }
 }
 
 // A landing cell under a bridge's middle is asked through the lists of the items bound for it (cargo on the deck

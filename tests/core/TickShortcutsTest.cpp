@@ -477,7 +477,7 @@ TEST(TickShortcuts, CargoHeldBackOnlyByTransportWithoutPower) {
 // A landing cell under a bridge's middle is asked through the lists of the items bound for it (cargo on the deck
 // passes over it). The indexed test must agree with the item-by-item one for cargo on the ground bound for the
 // cell, deck cargo bound for it, and cargo bound elsewhere, with the lists of every cell and with those of the
-// bridge cells alone.
+// bridge cells alone, built when first asked or in the walk of the index.
 TEST(TickShortcuts, LandingUnderABridgeSeesTheGroundCargoBoundForIt) {
     struct Case {
         const char* name;
@@ -491,25 +491,28 @@ TEST(TickShortcuts, LandingUnderABridgeSeesTheGroundCargoBoundForIt) {
         {"ground cargo bound for the next cell", 0, 12, true},
     };
     for (const bool plain : {false, true}) {
-        for (const Case& c : cases) {
-            Game g;
-            for (int x = 4; x <= 16; ++x) {
-                Tile& t = RandomTickWorlds::put(g, BELT, x, 8);
-                t.dir = E;
+        for (const bool withIndex : {false, true}) {
+            for (const Case& c : cases) {
+                Game g;
+                for (int x = 4; x <= 16; ++x) {
+                    Tile& t = RandomTickWorlds::put(g, BELT, x, 8);
+                    t.dir = E;
+                }
+                ASSERT_TRUE(g.placeOrRotateBridge(10, 8));
+                ASSERT_EQ(g.at(10, 8).bridgePart, 1);
+                Item item(7, 8, E, LOG);
+                item.layer = c.layer;
+                item.visualX = 7.0f;
+                item.visualY = 8.0f;
+                item.visualPath.push_back({c.waypointX, 8, Game::ITEM_SPEED, E, false});
+                g.items.push_back(item);
+                g.motionScratch.plainArmPasses = plain;
+                g.motionScratch.indexLanding(g.items, withIndex ? &g.tiles : nullptr);
+                const std::string where =
+                    std::string(c.name) + (plain ? ", plain" : "") + (withIndex ? ", lists with the index" : "");
+                EXPECT_EQ(g.armLandingClear(10, 8, nullptr), c.clear) << where;
+                EXPECT_EQ(g.armLandingClearIndexed(10, 8, nullptr, g.items.size()), c.clear) << where;
             }
-            ASSERT_TRUE(g.placeOrRotateBridge(10, 8));
-            ASSERT_EQ(g.at(10, 8).bridgePart, 1);
-            Item item(7, 8, E, LOG);
-            item.layer = c.layer;
-            item.visualX = 7.0f;
-            item.visualY = 8.0f;
-            item.visualPath.push_back({c.waypointX, 8, Game::ITEM_SPEED, E, false});
-            g.items.push_back(item);
-            g.motionScratch.plainArmPasses = plain;
-            g.motionScratch.indexLanding(g.items);
-            const std::string where = std::string(c.name) + (plain ? ", plain" : "");
-            EXPECT_EQ(g.armLandingClear(10, 8, nullptr), c.clear) << where;
-            EXPECT_EQ(g.armLandingClearIndexed(10, 8, nullptr, g.items.size()), c.clear) << where;
         }
     }
 }

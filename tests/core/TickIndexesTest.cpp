@@ -73,6 +73,20 @@ void expectSameWorlds(PlainForm plain) {
     expectSameRuns(dense, plain, 40, 0.5882353f, true, true, "dense, fast-forward ticks with edits", 5);
 }
 
+// A powered arm at (10, 7), at rest, that takes cargo from the belt at (10, 6) down onto the belt at (10, 8).
+void armAcrossBelts(Game& g) {
+    for (const int y : {6, 8}) {
+        Tile& belt = RandomTickWorlds::put(g, BELT, 10, y);
+        belt.dir = S;
+        belt.beltSpeed = 3;
+    }
+    Tile& arm = RandomTickWorlds::put(g, ARM, 10, 7);
+    arm.dir = S;
+    arm.electricPowered = true;
+    arm.armAngle = -1.5707964f;
+    arm.armHomeAngle = -1.5707964f;
+}
+
 void plainArmPasses(Game& g) {
     g.motionScratch.plainArmPasses = true;
 }
@@ -208,17 +222,7 @@ TEST(TickIndexes, GrabSeesCargoSwungOntoItsLandingCell) {
         swung.visualX = 10.0f - 2.0f * std::cos(c.turn);
         swung.visualY = 10.0f - 2.0f * std::sin(c.turn);
         fast.items.push_back(swung);
-        // The next arm takes cargo from the belt at (10, 6) down onto the belt at (10, 8).
-        for (const int y : {6, 8}) {
-            Tile& belt = RandomTickWorlds::put(fast, BELT, 10, y);
-            belt.dir = S;
-            belt.beltSpeed = 3;
-        }
-        Tile& arm = RandomTickWorlds::put(fast, ARM, 10, 7);
-        arm.dir = S;
-        arm.electricPowered = true;
-        arm.armAngle = -1.5707964f;
-        arm.armHomeAngle = -1.5707964f;
+        armAcrossBelts(fast); // the next arm
         Item cargo(10, 6, S, LOG);
         cargo.visualX = 10.0f;
         cargo.visualY = 6.0f;
@@ -342,17 +346,7 @@ TEST(TickIndexes, GrabSeesTheCellsOfCargoDrawnElsewhere) {
     };
     for (const Case& c : cases) {
         Game fast;
-        // The arm at (10, 7) takes cargo from the belt at (10, 6) down onto the belt at (10, 8).
-        for (const int y : {6, 8}) {
-            Tile& belt = RandomTickWorlds::put(fast, BELT, 10, y);
-            belt.dir = S;
-            belt.beltSpeed = 3;
-        }
-        Tile& arm = RandomTickWorlds::put(fast, ARM, 10, 7);
-        arm.dir = S;
-        arm.electricPowered = true;
-        arm.armAngle = -1.5707964f;
-        arm.armHomeAngle = -1.5707964f;
+        armAcrossBelts(fast);
         Item cargo(10, 6, S, LOG);
         fast.items.push_back(cargo);
         if (c.x >= 0) {

@@ -141,6 +141,28 @@ std::vector<int> powerState(const Game& g) {
     return state;
 }
 
+// Applies each edit to both worlds and runs two frame ticks after it, expecting the same power state in both; returns
+// how many edits changed the first world's power state from the one before, so that a test can show its edits bite.
+int expectSamePowerAfterEdits(Game& kept, Game& plain, const std::vector<WorldEdit>& edits) {
+    std::vector<int> last;
+    int changes = 0;
+    for (const WorldEdit& e : edits) {
+        e.apply(kept);
+        e.apply(plain);
+        for (int tick = 0; tick < 2; ++tick) {
+            kept.update(1.0f / 60.0f, false);
+            plain.update(1.0f / 60.0f, false);
+            if (powerState(kept) != powerState(plain)) {
+                ADD_FAILURE() << e.name << ", tick " << tick;
+                return changes;
+            }
+        }
+        changes += powerState(kept) != last ? 1 : 0;
+        last = powerState(kept);
+    }
+    return changes;
+}
+
 TEST(TickShortcuts, ArmYardsTickAsThePlainPasses) {
     for (unsigned seed = 1; seed <= 8; ++seed) {
         const Game g = armYard(seed);
@@ -255,7 +277,7 @@ TEST(TickShortcuts, KeptNetworksFollowEveryChangeTheyDependOn) {
         // The third network's pole reaches the distributor only around its branch half on the east.
         EXPECT_TRUE(g.placeOrRotateDistributor(20, 15));
     };
-    const WorldEdit edits[] = {
+    const std::vector<WorldEdit> edits = {
         {"nothing", [](Game&) {}},
         {"cable ends swapped",
          [](Game& g) {
@@ -280,15 +302,7 @@ TEST(TickShortcuts, KeptNetworksFollowEveryChangeTheyDependOn) {
     build(plain);
     if (HasFailure()) return;
     runPlain(plain);
-    for (const WorldEdit& e : edits) {
-        e.apply(kept);
-        e.apply(plain);
-        for (int tick = 0; tick < 2; ++tick) {
-            kept.update(1.0f / 60.0f, false);
-            plain.update(1.0f / 60.0f, false);
-            ASSERT_TRUE(powerState(kept) == powerState(plain)) << e.name << ", tick " << tick;
-        }
-    }
+    expectSamePowerAfterEdits(kept, plain, edits);
 }
 
 // The roots of the networks are kept from one distribution to the next while the cable list is the same; they
@@ -313,7 +327,7 @@ TEST(TickShortcuts, KeptRootsFollowTheCableList) {
         for (int x = 5; x <= 13; ++x) EXPECT_TRUE(g.placeOrRotateLongArm(x, 8));
         EXPECT_TRUE(g.placeOrRotateArm(16, 7));
     };
-    const WorldEdit edits[] = {
+    const std::vector<WorldEdit> edits = {
         {"nothing", [](Game&) {}},
         {"list reversed", [](Game& g) { std::reverse(g.powerConnections.begin(), g.powerConnections.end()); }},
         {"one cable's ends swapped",
@@ -339,20 +353,7 @@ TEST(TickShortcuts, KeptRootsFollowTheCableList) {
     if (HasFailure()) return;
     Game plain = kept;
     plain.networkScratch.keepRoots = false;
-    std::vector<int> last;
-    int changes = 0;
-    for (const WorldEdit& e : edits) {
-        e.apply(kept);
-        e.apply(plain);
-        for (int tick = 0; tick < 2; ++tick) {
-            kept.update(1.0f / 60.0f, false);
-            plain.update(1.0f / 60.0f, false);
-            ASSERT_TRUE(powerState(kept) == powerState(plain)) << e.name << ", tick " << tick;
-        }
-        changes += powerState(kept) != last ? 1 : 0;
-        last = powerState(kept);
-    }
-    EXPECT_GE(changes, 6); // the edits really move the networks
+    EXPECT_GE(expectSamePowerAfterEdits(kept, plain, edits), 6); // the edits really move the networks
 }
 
 // The consumers' order by precedence is kept from one distribution to the next while their levels are the same.
@@ -382,7 +383,7 @@ TEST(TickShortcuts, KeptOrderFollowsThePrecedenceLevels) {
         t.injectionWater = working ? 1 : 0;
         t.injectionProgress = working ? 0.5f : 0.0f;
     };
-    const WorldEdit edits[] = {
+    const std::vector<WorldEdit> edits = {
         {"nothing", [](Game&) {}},
         {"molder working", [&](Game& g) { molder(g, true); }},
         {"molder stopped", [&](Game& g) { molder(g, false); }},
@@ -401,20 +402,7 @@ TEST(TickShortcuts, KeptOrderFollowsThePrecedenceLevels) {
     if (HasFailure()) return;
     Game plain = kept;
     plain.networkScratch.keepOrder = false;
-    std::vector<int> last;
-    int changes = 0;
-    for (const WorldEdit& e : edits) {
-        e.apply(kept);
-        e.apply(plain);
-        for (int tick = 0; tick < 2; ++tick) {
-            kept.update(1.0f / 60.0f, false);
-            plain.update(1.0f / 60.0f, false);
-            ASSERT_TRUE(powerState(kept) == powerState(plain)) << e.name << ", tick " << tick;
-        }
-        changes += powerState(kept) != last ? 1 : 0;
-        last = powerState(kept);
-    }
-    EXPECT_GE(changes, 4); // the edits really change which arms run
+    EXPECT_GE(expectSamePowerAfterEdits(kept, plain, edits), 4); // the edits really change which arms run
 }
 
 // Within a tick, cargo is held back by the cells of the powered transport kinds only while some cell of them on the

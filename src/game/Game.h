@@ -1058,14 +1058,18 @@ public:
         // Fills drawnHead / drawnNext: every item with a finite drawn position under the cell nearest it,
         // clamped into the grid (so a query over clamped cell ranges still finds items drawn just off the map).
         void indexItemsByDrawnCell(const std::vector<Item>& items);
-        // indexItemsByDrawnCell plus waypointCount.
-        void indexLanding(const std::vector<Item>& items);
+        // indexItemsByDrawnCell plus waypointCount; given the tiles, also the waypoint lists of the bridge middles
+        // (not in the plain passes), and with markCells cellHasItem and heldItems as markItemCells marks them.
+        void indexLanding(const std::vector<Item>& items, const std::vector<Tile>* tiles = nullptr,
+                          bool markCells = false);
         std::vector<int> waypointCount; // per ground cell: waypoints of indexed items that end there
         // The waypoints of the items indexLanding indexed as linked lists of item indices per ground cell (an item
         // once per such waypoint), for the cells under a bridge middle, where deck cargo does not count. Built on the
         // first query that needs them after indexLanding, from the paths as they are then; only those cells are
         // asked, so only theirs are listed (every cell in the plain passes).
         void buildWaypointLists(const std::vector<Item>& items, const std::vector<Tile>& tiles);
+        void clearWaypointLists(bool everyCell);
+        void addWaypointEntry(int cell, std::size_t item);
         bool waypointListsBuilt = false;
         std::size_t landingIndexed = 0; // items indexLanding indexed
         std::vector<int> waypointHead;  // per ground cell, -1 none

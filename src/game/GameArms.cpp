@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -23,11 +24,21 @@ constexpr int AIM_CELLS_AHEAD = 3;
 
 constexpr Dir SIDES[4] = {N, E, S, W};
 
-// The cell nearest v, or -1 for values that are not finite (or absurdly far off). Clamped into [0, size), the
-// truncation of v + 0.5 is its floor: the two differ only for negative sums, which both clamp to 0.
-int nearestCellClamped(float v, int size) {
-    if (!(std::fabs(v) < 1.0e6f)) return -1;
-    return std::clamp(static_cast<int>(v + 0.5f), 0, size - 1);
+// The cell nearest the drawn position, or -1 where a coordinate is not finite (or absurdly far off). Clamped into the
+// grid, the truncation of v + 0.5 is its floor: the two differ only for negative sums, which both clamp to 0.
+// Inline in the walks over every item.
+[[gnu::always_inline]] inline int drawnCell(const Item& item) {
+    if (!(std::fabs(item.visualX) < 1.0e6f) || !(std::fabs(item.visualY) < 1.0e6f)) return -1;
+    const int cx = std::clamp(static_cast<int>(item.visualX + 0.5f), 0, GRID_W - 1);
+    const int cy = std::clamp(static_cast<int>(item.visualY + 0.5f), 0, GRID_H - 1);
+    return cy * GRID_W + cx;
+}
+
+// What markItemCells does for one item: its logical cell in the grid is marked, and an item an arm holds listed.
+[[gnu::always_inline]] inline void markItemCell(Game::MotionScratch& s, const Item& item, std::size_t i) {
+    if (item.x < 0 || item.x >= GRID_W || item.y < 0 || item.y >= GRID_H) return;
+    s.cellHasItem[static_cast<std::size_t>(item.y * GRID_W + item.x)] = 1;
+    if (item.armAnimating) s.heldItems.push_back(static_cast<int>(i));
 }
 
 // std::lround for |v| < 1e6 without the library call: the whole part and the fraction are exact in a float of that
@@ -55,7 +66,7 @@ void Game::MotionScratch::indexItemsByDrawnCell(const std::vector<Item>& list) {
     drawnNext.resize(list.size());
     // Linked from the back, so that the items of each cell come in ascending order.
     for (std::size_t i = list.size(); i-- > 0;) {
-        const int cell = drawnCellOf(list[i]);
+        const int cell = drawnCell(list[i]);
         if (cell < 0) continue;
         int& head = drawnHead[static_cast<std::size_t>(cell)];
         drawnNext[i] = head;
@@ -64,9 +75,7 @@ void Game::MotionScratch::indexItemsByDrawnCell(const std::vector<Item>& list) {
 }
 
 int Game::MotionScratch::drawnCellOf(const Item& item) {
-    const int cx = nearestCellClamped(item.visualX, GRID_W);
-    const int cy = nearestCellClamped(item.visualY, GRID_H);
-    return cx < 0 || cy < 0 ? -1 : cy * GRID_W + cx;
+    return drawnCell(item);
 }
 
 void Game::MotionScratch::moveDrawnEntry(int item, int from, int to) {
@@ -85,31 +94,56 @@ void Game::MotionScratch::moveDrawnEntry(int item, int from, int to) {
     }
 }
 
-void Game::MotionScratch::indexLanding(const std::vector<Item>& list) {
+void Game::MotionScratch::indexLanding(const std::vector<Item>& list, const std::vector<Tile>* tiles, bool markCells) {
     drawnShared = false;
     drawnHead.assign(GRID_CELLS, -1);
     drawnNext.resize(list.size());
     waypointCount.assign(GRID_CELLS, 0);
-    // indexItemsByDrawnCell and the waypoint counts in one walk.
-    for (std::size_t i = list.size(); i-- > 0;) {
-        const Item& item = list[i];
-        for (const Item::VisualWaypoint& w : item.visualPath) {
-            if (w.x >= 0 && w.x < GRID_W && w.y >= 0 && w.y < GRID_H) ++waypointCount[w.y * GRID_W + w.x];
-        }
-        const int cell = drawnCellOf(item);
-        if (cell < 0) continue;
-        int& head = drawnHead[static_cast<std::size_t>(cell)];
-        drawnNext[i] = head;
-        head = static_cast<int>(i);
+    // With the tiles at hand the lists under bridge middles are built in the same walk (the plain passes build them
+    // for every cell when first asked).
+    const bool lists = tiles != nullptr && !plainArmPasses;
+    if (lists) clearWaypointLists(false);
+    if (markCells) {
+        cellHasItem.assign(GRID_CELLS, 0);
+        heldItems.clear();
     }
-    waypointListsBuilt = false;
+    // indexItemsByDrawnCell and the waypoint counts in one walk, compiled apart with and without the lists and the
+    // marks.
+    const auto walk = [&](auto withLists, auto withMarks) {
+        for (std::size_t i = list.size(); i-- > 0;) {
+            const Item& item = list[i];
+            if constexpr (decltype(withMarks)::value) markItemCell(*this, item, i);
+            for (const Item::VisualWaypoint& w : item.visualPath) {
+                if (w.x < 0 || w.x >= GRID_W || w.y < 0 || w.y >= GRID_H) continue;
+                const int cell = w.y * GRID_W + w.x;
+                ++waypointCount[static_cast<std::size_t>(cell)];
+                if constexpr (decltype(withLists)::value) {
+                    if ((*tiles)[static_cast<std::size_t>(cell)].bridgePart == 1) addWaypointEntry(cell, i);
+                }
+            }
+            const int cell = drawnCell(item);
+            if (cell < 0) continue;
+            int& head = drawnHead[static_cast<std::size_t>(cell)];
+            drawnNext[i] = head;
+            head = static_cast<int>(i);
+        }
+    };
+    if (lists && markCells) {
+        walk(std::true_type(), std::true_type());
+    } else if (lists) {
+        walk(std::true_type(), std::false_type());
+    } else if (markCells) {
+        walk(std::false_type(), std::true_type());
+    } else {
+        walk(std::false_type(), std::false_type());
+    }
+    // Listed from the back: held items go in list order.
+    if (markCells) std::reverse(heldItems.begin(), heldItems.end());
+    waypointListsBuilt = lists;
     landingIndexed = list.size();
 }
 
-void Game::MotionScratch::buildWaypointLists(const std::vector<Item>& list, const std::vector<Tile>& tiles) {
-    waypointListsBuilt = true;
-    const std::size_t indexed = std::min(landingIndexed, list.size());
-    const bool everyCell = plainArmPasses;
+void Game::MotionScratch::clearWaypointLists(bool everyCell) {
     // Only the cells listed by the last build hold an entry: clearing those leaves the whole table at -1.
     if (everyCell || waypointHead.size() != static_cast<std::size_t>(GRID_CELLS)) {
         waypointHead.assign(GRID_CELLS, -1);
@@ -119,16 +153,28 @@ void Game::MotionScratch::buildWaypointLists(const std::vector<Item>& list, cons
     waypointCells.clear();
     waypointItem.clear();
     waypointNext.clear();
+}
+
+void Game::MotionScratch::addWaypointEntry(int cell, std::size_t item) {
+    int& head = waypointHead[static_cast<std::size_t>(cell)];
+    if (head < 0) waypointCells.push_back(cell);
+    waypointItem.push_back(static_cast<int>(item));
+    waypointNext.push_back(head);
+    head = static_cast<int>(waypointItem.size()) - 1;
+}
+
+void Game::MotionScratch::buildWaypointLists(const std::vector<Item>& list, const std::vector<Tile>& tiles) {
+    waypointListsBuilt = true;
+    const std::size_t indexed = std::min(landingIndexed, list.size());
+    const bool everyCell = plainArmPasses;
+    clearWaypointLists(everyCell);
     for (std::size_t i = 0; i < indexed; ++i) {
         for (const Item::VisualWaypoint& w : list[i].visualPath) {
             if (w.x < 0 || w.x >= GRID_W || w.y < 0 || w.y >= GRID_H) continue;
             const int cell = w.y * GRID_W + w.x;
             // The tiles stay as they are while the lists are in use (within one pass of a tick).
             if (!everyCell && tiles[static_cast<std::size_t>(cell)].bridgePart != 1) continue;
-            if (waypointHead[static_cast<std::size_t>(cell)] < 0) waypointCells.push_back(cell);
-            waypointItem.push_back(static_cast<int>(i));
-            waypointNext.push_back(waypointHead[static_cast<std::size_t>(cell)]);
-            waypointHead[static_cast<std::size_t>(cell)] = static_cast<int>(waypointItem.size()) - 1;
+            addWaypointEntry(cell, i);
         }
     }
 }
@@ -233,15 +279,13 @@ void aimFromArms(Game& g, Game::MotionScratch& s) {
         }
     }
     // Calls visit(n) for every item that takes part and starts its walk on cell.
-    const auto forEachWalkItem = [&](int cell, auto visit) {
+    const auto forEachWalkItem = [&](int px, int py, auto visit) {
         if (!fromDrawn) {
-            for (int n = s.walkHead[static_cast<std::size_t>(cell)]; n >= 0;
+            for (int n = s.walkHead[static_cast<std::size_t>(py * GRID_W + px)]; n >= 0;
                  n = s.walkNext[static_cast<std::size_t>(n)])
                 visit(n);
             return;
         }
-        const int px = cell % GRID_W;
-        const int py = cell / GRID_W;
         for (int cy = py; cy <= (py == 0 ? 1 : py); ++cy) {
             for (int cx = px; cx <= (px == 0 ? 1 : px); ++cx) {
                 for (int n = s.drawnHead[static_cast<std::size_t>(cy * GRID_W + cx)]; n >= 0;
@@ -257,7 +301,8 @@ void aimFromArms(Game& g, Game::MotionScratch& s) {
 
     // Cells k belt steps before a pick-up cell, k = 0 to AIM_CELLS_AHEAD: at most 4 + 16 + 64 of them before it.
     struct Back {
-        int cell;
+        int x;
+        int y;
         int ahead;
     };
     std::array<Back, 1 + 4 + 16 + 64> back{};
@@ -281,22 +326,20 @@ void aimFromArms(Game& g, Game::MotionScratch& s) {
             const int py = ay - static_cast<int>(v.y) * reach;
             if (!g.inGrid(px, py)) continue;
             std::size_t count = 0;
-            back[count++] = {py * GRID_W + px, 0};
+            back[count++] = {px, py, 0};
             for (std::size_t head = 0; head < count; ++head) {
                 const Back b = back[head];
                 if (b.ahead == AIM_CELLS_AHEAD) continue;
-                const int bx = b.cell % GRID_W;
-                const int by = b.cell / GRID_W;
                 for (const Dir d : SIDES) {
                     const DirVec dv = dirVec(d);
-                    const int qx = bx - static_cast<int>(dv.x);
-                    const int qy = by - static_cast<int>(dv.y);
+                    const int qx = b.x - static_cast<int>(dv.x);
+                    const int qy = b.y - static_cast<int>(dv.y);
                     if (!g.inGrid(qx, qy) || stepAt(qy * GRID_W + qx) != d) continue;
-                    back[count++] = {qy * GRID_W + qx, b.ahead + 1};
+                    back[count++] = {qx, qy, b.ahead + 1};
                 }
             }
             for (std::size_t e = 0; e < count; ++e) {
-                forEachWalkItem(back[e].cell, [&](int n) {
+                forEachWalkItem(back[e].x, back[e].y, [&](int n) {
                     const Item& item = items[static_cast<std::size_t>(n)];
                     if (item.releasedByArm == armCell || !rules.allows(arm, item.cargo)) return;
                     uint8_t& deck = s.deckState[static_cast<std::size_t>(n)];
@@ -329,23 +372,20 @@ void aimFromArms(Game& g, Game::MotionScratch& s) {
 void markItemCells(Game::MotionScratch& s, const std::vector<Item>& items) {
     s.cellHasItem.assign(GRID_CELLS, 0);
     s.heldItems.clear();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const Item& item = items[i];
-        if (item.x < 0 || item.x >= GRID_W || item.y < 0 || item.y >= GRID_H) continue;
-        s.cellHasItem[static_cast<std::size_t>(item.y * GRID_W + item.x)] = 1;
-        if (item.armAnimating) s.heldItems.push_back(static_cast<int>(i));
-    }
+    for (std::size_t i = 0; i < items.size(); ++i) markItemCell(s, items[i], i);
 }
 
 } // namespace
 
 void Game::advanceArms(float dt) {
     MotionScratch& s = motionScratch;
-    markItemCells(s, items);
     // The landing index grabPassingCargo asks, built here so that the aiming search walks the same drawn-cell lists:
     // this pass changes no path and no list, only the drawn positions of held items, whose entries follow them below.
-    if (!s.plainArmPasses) {
-        s.indexLanding(items);
+    // The items' cells are marked in the same walk.
+    if (s.plainArmPasses) {
+        markItemCells(s, items);
+    } else {
+        s.indexLanding(items, nullptr, true);
         s.drawnShared = true;
     }
 
@@ -486,10 +526,10 @@ void Game::advanceArms(float dt) {
             if (item.armTurn >= ARM_PI) item.armPhase = 3;
         }
         if (item.armPhase > 0) {
-            const int before = s.drawnShared ? MotionScratch::drawnCellOf(item) : -1;
+            const int before = s.drawnShared ? drawnCell(item) : -1;
             item.visualX = static_cast<float>(item.x) + std::cos(tile.armAngle) * static_cast<float>(reach);
             item.visualY = static_cast<float>(item.y) + std::sin(tile.armAngle) * static_cast<float>(reach);
-            if (s.drawnShared) s.moveDrawnEntry(held, before, MotionScratch::drawnCellOf(item));
+            if (s.drawnShared) s.moveDrawnEntry(held, before, drawnCell(item));
         }
     }
 }

@@ -68,6 +68,14 @@ bool Game::ejectorOutputClear(const Item& item, int owner) const {
 }
 
 void Game::processVisibleEjectors() {
+    // Without an ejector on the map no resting item has one to examine it, and only cargo an ejector held when it
+    // went (phase 1 or 2) has anything left to do below: with none of that the pass would change nothing.
+    const bool noEjectors = heldCells.usable() && heldCells.ejectors.empty();
+    if (noEjectors &&
+        std::none_of(items.begin(), items.end(), [](const Item& item) { return item.ejectorPhase != 0; })) {
+        return;
+    }
+
     // Landing: cargo that has arrived is free again; on bare ground it is discarded.
     std::size_t kept = 0;
     for (std::size_t r = 0; r < items.size(); ++r) {
@@ -88,8 +96,6 @@ void Game::processVisibleEjectors() {
     s.prepare(items.size());
     bool ownersCounted = false;
     bool tryMove = false;
-    // Without an ejector on the map no resting item has one to examine it.
-    const bool noEjectors = heldCells.usable() && heldCells.ejectors.empty();
     for (Item& item : items) {
         if (item.ejectorPhase == 1) {
             if (item.beltCredit > 2 && ejectorOutputClear(item, -1)) tryMove = true;

@@ -245,15 +245,23 @@ void Game::releaseProcessorOutputs(bool animateArms, bool storageOnly) {
     const auto isOccupied = [&](int x, int y) { return s.occupied[static_cast<std::size_t>(y * GRID_W + x)] != 0; };
 
     // Every item's own cell and the landing cell of every held item, in one walk (marks only ever set).
+    // The tile is looked at only for cargo that may be in a tunnel or held by an arm.
     for (const Item& item : items) {
         if (!inGrid(item.x, item.y)) continue;
-        const Tile& tile = at(item.x, item.y);
-        // Cargo inside a tunnel marks nothing: past the entrance position it is under ground.
-        const bool underGround =
-            (tile.type == TUNNEL_OUT || tile.type == TUNNEL_IN) && item.tunnelSteps >= 1 &&
-            item.tunnelSteps <= manhattan(item.x, item.y, tile.tunnelPartnerX, tile.tunnelPartnerY);
-        if (item.layer == 0 && !underGround) mark(item.x, item.y);
-        if (!item.armAnimating || !isArmTile(tile.type) || !transportPowered(item.x, item.y)) continue;
+        const std::size_t cell = static_cast<std::size_t>(item.y * GRID_W + item.x);
+        if (item.layer == 0) {
+            // Cargo inside a tunnel marks nothing: past the entrance position it is under ground.
+            bool underGround = false;
+            if (item.tunnelSteps >= 1) {
+                const Tile& tile = tiles[cell];
+                underGround = (tile.type == TUNNEL_OUT || tile.type == TUNNEL_IN) &&
+                              item.tunnelSteps <= manhattan(item.x, item.y, tile.tunnelPartnerX, tile.tunnelPartnerY);
+            }
+            if (!underGround) s.occupied[cell] = 1;
+        }
+        if (!item.armAnimating) continue;
+        const Tile& tile = tiles[cell];
+        if (!isArmTile(tile.type) || !transportPowered(item.x, item.y)) continue;
         const int reach = armRules(tile.type).reach();
         const DirVec f = dirVec(item.facing);
         mark(item.x + static_cast<int>(f.x) * reach, item.y + static_cast<int>(f.y) * reach);
@@ -266,7 +274,7 @@ void Game::releaseProcessorOutputs(bool animateArms, bool storageOnly) {
     bool indexBuilt = false;
     const auto landingIndex = [&]() {
         if (!indexBuilt) {
-            s.indexLanding(items);
+            s.indexLanding(items, &tiles);
             indexed = items.size();
             indexBuilt = true;
         }

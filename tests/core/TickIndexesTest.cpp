@@ -1,6 +1,6 @@
-// Skips and shared indexes of the arm, output, intake and snap passes: each must leave every tile and every item
-// exactly as its plain form does, on random worlds edited between ticks and on the dense reference factory, in frame
-// and fast-forward ticks.
+// Skips and shared indexes of the arm, output, ejector, intake and snap passes: each must leave every tile and every
+// item exactly as its plain form does, on random worlds edited between ticks and on the dense reference factory, in
+// frame and fast-forward ticks.
 
 #include "../../bench/ReferenceMaps.h"
 #include "ItemState.h"
@@ -71,6 +71,20 @@ void expectSameWorlds(PlainForm plain) {
     expectSameRuns(dense, plain, 120, 1.0f / 60.0f, false, false, "dense, frame ticks", 10);
     expectSameRuns(dense, plain, 30, 0.5882353f, true, false, "dense, fast-forward ticks", 3);
     expectSameRuns(dense, plain, 40, 0.5882353f, true, true, "dense, fast-forward ticks with edits", 5);
+}
+
+// A powered arm at (10, 7), at rest, that takes cargo from the belt at (10, 6) down onto the belt at (10, 8).
+void armAcrossBelts(Game& g) {
+    for (const int y : {6, 8}) {
+        Tile& belt = RandomTickWorlds::put(g, BELT, 10, y);
+        belt.dir = S;
+        belt.beltSpeed = 3;
+    }
+    Tile& arm = RandomTickWorlds::put(g, ARM, 10, 7);
+    arm.dir = S;
+    arm.electricPowered = true;
+    arm.armAngle = -1.5707964f;
+    arm.armHomeAngle = -1.5707964f;
 }
 
 void plainArmPasses(Game& g) {
@@ -208,17 +222,7 @@ TEST(TickIndexes, GrabSeesCargoSwungOntoItsLandingCell) {
         swung.visualX = 10.0f - 2.0f * std::cos(c.turn);
         swung.visualY = 10.0f - 2.0f * std::sin(c.turn);
         fast.items.push_back(swung);
-        // The next arm takes cargo from the belt at (10, 6) down onto the belt at (10, 8).
-        for (const int y : {6, 8}) {
-            Tile& belt = RandomTickWorlds::put(fast, BELT, 10, y);
-            belt.dir = S;
-            belt.beltSpeed = 3;
-        }
-        Tile& arm = RandomTickWorlds::put(fast, ARM, 10, 7);
-        arm.dir = S;
-        arm.electricPowered = true;
-        arm.armAngle = -1.5707964f;
-        arm.armHomeAngle = -1.5707964f;
+        armAcrossBelts(fast); // the next arm
         Item cargo(10, 6, S, LOG);
         cargo.visualX = 10.0f;
         cargo.visualY = 6.0f;
@@ -280,6 +284,85 @@ TEST(TickIndexes, SnapSetsWhatDiffersInTheLastBit) {
         plain.snapCargoVisuals();
         EXPECT_TRUE(itemState(fast) == itemState(plain)) << c.name;
         EXPECT_FALSE(std::signbit(fast.items[0].visualX)) << c.name;
+    }
+}
+
+// On a map without ejectors the ejector pass is skipped unless some item is still in an ejector's hands, as cargo
+// of an ejector replaced in place is: such cargo lands, is discarded or is pushed on as when the pass walks every
+// item. With the tick's cell lists and with whole-map walks the tick must come out the same.
+TEST(TickIndexes, EjectorPassWithoutEjectorsFinishesHeldCargo) {
+    struct Case {
+        const char* name;
+        int phase;
+        bool onBelt;    // the item stands on a belt, else on bare ground
+        bool flying;    // it still has a waypoint to go
+        int itemsAfter; // items left after the tick
+    };
+    const Case cases[] = {
+        {"no cargo held", 0, true, false, 1},       {"landed on bare ground", 2, false, false, 0},
+        {"landed on a belt", 2, true, false, 1},    {"still flying", 2, false, true, 1},
+        {"selected for a push", 1, true, false, 1},
+    };
+    for (const Case& c : cases) {
+        Game held;
+        // The former ejector's cell now holds a belt facing south, across the belt row 5.
+        RandomTickWorlds::put(held, BELT, 5, 4).dir = S;
+        for (int x = 2; x <= 9; ++x) RandomTickWorlds::put(held, BELT, x, 5).dir = E;
+        RandomTickWorlds::put(held, BELT, 5, 6).dir = S;
+        const int y = c.onBelt ? 5 : 7;
+        Item item(5, y, E, LOG);
+        item.beltCredit = 3;
+        item.ejectorPhase = c.phase;
+        item.ejectorOwner = c.phase == 0 ? -1 : 4 * GRID_W + 5;
+        if (c.flying) {
+            // A tile short of its landing: more than a frame tick away.
+            item.visualY = static_cast<float>(y - 1);
+            item.visualPath.push_back({5, y, Game::ITEM_SPEED, S, false});
+        }
+        held.items.push_back(item);
+        Game walked = held;
+        walked.heldCells.reuse = false;
+        held.update(1.0f / 60.0f, false);
+        walked.update(1.0f / 60.0f, false);
+        EXPECT_TRUE(itemState(held) == itemState(walked)) << c.name;
+        EXPECT_TRUE(mapText(held) == mapText(walked)) << c.name;
+        EXPECT_EQ(static_cast<int>(walked.items.size()), c.itemsAfter) << c.name << ": the fixture";
+    }
+}
+
+// The arm pass marks the items' cells in the walk that builds its landing index, and the grab after it asks those
+// marks: cargo standing on the landing cell, or on the arm's own cell, holds the grab back even where it is drawn
+// far from its cell with no waypoint there, as with the marks of the plain passes.
+TEST(TickIndexes, GrabSeesTheCellsOfCargoDrawnElsewhere) {
+    struct Case {
+        const char* name;
+        int x, y; // the other item's cell, -1 for none
+        bool grabs;
+    };
+    const Case cases[] = {
+        {"no other cargo", -1, -1, true},
+        {"cargo on the landing cell", 10, 8, false},
+        {"cargo on the arm's cell", 10, 7, false},
+    };
+    for (const Case& c : cases) {
+        Game fast;
+        armAcrossBelts(fast);
+        Item cargo(10, 6, S, LOG);
+        fast.items.push_back(cargo);
+        if (c.x >= 0) {
+            Item other(c.x, c.y, S, COAL);
+            other.visualX = 20.0f;
+            other.visualY = 20.0f;
+            fast.items.push_back(other);
+        }
+        Game plain = fast;
+        plainArmPasses(plain);
+        for (Game* g : {&fast, &plain}) {
+            g->advanceArms(0.01f);
+            g->grabPassingCargo(true);
+        }
+        EXPECT_TRUE(itemState(fast) == itemState(plain)) << c.name;
+        EXPECT_EQ(plain.items[0].armAnimating, c.grabs) << c.name << ": the fixture";
     }
 }
 

@@ -141,6 +141,28 @@ std::vector<int> powerState(const Game& g) {
     return state;
 }
 
+// Applies each edit to both worlds and runs two frame ticks after it, expecting the same power state in both; returns
+// how many edits changed the first world's power state from the one before, so that a test can show its edits bite.
+int expectSamePowerAfterEdits(Game& kept, Game& plain, const std::vector<WorldEdit>& edits) {
+    std::vector<int> last;
+    int changes = 0;
+    for (const WorldEdit& e : edits) {
+        e.apply(kept);
+        e.apply(plain);
+        for (int tick = 0; tick < 2; ++tick) {
+            kept.update(1.0f / 60.0f, false);
+            plain.update(1.0f / 60.0f, false);
+            if (powerState(kept) != powerState(plain)) {
+                ADD_FAILURE() << e.name << ", tick " << tick;
+                return changes;
+            }
+        }
+        changes += powerState(kept) != last ? 1 : 0;
+        last = powerState(kept);
+    }
+    return changes;
+}
+
 TEST(TickShortcuts, ArmYardsTickAsThePlainPasses) {
     for (unsigned seed = 1; seed <= 8; ++seed) {
         const Game g = armYard(seed);
@@ -255,7 +277,7 @@ TEST(TickShortcuts, KeptNetworksFollowEveryChangeTheyDependOn) {
         // The third network's pole reaches the distributor only around its branch half on the east.
         EXPECT_TRUE(g.placeOrRotateDistributor(20, 15));
     };
-    const WorldEdit edits[] = {
+    const std::vector<WorldEdit> edits = {
         {"nothing", [](Game&) {}},
         {"cable ends swapped",
          [](Game& g) {
@@ -280,15 +302,7 @@ TEST(TickShortcuts, KeptNetworksFollowEveryChangeTheyDependOn) {
     build(plain);
     if (HasFailure()) return;
     runPlain(plain);
-    for (const WorldEdit& e : edits) {
-        e.apply(kept);
-        e.apply(plain);
-        for (int tick = 0; tick < 2; ++tick) {
-            kept.update(1.0f / 60.0f, false);
-            plain.update(1.0f / 60.0f, false);
-            ASSERT_TRUE(powerState(kept) == powerState(plain)) << e.name << ", tick " << tick;
-        }
-    }
+    expectSamePowerAfterEdits(kept, plain, edits);
 }
 
 // The roots of the networks are kept from one distribution to the next while the cable list is the same; they
@@ -313,7 +327,7 @@ TEST(TickShortcuts, KeptRootsFollowTheCableList) {
         for (int x = 5; x <= 13; ++x) EXPECT_TRUE(g.placeOrRotateLongArm(x, 8));
         EXPECT_TRUE(g.placeOrRotateArm(16, 7));
     };
-    const WorldEdit edits[] = {
+    const std::vector<WorldEdit> edits = {
         {"nothing", [](Game&) {}},
         {"list reversed", [](Game& g) { std::reverse(g.powerConnections.begin(), g.powerConnections.end()); }},
         {"one cable's ends swapped",
@@ -339,20 +353,7 @@ TEST(TickShortcuts, KeptRootsFollowTheCableList) {
     if (HasFailure()) return;
     Game plain = kept;
     plain.networkScratch.keepRoots = false;
-    std::vector<int> last;
-    int changes = 0;
-    for (const WorldEdit& e : edits) {
-        e.apply(kept);
-        e.apply(plain);
-        for (int tick = 0; tick < 2; ++tick) {
-            kept.update(1.0f / 60.0f, false);
-            plain.update(1.0f / 60.0f, false);
-            ASSERT_TRUE(powerState(kept) == powerState(plain)) << e.name << ", tick " << tick;
-        }
-        changes += powerState(kept) != last ? 1 : 0;
-        last = powerState(kept);
-    }
-    EXPECT_GE(changes, 6); // the edits really move the networks
+    EXPECT_GE(expectSamePowerAfterEdits(kept, plain, edits), 6); // the edits really move the networks
 }
 
 // The consumers' order by precedence is kept from one distribution to the next while their levels are the same.
@@ -382,7 +383,7 @@ TEST(TickShortcuts, KeptOrderFollowsThePrecedenceLevels) {
         t.injectionWater = working ? 1 : 0;
         t.injectionProgress = working ? 0.5f : 0.0f;
     };
-    const WorldEdit edits[] = {
+    const std::vector<WorldEdit> edits = {
         {"nothing", [](Game&) {}},
         {"molder working", [&](Game& g) { molder(g, true); }},
         {"molder stopped", [&](Game& g) { molder(g, false); }},
@@ -401,20 +402,7 @@ TEST(TickShortcuts, KeptOrderFollowsThePrecedenceLevels) {
     if (HasFailure()) return;
     Game plain = kept;
     plain.networkScratch.keepOrder = false;
-    std::vector<int> last;
-    int changes = 0;
-    for (const WorldEdit& e : edits) {
-        e.apply(kept);
-        e.apply(plain);
-        for (int tick = 0; tick < 2; ++tick) {
-            kept.update(1.0f / 60.0f, false);
-            plain.update(1.0f / 60.0f, false);
-            ASSERT_TRUE(powerState(kept) == powerState(plain)) << e.name << ", tick " << tick;
-        }
-        changes += powerState(kept) != last ? 1 : 0;
-        last = powerState(kept);
-    }
-    EXPECT_GE(changes, 4); // the edits really change which arms run
+    EXPECT_GE(expectSamePowerAfterEdits(kept, plain, edits), 4); // the edits really change which arms run
 }
 
 // Within a tick, cargo is held back by the cells of the powered transport kinds only while some cell of them on the
@@ -477,7 +465,7 @@ TEST(TickShortcuts, CargoHeldBackOnlyByTransportWithoutPower) {
 // A landing cell under a bridge's middle is asked through the lists of the items bound for it (cargo on the deck
 // passes over it). The indexed test must agree with the item-by-item one for cargo on the ground bound for the
 // cell, deck cargo bound for it, and cargo bound elsewhere, with the lists of every cell and with those of the
-// bridge cells alone.
+// bridge cells alone, built when first asked or in the walk of the index.
 TEST(TickShortcuts, LandingUnderABridgeSeesTheGroundCargoBoundForIt) {
     struct Case {
         const char* name;
@@ -491,25 +479,28 @@ TEST(TickShortcuts, LandingUnderABridgeSeesTheGroundCargoBoundForIt) {
         {"ground cargo bound for the next cell", 0, 12, true},
     };
     for (const bool plain : {false, true}) {
-        for (const Case& c : cases) {
-            Game g;
-            for (int x = 4; x <= 16; ++x) {
-                Tile& t = RandomTickWorlds::put(g, BELT, x, 8);
-                t.dir = E;
+        for (const bool withIndex : {false, true}) {
+            for (const Case& c : cases) {
+                Game g;
+                for (int x = 4; x <= 16; ++x) {
+                    Tile& t = RandomTickWorlds::put(g, BELT, x, 8);
+                    t.dir = E;
+                }
+                ASSERT_TRUE(g.placeOrRotateBridge(10, 8));
+                ASSERT_EQ(g.at(10, 8).bridgePart, 1);
+                Item item(7, 8, E, LOG);
+                item.layer = c.layer;
+                item.visualX = 7.0f;
+                item.visualY = 8.0f;
+                item.visualPath.push_back({c.waypointX, 8, Game::ITEM_SPEED, E, false});
+                g.items.push_back(item);
+                g.motionScratch.plainArmPasses = plain;
+                g.motionScratch.indexLanding(g.items, withIndex ? &g.tiles : nullptr);
+                const std::string where =
+                    std::string(c.name) + (plain ? ", plain" : "") + (withIndex ? ", lists with the index" : "");
+                EXPECT_EQ(g.armLandingClear(10, 8, nullptr), c.clear) << where;
+                EXPECT_EQ(g.armLandingClearIndexed(10, 8, nullptr, g.items.size()), c.clear) << where;
             }
-            ASSERT_TRUE(g.placeOrRotateBridge(10, 8));
-            ASSERT_EQ(g.at(10, 8).bridgePart, 1);
-            Item item(7, 8, E, LOG);
-            item.layer = c.layer;
-            item.visualX = 7.0f;
-            item.visualY = 8.0f;
-            item.visualPath.push_back({c.waypointX, 8, Game::ITEM_SPEED, E, false});
-            g.items.push_back(item);
-            g.motionScratch.plainArmPasses = plain;
-            g.motionScratch.indexLanding(g.items);
-            const std::string where = std::string(c.name) + (plain ? ", plain" : "");
-            EXPECT_EQ(g.armLandingClear(10, 8, nullptr), c.clear) << where;
-            EXPECT_EQ(g.armLandingClearIndexed(10, 8, nullptr, g.items.size()), c.clear) << where;
         }
     }
 }

@@ -11,6 +11,29 @@
 
 namespace visual_compare {
 
+// The three cells of a bridge from (x, y) along dir: ramps at both ends, the middle left as it was; with a deck,
+// a belt along dir on the middle's upper layer.
+inline void layBridge(Game& g, int x, int y, Dir dir, bool withDeck = false) {
+    const DirVec d = dirVec(dir);
+    for (int part = 0; part < 3; ++part) {
+        Tile& t = g.at(x + static_cast<int>(d.x) * part, y + static_cast<int>(d.y) * part);
+        if (part != 1) {
+            t.type = BRIDGE;
+            t.dir = dir;
+        }
+        t.bridgePart = part;
+        t.bridgeDir = dir;
+    }
+    if (withDeck) {
+        const int mx = x + static_cast<int>(d.x);
+        const int my = y + static_cast<int>(d.y);
+        Tile& deck = g.upperTiles[static_cast<std::size_t>(my * GRID_W + mx)];
+        deck = Tile();
+        deck.type = BELT;
+        deck.dir = dir;
+    }
+}
+
 // Floats compared as stored, so that a different rounding, -0 or NaN shows.
 inline bool sameBits(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;

@@ -20,17 +20,7 @@ using visual_compare::differingItems;
 // A bridge of three cells whose middle lies at (mx, my), running along dir.
 void bridgeAround(Game& g, int mx, int my, Dir dir) {
     const DirVec d = dirVec(dir);
-    for (int part = 0; part < 3; ++part) {
-        const int cx = mx + static_cast<int>(d.x) * (part - 1);
-        const int cy = my + static_cast<int>(d.y) * (part - 1);
-        Tile& t = g.at(cx, cy);
-        if (part != 1) {
-            t.type = BRIDGE;
-            t.dir = dir;
-        }
-        t.bridgePart = part;
-        t.bridgeDir = dir;
-    }
+    visual_compare::layBridge(g, mx - static_cast<int>(d.x), my - static_cast<int>(d.y), dir);
 }
 
 TEST(VisualsDeckCell, SliderStopsAtACargoSquareOnAnEdgeDeckAsThePlainForm) {

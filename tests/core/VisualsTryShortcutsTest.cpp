@@ -243,26 +243,9 @@ private:
     // A bridge across the lanes or along one of them (where its decks lift the lane's cargo).
     void bridge(Game& g, bool vertical, Dir along) {
         const Dir dir = pick(2) == 0 ? along : vertical ? E : S;
-        const DirVec d = dirVec(dir);
         const int a = 3 + pick(SIZE - 12);
         const int b = pick(LANES - 2);
-        for (int part = 0; part < 3; ++part) {
-            const int cx = cellX(vertical, a, b) + static_cast<int>(d.x) * part;
-            const int cy = cellY(vertical, a, b) + static_cast<int>(d.y) * part;
-            Tile& t = g.at(cx, cy);
-            if (part != 1) {
-                t.type = BRIDGE;
-                t.dir = dir;
-            }
-            t.bridgePart = part;
-            t.bridgeDir = dir;
-            if (part == 1) {
-                Tile& deck = g.upperTiles[static_cast<std::size_t>(cy * GRID_W + cx)];
-                deck = Tile();
-                deck.type = BELT;
-                deck.dir = dir;
-            }
-        }
+        visual_compare::layBridge(g, cellX(vertical, a, b), cellY(vertical, a, b), dir, true);
     }
 
     std::mt19937 rng;

@@ -115,26 +115,9 @@ private:
     // A bridge across some belt, its deck running at right angles or along it.
     void bridge(Game& g) {
         const Dir dir = dirs[pick(4)];
-        const DirVec d = dirVec(dir);
         const int x = X0 + 1 + pick(SIZE - 4);
         const int y = Y0 + 1 + pick(SIZE - 4);
-        for (int part = 0; part < 3; ++part) {
-            const int cx = x + static_cast<int>(d.x) * part;
-            const int cy = y + static_cast<int>(d.y) * part;
-            Tile& t = g.at(cx, cy);
-            if (part != 1) {
-                t.type = BRIDGE;
-                t.dir = dir;
-            }
-            t.bridgePart = part;
-            t.bridgeDir = dir;
-            if (part == 1) {
-                Tile& deck = g.upperTiles[static_cast<std::size_t>(cy * GRID_W + cx)];
-                deck = Tile();
-                deck.type = BELT;
-                deck.dir = dir;
-            }
-        }
+        visual_compare::layBridge(g, x, y, dir, true);
     }
 
     // A distributor cell without power on some belt: cargo on it or heading into it is held.

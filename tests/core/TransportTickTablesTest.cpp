@@ -4,6 +4,7 @@
 // plain step.
 
 #include "../../bench/ReferenceMaps.h"
+#include "ItemState.h"
 #include "game/Game.h"
 
 #include <gtest/gtest.h>
@@ -255,6 +256,58 @@ TEST(TransportTickTables, TunnelsMoveAsWithTheReferenceTables) {
         expectSameAsReferences(g, 240, 40, seed, "tunnel world, seed " + std::to_string(seed));
         if (HasFailure()) return;
     }
+}
+
+// Items taken away and put down between ticks: the item count shrinks and grows, so the selection's lists of the
+// last step and the kept plans hold indices that are gone or name other items. The items and the worlds must come out
+// as with the plain step after every tick.
+void takeAndPutItems(Game& g, std::mt19937& rng) {
+    for (int n = 0; n < 6 && !g.items.empty(); ++n) {
+        const Item& item = g.items[rng() % g.items.size()];
+        g.removeItemsAt(item.x, item.y);
+    }
+    for (int n = 0; n < 3; ++n) {
+        const int cell = static_cast<int>(rng() % GRID_CELLS);
+        const Tile& t = g.tiles[static_cast<std::size_t>(cell)];
+        const int x = cell % GRID_W;
+        const int y = cell / GRID_W;
+        if (t.type != BELT || g.hasItem(x, y)) continue;
+        g.items.push_back(Item{x, y, t.dir, static_cast<CargoType>(rng() % CARGO_COUNT)});
+    }
+}
+
+void expectSameSelections(const Game& start, int ticks, float dt, bool fastForward, const std::string& where) {
+    Game kept = start;
+    Game plain = start;
+    plain.transportScratch.plainStep = true;
+    std::mt19937 keptRng(11);
+    std::mt19937 plainRng(11);
+    for (int tick = 1; tick <= ticks; ++tick) {
+        if (tick % 3 == 0) {
+            takeAndPutItems(kept, keptRng);
+            takeAndPutItems(plain, plainRng);
+        }
+        kept.update(dt, fastForward);
+        plain.update(dt, fastForward);
+        const std::string when = where + ", tick " + std::to_string(tick);
+        ASSERT_TRUE(itemState(kept) == itemState(plain)) << when << ": the items differ";
+        ASSERT_TRUE(mapText(kept) == mapText(plain)) << when << ": the worlds differ";
+    }
+}
+
+TEST(TransportTickTables, ItemsTakenAndPutBetweenTicksSelectAsThePlainStep) {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        Game g = laneWorld(seed);
+        for (int i = 0; i < 60; ++i) g.update(1.0f / 60.0f, false);
+        const std::string where = "seed " + std::to_string(seed);
+        expectSameSelections(g, 90, 1.0f / 60.0f, false, where + ", frame ticks");
+        expectSameSelections(g, 24, 0.5882353f, true, where + ", fast-forward ticks");
+        if (HasFailure()) return;
+    }
+    Game dense = ReferenceMaps::denseFactory();
+    for (int i = 0; i < 60; ++i) dense.update(1.0f / 60.0f, false);
+    expectSameSelections(dense, 20, 0.5882353f, true, "dense factory, fast-forward ticks");
+    expectSameSelections(dense, 3, 2.5f, true, "dense factory, long fast-forward ticks");
 }
 
 // The comparison above means something only when ejectors push, arms carry and power fails under moving cargo.

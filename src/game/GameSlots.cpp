@@ -1,3 +1,4 @@
+#include "game/FloatCells.h"
 #include "game/Game.h"
 
 #include <algorithm>
@@ -123,10 +124,10 @@ bool blocksMixerExit(const Game& game, const Item& leaving, const Item& probe, c
 }
 
 int nearestCell(float v, int size) {
-    const float t = v + 0.5f;
-    // Within the grid, the conversion's truncation is the floor and the clamp changes nothing.
-    if (t >= 1.0f && t < static_cast<float>(size)) return static_cast<int>(t);
-    return std::clamp(static_cast<int>(std::floor(t)), 0, size - 1);
+    // Within the grid the clamp changes nothing; outside it the plain rounding and clamp.
+    int cell = 0;
+    if (nearestCellWithin(v, size, cell)) return cell;
+    return std::clamp(static_cast<int>(std::floor(v + 0.5f)), 0, size - 1);
 }
 
 } // namespace

@@ -745,8 +745,9 @@ template <> struct SmallQueueInline<CargoWaypoint> { static constexpr std::size_
 // The passes of every tick walk all items for a few fields each (power, drawn motion, landing and id counts), so the
 // fields they read share the record's first cache line and the record starts on a line: the logical and drawn
 // position, the transport and tunnel state, the flags and the waypoint queue's pointer and counts (an empty queue
-// is told there, and the first waypoint's cell too). Then the rest of the inline waypoints, the identity, and the
-// fields only some items or passes use. The two bytes after the flags are the only padding before the tail.
+// is told there, and the first waypoint's cell too). Then the rest of the inline waypoints, the identity with the
+// ingredients (one line for the id count), and the fields only some items or passes use. The two bytes after the
+// flags are the only padding between the fields; the alignment pads the record to five whole lines.
 struct alignas(64) Item {
     using VisualWaypoint = CargoWaypoint;
 

@@ -245,10 +245,21 @@ void Game::releaseProcessorOutputs(bool animateArms, bool storageOnly) {
     const auto isOccupied = [&](int x, int y) { return s.occupied[static_cast<std::size_t>(y * GRID_W + x)] != 0; };
 
     // Every item's own cell and the landing cell of every held item, in one walk (marks only ever set).
-    // The tile is looked at only for cargo that may be in a tunnel or held by an arm.
+    // The tile is looked at only for cargo that may be in a tunnel or held by an arm. With the tick's kind table
+    // the item's far fields are read only where the kind lets them matter: under ground only on a tunnel cell, and
+    // a hand-over landing only on an arm's cell.
+    const uint8_t* const types = heldTileTypes();
     for (const Item& item : items) {
         if (!inGrid(item.x, item.y)) continue;
         const std::size_t cell = static_cast<std::size_t>(item.y * GRID_W + item.x);
+        if (types != nullptr) {
+            const TileType type = static_cast<TileType>(types[cell]);
+            const bool tunnel = type == TUNNEL_OUT || type == TUNNEL_IN;
+            if (!tunnel && !isArmTile(type)) {
+                if (item.layer == 0) s.occupied[cell] = 1;
+                continue;
+            }
+        }
         if (item.layer == 0) {
             // Cargo inside a tunnel marks nothing: past the entrance position it is under ground.
             bool underGround = false;
@@ -443,11 +454,16 @@ bool Game::storageOutputStart(int x, int y, float& startX, float& startY, int& c
 }
 
 void Game::finishCoveredInputs() {
+    // With the tick's kind table only the items on a covered input look at their path and their tile: the tests
+    // below only read, so their order does not change which items are taken in.
+    const uint8_t* const types = heldTileTypes();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
         Item& item = items[i];
         bool takenIn = false;
-        if (item.visualPath.size() <= 1 && item.layer == 0 && inGrid(item.x, item.y)) {
+        if (item.layer == 0 && inGrid(item.x, item.y) &&
+            (types == nullptr || isCoveredInput(static_cast<TileType>(types[item.y * GRID_W + item.x]))) &&
+            item.visualPath.size() <= 1) {
             Tile& tile = at(item.x, item.y);
             const float dx = item.visualX - static_cast<float>(item.x);
             const float dy = item.visualY - static_cast<float>(item.y);
@@ -480,19 +496,29 @@ void Game::finishCoveredInputs() {
 void Game::spawnAtSources() {
     if (!sourcesEnabled) return;
     MotionScratch& s = motionScratch;
-    s.occupied.assign(GRID_CELLS, 0);
-    for (const Item& item : items) {
-        if (item.layer == 0 && inGrid(item.x, item.y))
-            s.occupied[static_cast<std::size_t>(item.y * GRID_W + item.x)] = 1;
-    }
-    // Built once before the scan: items spawned in this pass do not hold back later sources.
-    s.indexItemsByDrawnCell(items);
     const std::size_t before = items.size();
+    // The marks and the drawn-cell index stand for the items before the scan: items spawned in this pass do not
+    // hold back later sources. They are built when the first source that can spawn asks, before any spawn, so a
+    // pass in which none can builds nothing.
+    bool indexed = false;
+    const auto indexItems = [&]() {
+        indexed = true;
+        s.occupied.assign(GRID_CELLS, 0);
+        for (const Item& item : items) {
+            if (item.layer == 0 && inGrid(item.x, item.y))
+                s.occupied[static_cast<std::size_t>(item.y * GRID_W + item.x)] = 1;
+        }
+        s.indexItemsByDrawnCell(items);
+    };
+    // With the tick's kind table the scan reads only the sources' tiles.
+    const uint8_t* const types = heldTileTypes();
 
     for (int y = 0; y < GRID_H; ++y) {
         for (int x = 0; x < GRID_W; ++x) {
+            if (types != nullptr && types[y * GRID_W + x] != SOURCE) continue;
             Tile& tile = at(x, y);
             if (tile.type != SOURCE || !sourceRules().canSpawn(tile)) continue;
+            if (!indexed) indexItems();
             if (s.occupied[static_cast<std::size_t>(y * GRID_W + x)] != 0) continue;
             bool drawnOnCell = false;
             for (int cy = std::max(y - 1, 0); cy <= std::min(y + 1, GRID_H - 1) && !drawnOnCell; ++cy) {

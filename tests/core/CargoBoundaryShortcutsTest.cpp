@@ -122,6 +122,84 @@ TEST(CargoBoundaryShortcuts, EjectorPassTakingTheSignalWalksAnswerTicksAsWalking
     expectSameWorlds(plainEjectorHands);
 }
 
+// Runs the output pass as the tick runs it, after a signal pass has collected the tick's lists and kinds.
+void releaseWithinTick(Game& g) {
+    g.heldCells.hold = true;
+    g.heldCells.valid = false;
+    g.applySensorSignals(0.0f);
+    g.releaseProcessorOutputs(true, false);
+    g.heldCells.hold = false;
+    g.heldCells.valid = false;
+}
+
+// The output pass holds a product back from a cell some item stands on, except cargo inside a tunnel past the
+// entrance position, and from the landing cell of cargo a powered arm holds. With the kind table the item's tunnel
+// steps are read only on tunnel cells and its hands only on arm cells: each case must come out as from the tiles.
+TEST(CargoBoundaryShortcuts, OutputPassSeesCargoUnderGroundAndInHands) {
+    struct Case {
+        const char* name;
+        bool tunnel;   // the oven faces a tunnel entrance, else a belt beside an arm
+        int steps;     // the tunnel steps of the item at the entrance
+        Dir armFacing; // where the cargo the arm holds faces (its landing cell is ahead), NONE for no cargo
+        bool released; // the plain pass hands the product out
+    };
+    const Case cases[] = {
+        {"at the entrance, not yet under ground", true, 0, NONE, false},
+        {"under ground", true, 1, NONE, true},
+        {"under ground, at the exit's distance", true, 3, NONE, true},
+        {"past the exit's distance", true, 4, NONE, false},
+        {"held, landing on the output cell", false, 0, S, false},
+        {"held, landing elsewhere", false, 0, N, true},
+        {"no cargo held", false, 0, NONE, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool plain : {false, true}) {
+            Game g;
+            g.heldCells.readTypes = !plain;
+            const int ovenX = 7;
+            const int ovenY = 9;
+            ASSERT_TRUE(g.placeOrRotateOven(ovenX, ovenY));
+            g.at(ovenX, ovenY).dir = E;
+            g.at(ovenX, ovenY).ovenReady = 1;
+            if (c.tunnel) {
+                Tile& in = RandomTickWorlds::put(g, TUNNEL_IN, 8, 9);
+                in.tunnelPartnerX = 11;
+                in.tunnelPartnerY = 9;
+                Tile& out = RandomTickWorlds::put(g, TUNNEL_OUT, 11, 9);
+                out.dir = E;
+                out.tunnelPartnerX = 8;
+                out.tunnelPartnerY = 9;
+                Item item(8, 9, E, LOG);
+                item.tunnelSteps = c.steps;
+                item.visualX = 9.5f; // drawn well inside, so that only the mark can hold the product back
+                item.visualY = 9.0f;
+                g.items.push_back(item);
+            } else {
+                RandomTickWorlds::put(g, BELT, 8, 9).dir = E;
+                ASSERT_TRUE(g.placeGenerator(3, 4));
+                g.at(3, 4).generatorEnabled = true;
+                g.at(3, 4).generatorCoal = 50;
+                ASSERT_TRUE(g.placePowerPole(7, 5));
+                ASSERT_TRUE(g.togglePowerLink(3, 4, 7, 5));
+                ASSERT_TRUE(g.placeOrRotateArm(8, 8));
+                if (c.armFacing != NONE) {
+                    Item item(8, 8, c.armFacing, LOG);
+                    item.armAnimating = true;
+                    item.armPhase = 2;
+                    item.visualX = 8.0f; // a tile from the output cell: not drawn near it
+                    item.visualY = 8.0f;
+                    g.items.push_back(item);
+                }
+            }
+            const std::size_t before = g.items.size();
+            releaseWithinTick(g);
+            const std::string where = std::string(c.name) + (plain ? ", from the tiles" : ", from the kind table");
+            EXPECT_EQ(g.items.size(), before + (c.released ? 1u : 0u)) << where;
+            EXPECT_EQ(g.at(ovenX, ovenY).ovenReady, c.released ? 0 : 1) << where;
+        }
+    }
+}
+
 // The comparisons above mean something only where the passes have work: on the edited dense factory sinks take
 // cargo in, and shops and sources change the cash.
 TEST(CargoBoundaryShortcuts, EditedWorldsGiveThePassesWork) {

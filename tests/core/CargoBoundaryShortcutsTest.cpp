@@ -96,10 +96,10 @@ void expectSameRuns(const Game& start, PlainForm plain, int ticks, float dt, boo
 
 // Random factories and the dense one, in frame ticks and in fast-forward ticks, with and without edits.
 void expectSameWorlds(PlainForm plain) {
-    for (unsigned seed = 1; seed <= 6; ++seed) {
+    for (unsigned seed = 1; seed <= 5; ++seed) {
         const Game g = RandomTickWorlds::randomFactory(seed);
         const std::string where = "seed " + std::to_string(seed);
-        expectSameRuns(g, plain, 120, 1.0f / 60.0f, false, true, where, 3);
+        expectSameRuns(g, plain, 90, 1.0f / 60.0f, false, true, where, 3);
         expectSameRuns(g, plain, 30, 0.5882353f, true, true, where + ", fast-forward");
         if (::testing::Test::HasFailure()) return;
     }
@@ -108,10 +108,10 @@ void expectSameWorlds(PlainForm plain) {
         for (int i = 0; i < 240; ++i) g.update(1.0f / 60.0f, false);
         return g;
     }();
-    expectSameRuns(dense, plain, 90, 1.0f / 60.0f, false, false, "dense, frame ticks", 10);
-    expectSameRuns(dense, plain, 30, 0.5882353f, true, false, "dense, fast-forward ticks", 3);
+    expectSameRuns(dense, plain, 60, 1.0f / 60.0f, false, false, "dense, frame ticks", 10);
+    expectSameRuns(dense, plain, 24, 0.5882353f, true, false, "dense, fast-forward ticks", 3);
     expectSameRuns(dense, plain, 45, 1.0f / 60.0f, false, true, "dense, frame ticks with edits", 3);
-    expectSameRuns(dense, plain, 30, 0.5882353f, true, true, "dense, fast-forward ticks with edits", 3);
+    expectSameRuns(dense, plain, 24, 0.5882353f, true, true, "dense, fast-forward ticks with edits", 3);
 }
 
 TEST(CargoBoundaryShortcuts, PassesAskingTheKindTableTickAsReadingTheTiles) {

@@ -70,8 +70,8 @@ bool Game::ejectorOutputClear(const Item& item, int owner) const {
 void Game::processVisibleEjectors() {
     // Without an ejector on the map no resting item has one to examine it, and only cargo an ejector held when it
     // went (phase 1 or 2) has anything left to do below: with none of that the pass would change nothing.
-    // Whether any item has such a phase the signal pass's power walk just found, while nothing has changed an item
-    // since (see HeldCells::ejectorHands).
+    // Within a tick the signal pass's power walk right before this pass has found whether any item has such a phase,
+    // and nothing has changed an item since (see HeldCells::ejectorHands).
     const bool handsFresh = heldCells.ejectorHandsFresh && heldCells.keepEjectorHands;
     heldCells.ejectorHandsFresh = false;
     const bool noEjectors = heldCells.usable() && heldCells.ejectors.empty();

@@ -225,7 +225,10 @@ void Game::releaseProcessorOutputs(bool animateArms, bool storageOnly) {
 
     // Which machines have a product is decided once, before any hand-over feeds another machine.
     s.producers.clear();
+    // With the tick's kind table the machines of the other half are passed over without a look at their tiles.
+    const uint8_t* const types = heldTileTypes();
     const auto offerProducer = [&](int cell) {
+        if (types != nullptr && (types[cell] == STORAGE) != storageOnly) return;
         const Tile& tile = tiles[static_cast<std::size_t>(cell)];
         if ((tile.type == STORAGE) != storageOnly) return;
         if (hasOutput(tile) && tile.dir != NONE) s.producers.push_back(cell);
@@ -268,7 +271,7 @@ void Game::releaseProcessorOutputs(bool animateArms, bool storageOnly) {
     // With the tick's kind table an item's far fields are read only where its cell's kind lets them matter: it is
     // under ground only on a tunnel cell, and it lands a hand-over only from an arm's cell. Anywhere else it marks
     // its cell when on the ground.
-    if (const uint8_t* const types = heldTileTypes()) {
+    if (types != nullptr) {
         constexpr uint64_t FAR_KINDS =
             uint64_t{1} << ARM | uint64_t{1} << LONG_ARM | uint64_t{1} << TUNNEL_IN | uint64_t{1} << TUNNEL_OUT;
         uint8_t* const occupied = s.occupied.data();

@@ -466,6 +466,14 @@ public:
         }
     }
 
+    // The kinds of the ground tiles, one byte per cell (255 for a value outside TileType), as the first signal walk
+    // of the tick recorded them for the logic order; no pass of a tick changes a kind, so within the tick the table
+    // stands for the tiles. The walks over every item ask it instead of each item's tile, whose kind lies in a far
+    // cache line. nullptr outside a tick's held lists, or with heldCells.readTypes cleared.
+    const uint8_t* heldTileTypes() const {
+        return heldCells.usable() && heldCells.readTypes ? signalScratch.types.data() : nullptr;
+    }
+
     // ===========================================================================================================
     // Ejectors (GameEjectors.cpp)
 
@@ -1193,6 +1201,21 @@ public:
         bool transportKnown = false;
         // Clear to test every item's cells in cargoPowerBlocked (the reference of the tests).
         bool keepTransportPower = true;
+
+        // Whether some item had an ejectorPhase other than 0 when the power walk of the last signal pass walked the
+        // items (for the arms' cargo it reads the same cache line), and whether that still stands: set by that walk
+        // within a tick, cleared by the ejector pass that reads it and at the end of the tick. The signal pass changes
+        // no item, so the ejector pass right after it in the tick may take the answer instead of walking the items.
+        bool ejectorHands = true;
+        bool ejectorHandsFresh = false;
+        bool keepEjectorHands = true; // clear to walk the items in the ejector pass (the reference of the tests)
+        void noteEjectorHands(bool any) {
+            ejectorHands = any;
+            ejectorHandsFresh = hold;
+        }
+        // Clear to read every kind from the tiles in the item walks of the outputs, intake and sources (the reference
+        // of the tests; see heldTileTypes).
+        bool readTypes = true;
 
         bool usable() const { return hold && valid && reuse; }
 

@@ -70,10 +70,16 @@ bool Game::ejectorOutputClear(const Item& item, int owner) const {
 void Game::processVisibleEjectors() {
     // Without an ejector on the map no resting item has one to examine it, and only cargo an ejector held when it
     // went (phase 1 or 2) has anything left to do below: with none of that the pass would change nothing.
+    // Within a tick the signal pass's power walk right before this pass has found whether any item has such a phase,
+    // and nothing has changed an item since (see HeldCells::ejectorHands).
+    const bool handsFresh = heldCells.ejectorHandsFresh && heldCells.keepEjectorHands;
+    heldCells.ejectorHandsFresh = false;
     const bool noEjectors = heldCells.usable() && heldCells.ejectors.empty();
-    if (noEjectors &&
-        std::none_of(items.begin(), items.end(), [](const Item& item) { return item.ejectorPhase != 0; })) {
-        return;
+    if (noEjectors) {
+        const bool held = handsFresh ? heldCells.ejectorHands
+                                     : std::any_of(items.begin(), items.end(),
+                                                   [](const Item& item) { return item.ejectorPhase != 0; });
+        if (!held) return;
     }
 
     // Landing: cargo that has arrived is free again; on bare ground it is discarded.

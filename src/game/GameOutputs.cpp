@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -224,7 +225,10 @@ void Game::releaseProcessorOutputs(bool animateArms, bool storageOnly) {
 
     // Which machines have a product is decided once, before any hand-over feeds another machine.
     s.producers.clear();
+    // With the tick's kind table the machines of the other half are passed over without a look at their tiles.
+    const uint8_t* const types = heldTileTypes();
     const auto offerProducer = [&](int cell) {
+        if (types != nullptr && (types[cell] == STORAGE) != storageOnly) return;
         const Tile& tile = tiles[static_cast<std::size_t>(cell)];
         if ((tile.type == STORAGE) != storageOnly) return;
         if (hasOutput(tile) && tile.dir != NONE) s.producers.push_back(cell);
@@ -246,9 +250,7 @@ void Game::releaseProcessorOutputs(bool animateArms, bool storageOnly) {
 
     // Every item's own cell and the landing cell of every held item, in one walk (marks only ever set).
     // The tile is looked at only for cargo that may be in a tunnel or held by an arm.
-    for (const Item& item : items) {
-        if (!inGrid(item.x, item.y)) continue;
-        const std::size_t cell = static_cast<std::size_t>(item.y * GRID_W + item.x);
+    const auto markItem = [&](const Item& item, std::size_t cell) {
         if (item.layer == 0) {
             // Cargo inside a tunnel marks nothing: past the entrance position it is under ground.
             bool underGround = false;
@@ -259,12 +261,35 @@ void Game::releaseProcessorOutputs(bool animateArms, bool storageOnly) {
             }
             if (!underGround) s.occupied[cell] = 1;
         }
-        if (!item.armAnimating) continue;
+        if (!item.armAnimating) return;
         const Tile& tile = tiles[cell];
-        if (!isArmTile(tile.type) || !transportPowered(item.x, item.y)) continue;
+        if (!isArmTile(tile.type) || !transportPowered(item.x, item.y)) return;
         const int reach = armRules(tile.type).reach();
         const DirVec f = dirVec(item.facing);
         mark(item.x + static_cast<int>(f.x) * reach, item.y + static_cast<int>(f.y) * reach);
+    };
+    // With the tick's kind table an item's far fields are read only where its cell's kind lets them matter: it is
+    // under ground only on a tunnel cell, and it lands a hand-over only from an arm's cell. Anywhere else it marks
+    // its cell when on the ground.
+    if (types != nullptr) {
+        constexpr uint64_t FAR_KINDS =
+            uint64_t{1} << ARM | uint64_t{1} << LONG_ARM | uint64_t{1} << TUNNEL_IN | uint64_t{1} << TUNNEL_OUT;
+        uint8_t* const occupied = s.occupied.data();
+        const Item* const end = items.data() + items.size();
+        for (const Item* item = items.data(); item != end; ++item) {
+            if (!inGrid(item->x, item->y)) continue;
+            const std::size_t cell = static_cast<std::size_t>(item->y * GRID_W + item->x);
+            const unsigned type = types[cell];
+            if (type < 64 && ((FAR_KINDS >> type) & 1) != 0) {
+                markItem(*item, cell);
+            } else {
+                occupied[cell] |= static_cast<uint8_t>(item->layer == 0);
+            }
+        }
+    } else {
+        for (const Item& item : items) {
+            if (inGrid(item.x, item.y)) markItem(item, static_cast<std::size_t>(item.y * GRID_W + item.x));
+        }
     }
 
     // The landing index is built when a hand-over first asks for it; most passes never do. It is exact whenever it
@@ -443,11 +468,16 @@ bool Game::storageOutputStart(int x, int y, float& startX, float& startY, int& c
 }
 
 void Game::finishCoveredInputs() {
+    // With the tick's kind table only the items on a covered input look at their path and their tile: the tests
+    // below only read, so their order does not change which items are taken in.
+    const uint8_t* const types = heldTileTypes();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
         Item& item = items[i];
         bool takenIn = false;
-        if (item.visualPath.size() <= 1 && item.layer == 0 && inGrid(item.x, item.y)) {
+        if (item.layer == 0 && inGrid(item.x, item.y) &&
+            (types == nullptr || isCoveredInput(static_cast<TileType>(types[item.y * GRID_W + item.x]))) &&
+            item.visualPath.size() <= 1) {
             Tile& tile = at(item.x, item.y);
             const float dx = item.visualX - static_cast<float>(item.x);
             const float dy = item.visualY - static_cast<float>(item.y);
@@ -480,50 +510,66 @@ void Game::finishCoveredInputs() {
 void Game::spawnAtSources() {
     if (!sourcesEnabled) return;
     MotionScratch& s = motionScratch;
-    s.occupied.assign(GRID_CELLS, 0);
-    for (const Item& item : items) {
-        if (item.layer == 0 && inGrid(item.x, item.y))
-            s.occupied[static_cast<std::size_t>(item.y * GRID_W + item.x)] = 1;
-    }
-    // Built once before the scan: items spawned in this pass do not hold back later sources.
-    s.indexItemsByDrawnCell(items);
     const std::size_t before = items.size();
+    // The marks and the drawn-cell index stand for the items before the scan: items spawned in this pass do not
+    // hold back later sources. They are built when the first source that can spawn asks, before any spawn, so a
+    // pass in which none can builds nothing.
+    bool indexed = false;
+    const auto indexItems = [&]() {
+        indexed = true;
+        s.occupied.assign(GRID_CELLS, 0);
+        for (const Item& item : items) {
+            if (item.layer == 0 && inGrid(item.x, item.y))
+                s.occupied[static_cast<std::size_t>(item.y * GRID_W + item.x)] = 1;
+        }
+        s.indexItemsByDrawnCell(items);
+    };
+    // The plain pass builds them first.
+    const uint8_t* const types = heldTileTypes();
+    if (types == nullptr) indexItems();
 
-    for (int y = 0; y < GRID_H; ++y) {
-        for (int x = 0; x < GRID_W; ++x) {
-            Tile& tile = at(x, y);
-            if (tile.type != SOURCE || !sourceRules().canSpawn(tile)) continue;
-            if (s.occupied[static_cast<std::size_t>(y * GRID_W + x)] != 0) continue;
-            bool drawnOnCell = false;
-            for (int cy = std::max(y - 1, 0); cy <= std::min(y + 1, GRID_H - 1) && !drawnOnCell; ++cy) {
-                for (int cx = std::max(x - 1, 0); cx <= std::min(x + 1, GRID_W - 1) && !drawnOnCell; ++cx) {
-                    const int c = cy * GRID_W + cx;
-                    for (int k = s.drawnHead[static_cast<std::size_t>(c)]; k >= 0;
-                         k = s.drawnNext[static_cast<std::size_t>(k)]) {
-                        const std::size_t j = static_cast<std::size_t>(k);
-                        if (j >= before) continue;
-                        const Item& other = items[j];
-                        if (other.armAnimating && other.armPhase > 0) continue;
-                        if (std::fabs(other.visualX - static_cast<float>(x)) < 1.0f &&
-                            std::fabs(other.visualY - static_cast<float>(y)) < 1.0f) {
-                            drawnOnCell = true;
-                            break;
-                        }
+    // The cells in row-major order; with the tick's kind table only the sources' cells, found in the table.
+    const auto nextCell = [&](int from) {
+        if (types == nullptr || from >= GRID_CELLS) return from;
+        const void* next = std::memchr(types + from, SOURCE, static_cast<std::size_t>(GRID_CELLS - from));
+        return next == nullptr ? GRID_CELLS : static_cast<int>(static_cast<const uint8_t*>(next) - types);
+    };
+    for (int cell = nextCell(0); cell < GRID_CELLS; cell = nextCell(cell + 1)) {
+        const int x = cell % GRID_W;
+        const int y = cell / GRID_W;
+        Tile& tile = at(x, y);
+        if (tile.type != SOURCE || !sourceRules().canSpawn(tile)) continue;
+        if (!indexed) indexItems();
+        if (s.occupied[static_cast<std::size_t>(y * GRID_W + x)] != 0) continue;
+        bool drawnOnCell = false;
+        for (int cy = std::max(y - 1, 0); cy <= std::min(y + 1, GRID_H - 1) && !drawnOnCell; ++cy) {
+            for (int cx = std::max(x - 1, 0); cx <= std::min(x + 1, GRID_W - 1) && !drawnOnCell; ++cx) {
+                const int c = cy * GRID_W + cx;
+                for (int k = s.drawnHead[static_cast<std::size_t>(c)]; k >= 0;
+                     k = s.drawnNext[static_cast<std::size_t>(k)]) {
+                    const std::size_t j = static_cast<std::size_t>(k);
+                    if (j >= before) continue;
+                    const Item& other = items[j];
+                    if (other.armAnimating && other.armPhase > 0) continue;
+                    if (std::fabs(other.visualX - static_cast<float>(x)) < 1.0f &&
+                        std::fabs(other.visualY - static_cast<float>(y)) < 1.0f) {
+                        drawnOnCell = true;
+                        break;
                     }
                 }
             }
-            if (drawnOnCell) continue;
-            if (tile.producerSerial == std::numeric_limits<uint64_t>::max()) continue;
-            const int64_t cost = sourceCost(tile.cargo);
-            if (cash < cost) continue;
-
-            if (tile.producerNumber == 0) tile.producerNumber = nextProducerNumber++;
-            items.emplace_back(x, y, tile.dir == NONE ? E : tile.dir, tile.cargo);
-            cash -= cost;
-            titleDirty = true;
-            sourceRules().recordSpawn(tile);
-            items.back().id = CargoId{tile.producerNumber, tile.producerSerial, tile.producerLabel};
         }
+        if (drawnOnCell) continue;
+        if (tile.producerSerial == std::numeric_limits<uint64_t>::max()) continue;
+        const int64_t cost = sourceCost(tile.cargo);
+        if (cash < cost) continue;
+
+        if (tile.producerNumber == 0) tile.producerNumber = nextProducerNumber++;
+        items.emplace_back(x, y, tile.dir == NONE ? E : tile.dir, tile.cargo);
+        cash -= cost;
+        titleDirty = true;
+        sourceRules().recordSpawn(tile);
+        items.back().id = CargoId{tile.producerNumber, tile.producerSerial, tile.producerLabel};
     }
 }
 

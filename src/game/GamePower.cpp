@@ -494,7 +494,9 @@ template <bool SIGNALS> void powerPass(Game& game) {
 
     // Arms carrying cargo come first: the item lies logically on the arm's cell.
     s.carriedCells.clear();
+    int ejectorPhases = 0;
     for (const Item& item : game.items) {
+        if constexpr (SIGNALS) ejectorPhases |= item.ejectorPhase; // for the ejector pass (HeldCells::ejectorHands)
         if (item.armAnimating && cellInGrid(item.x, item.y)) {
             s.precedence[cellIndex(item.x, item.y)] = 3;
             s.carriedCells.push_back(cellIndex(item.x, item.y));
@@ -502,6 +504,7 @@ template <bool SIGNALS> void powerPass(Game& game) {
     }
 
     Game::SignalScratch& sig = game.signalScratch;
+    if constexpr (SIGNALS) held.noteEjectorHands(ejectorPhases != 0);
     if constexpr (SIGNALS) {
         if (!fromLists) {
             if (sig.linked.size() != static_cast<std::size_t>(GRID_CELLS)) sig.linked.assign(GRID_CELLS, 0);

@@ -277,6 +277,7 @@ void Game::update(float dt, bool fastForward) {
 
     heldCells.hold = false;
     heldCells.valid = false;
+    heldCells.ejectorHandsFresh = false;
 
     // 17. Window title, composed into the same buffer each time.
     if (titleDirty) {

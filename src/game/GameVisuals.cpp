@@ -1239,10 +1239,10 @@ private:
         gatherBox[1] = y0 - 1.0f;
         gatherBox[2] = x1 + 1.0f;
         gatherBox[3] = y1 + 1.0f;
-        gatherX0 = clampX(nearestCell(gatherBox[0]));
-        gatherX1 = clampX(nearestCell(gatherBox[2]));
-        gatherY0 = clampY(nearestCell(gatherBox[1]));
-        gatherY1 = clampY(nearestCell(gatherBox[3] + DECK_LIFT));
+        gatherX0 = clampedNearestCell(gatherBox[0], GRID_W);
+        gatherX1 = clampedNearestCell(gatherBox[2], GRID_W);
+        gatherY0 = clampedNearestCell(gatherBox[1], GRID_H);
+        gatherY1 = clampedNearestCell(gatherBox[3] + DECK_LIFT, GRID_H);
         // The cells reach up to half a cell beyond gatherBox. A probe answered from the candidates has its box
         // within keepBox (probeHit checks it), and an item not strictly inside keepBox is then not strictly inside
         // the probe's box, the first test a candidate must pass: leaving it out changes no answer and no order.

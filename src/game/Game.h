@@ -1057,7 +1057,7 @@ public:
         // an attempt without progress, which is asked whatever moved.
         static constexpr uint32_t ANY_MOVES = ~uint32_t{0};
         std::vector<uint32_t> keptSince;
-        std::vector<uint32_t> moveCount; // per item: the moves it made in the slice
+        std::vector<uint32_t> moveCount; // per item: the moves it made, counted across slices (wrapping)
         std::vector<ReservationCandidate> reservationCandidates;
         std::vector<HiddenReservation> lastReservations; // the previous pass's reservations
         Item probe{0, 0, NONE, LOG};

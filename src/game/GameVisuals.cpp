@@ -284,7 +284,7 @@ private:
         reservationWaiters = -1;
         s.keptBlockers.resize(n, -1); // kept from the slices before, guesses only
         s.keptSince.resize(n, Scratch::ANY_MOVES);
-        s.moveCount.assign(n, 0);
+        s.moveCount.resize(n, 0); // counted on across slices, like the guesses it dates
         if (s.walkSteps.capacity() < 256) s.walkSteps.reserve(256); // room for the replayed walks of a try
     }
 

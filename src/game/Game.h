@@ -1057,7 +1057,15 @@ public:
         // Clear to find the box around a slide attempt's probe routes before its first probe instead of when a probe
         // first tests whether a nearby item follows it.
         bool routeBoxOnDemand = true;
+        // Clear to keep no blocker after a slide attempt that made progress, instead of keeping the item that last
+        // stopped one of its probes for as long as that item does not move.
+        bool keepBlockersAfterProgress = true;
         std::vector<int> keptBlockers; // per item: that item, -1 none; only a guess, kept across slices
+        // Per item: for a blocker kept after progress, the kept item's move count then; ANY_MOVES for one kept after
+        // an attempt without progress, which is asked whatever moved.
+        static constexpr uint32_t ANY_MOVES = ~uint32_t{0};
+        std::vector<uint32_t> keptSince;
+        std::vector<uint32_t> moveCount; // per item: the moves it made, counted across slices (wrapping)
         std::vector<ReservationCandidate> reservationCandidates;
         std::vector<HiddenReservation> lastReservations; // the previous pass's reservations
         Item probe{0, 0, NONE, LOG};

@@ -235,6 +235,7 @@ private:
     void moved(std::size_t i) {
         const int cell = bucketOf(g.items[i]);
         if constexpr (Indexed) {
+            ++s.moveCount[i];
             describe(i);
             keepRouteBox(i);
             wake(s.waiterHead[i]);
@@ -293,7 +294,9 @@ private:
         s.waiterHead.assign(n, -1);
         s.waiters.clear();
         reservationWaiters = -1;
-        s.keptBlockers.resize(n, -1);                               // kept from the slices before, guesses only
+        s.keptBlockers.resize(n, -1); // kept from the slices before, guesses only
+        s.keptSince.resize(n, Scratch::ANY_MOVES);
+        s.moveCount.resize(n, 0); // counted on across slices, like the guesses it dates
         if (s.walkSteps.capacity() < 256) s.walkSteps.reserve(256); // room for the replayed walks of a try
     }
 
@@ -1248,10 +1251,10 @@ private:
         gatherBox[1] = y0 - 1.0f;
         gatherBox[2] = x1 + 1.0f;
         gatherBox[3] = y1 + 1.0f;
-        gatherX0 = clampX(nearestCell(gatherBox[0]));
-        gatherX1 = clampX(nearestCell(gatherBox[2]));
-        gatherY0 = clampY(nearestCell(gatherBox[1]));
-        gatherY1 = clampY(nearestCell(gatherBox[3] + DECK_LIFT));
+        gatherX0 = clampedNearestCell(gatherBox[0], GRID_W);
+        gatherX1 = clampedNearestCell(gatherBox[2], GRID_W);
+        gatherY0 = clampedNearestCell(gatherBox[1], GRID_H);
+        gatherY1 = clampedNearestCell(gatherBox[3] + DECK_LIFT, GRID_H);
         // The cells reach up to half a cell beyond gatherBox. A probe answered from the candidates has its box
         // within keepBox (probeHit checks it), and an item not strictly inside keepBox is then not strictly inside
         // the probe's box, the first test a candidate must pass: leaving it out changes no answer and no order.
@@ -1659,8 +1662,11 @@ private:
     // with that item a true witness of both collisions (it keeps stopping them while it does not move, which is
     // all sleep() needs). The item to test is only a guess, so a wrong one merely sends the try the full way: the
     // item that stopped a probe of the item's last visit when that visit made no progress (an item woken from
-    // such a sleep mostly waits again behind the same item; after progress the guess mostly misses), kept across
-    // slices (after the list changed it may name any item).
+    // such a sleep mostly waits again behind the same item), kept across slices (after the list changed it may name
+    // any item). After a visit that made progress and was stopped on the way (a slide cut short by the bisection),
+    // the item that last stopped it is kept too, but asked only while it has not moved since: the slide went as far
+    // as that item let it, so the next visit mostly waits behind it, unless it moved on (then the guess mostly
+    // misses and costs two tests for nothing). Any guess gives the same result.
 
     // Whether item j, tested alone, stops the probe of item i as the plain test decides it: j is among the items
     // walkNearby lists (strictly inside the probe's box, bucketed in one of the walked cells, not exempt), its
@@ -1704,6 +1710,7 @@ private:
             return false;
         }
         const std::size_t j = static_cast<std::size_t>(guess);
+        if (s.keptSince[i] != Scratch::ANY_MOVES && s.keptSince[i] != s.moveCount[j]) return false;
         if (!stopsAlone(i, advancedProbe(g.items[i], std::min(left, PARTIAL_FRACTION * slice)), j)) return false;
         if (!stopsAlone(i, fullProbe, j)) return false;
         noteHit(guess);
@@ -1717,7 +1724,15 @@ private:
             witnessOverflow = false;
             lastItemHit = -1;
             const bool progress = tryAdvance(i);
-            s.keptBlockers[i] = progress ? -1 : lastItemHit;
+            if (!progress) {
+                s.keptBlockers[i] = lastItemHit;
+                s.keptSince[i] = Scratch::ANY_MOVES;
+            } else if (s.keepBlockersAfterProgress && lastItemHit >= 0) {
+                s.keptBlockers[i] = lastItemHit;
+                s.keptSince[i] = s.moveCount[static_cast<std::size_t>(lastItemHit)];
+            } else {
+                s.keptBlockers[i] = -1;
+            }
             if (!(s.remaining[i] > 0.0f) || g.items[i].visualPath.empty()) {
                 setAwake(i, false); // out of time or waypoints for the rest of the slice
             } else if (!progress && witnessCount > 0 && !witnessOverflow) {

@@ -130,64 +130,70 @@ TEST(VisualsKeptBlocker, GuessThatDoesNotStopBothProbesLeavesTheTryToTheFullWay)
     }
 }
 
+// Lanes side by side packed with cargo at random gaps, now and then some standing across two lanes.
+Game packedLanes(std::mt19937& rng) {
+    const auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    const auto uniform = [&rng](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    Game base;
+    base.resetMap();
+    const Dir along = Dir(N + pick(4));
+    const bool vertical = along == N || along == S;
+    const DirVec d = dirVec(along);
+    const int lanes = 1 + pick(4);
+    const auto put = [&](int a, int b, int& x, int& y) {
+        x = vertical ? 20 + b : 10 + a;
+        y = vertical ? 10 + a : 20 + b;
+    };
+    for (int a = 0; a < 24; ++a) {
+        for (int b = 0; b < lanes; ++b) {
+            int x = 0;
+            int y = 0;
+            put(a, b, x, y);
+            Tile& t = base.at(x, y);
+            t.type = BELT;
+            t.dir = along;
+        }
+    }
+    for (int b = 0; b < lanes; ++b) {
+        // From the head of the lane backwards, each a random gap behind the one before.
+        float at = 18.0f - uniform(0.0f, 1.0f);
+        while (at > 1.0f) {
+            const int a = static_cast<int>(std::lround(at));
+            const int ca = d.x + d.y > 0 ? a : 23 - a;
+            const float fa = d.x + d.y > 0 ? at : 23.0f - at;
+            int x = 0;
+            int y = 0;
+            put(ca, b, x, y);
+            Item it(x, y, along, LOG);
+            const float across = pick(8) == 0 ? uniform(-0.6f, 0.6f) : 0.0f;
+            const float drawnA = 10.0f + fa;
+            it.visualX = vertical ? static_cast<float>(x) + across : drawnA;
+            it.visualY = vertical ? drawnA : static_cast<float>(y) + across;
+            it.visualFacing = along;
+            const float speed = Game::ITEM_SPEED * (pick(4) == 0 ? 3.0f : 1.0f);
+            int wx = x;
+            int wy = y;
+            for (int w = pick(5); w > 0; --w) {
+                wx += static_cast<int>(d.x);
+                wy += static_cast<int>(d.y);
+                it.visualPath.push_back({wx, wy, speed, along, false});
+            }
+            it.x = wx;
+            it.y = wy;
+            base.items.push_back(it);
+            const int gap = pick(4);
+            at -= gap == 0 ? 0.998f : gap == 1 ? uniform(0.99f, 1.01f) : uniform(1.0f, 1.8f);
+        }
+    }
+    return base;
+}
+
 // Lanes side by side packed with cargo at random gaps, now and then some standing across two lanes, with fresh
 // guesses before every advance.
 TEST(VisualsKeptBlocker, PackedLanesWithRandomGuessesAdvanceAsThePlainForm) {
     for (unsigned seed = 1; seed <= 80; ++seed) {
         std::mt19937 rng(seed);
-        const auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
-        const auto uniform = [&rng](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
-        Game base;
-        base.resetMap();
-        const Dir along = Dir(N + pick(4));
-        const bool vertical = along == N || along == S;
-        const DirVec d = dirVec(along);
-        const int lanes = 1 + pick(4);
-        const auto put = [&](int a, int b, int& x, int& y) {
-            x = vertical ? 20 + b : 10 + a;
-            y = vertical ? 10 + a : 20 + b;
-        };
-        for (int a = 0; a < 24; ++a) {
-            for (int b = 0; b < lanes; ++b) {
-                int x = 0;
-                int y = 0;
-                put(a, b, x, y);
-                Tile& t = base.at(x, y);
-                t.type = BELT;
-                t.dir = along;
-            }
-        }
-        for (int b = 0; b < lanes; ++b) {
-            // From the head of the lane backwards, each a random gap behind the one before.
-            float at = 18.0f - uniform(0.0f, 1.0f);
-            while (at > 1.0f) {
-                const int a = static_cast<int>(std::lround(at));
-                const int ca = d.x + d.y > 0 ? a : 23 - a;
-                const float fa = d.x + d.y > 0 ? at : 23.0f - at;
-                int x = 0;
-                int y = 0;
-                put(ca, b, x, y);
-                Item it(x, y, along, LOG);
-                const float across = pick(8) == 0 ? uniform(-0.6f, 0.6f) : 0.0f;
-                const float drawnA = 10.0f + fa;
-                it.visualX = vertical ? static_cast<float>(x) + across : drawnA;
-                it.visualY = vertical ? drawnA : static_cast<float>(y) + across;
-                it.visualFacing = along;
-                const float speed = Game::ITEM_SPEED * (pick(4) == 0 ? 3.0f : 1.0f);
-                int wx = x;
-                int wy = y;
-                for (int w = pick(5); w > 0; --w) {
-                    wx += static_cast<int>(d.x);
-                    wy += static_cast<int>(d.y);
-                    it.visualPath.push_back({wx, wy, speed, along, false});
-                }
-                it.x = wx;
-                it.y = wy;
-                base.items.push_back(it);
-                const int gap = pick(4);
-                at -= gap == 0 ? 0.998f : gap == 1 ? uniform(0.99f, 1.01f) : uniform(1.0f, 1.8f);
-            }
-        }
+        const Game base = packedLanes(rng);
         Game guessing = base;
         Game full = fullTries(base);
         Game plain = base;
@@ -196,6 +202,34 @@ TEST(VisualsKeptBlocker, PackedLanesWithRandomGuessesAdvanceAsThePlainForm) {
             const float dt = round % 5 == 4 ? 0.1f : 1.0f / 60.0f;
             const std::string where = "seed " + std::to_string(seed) + ", round " + std::to_string(round);
             ASSERT_EQ(differences(guessing, full, plain, dt, where), 0) << where;
+        }
+    }
+}
+
+// The same lanes left to the guesses of their own advances, which keep the item that cut a slide short while it
+// stays put, and now and then given guesses at random marked as kept after progress (asked until the guessed item
+// first moves in the slice, or after its first move): compared with keeping guesses only after attempts without
+// progress and with the plain form.
+TEST(VisualsKeptBlocker, PackedLanesWithBlockersKeptAfterProgressAdvanceAsThePlainForm) {
+    for (unsigned seed = 1; seed <= 80; ++seed) {
+        std::mt19937 rng(seed);
+        Game kept = packedLanes(rng);
+        Game notKept = kept;
+        notKept.motionScratch.keepBlockersAfterProgress = false;
+        Game plain = kept;
+        for (int round = 0; round < 30; ++round) {
+            if (round % 3 == 1) {
+                guessBlockers(kept, rng);
+                std::vector<uint32_t>& since = kept.motionScratch.keptSince;
+                since.resize(kept.items.size());
+                for (uint32_t& stamp : since) {
+                    const int kind = std::uniform_int_distribution<int>(0, 2)(rng);
+                    stamp = kind == 2 ? Game::MotionScratch::ANY_MOVES : static_cast<uint32_t>(kind);
+                }
+            }
+            const float dt = round % 5 == 4 ? 0.1f : 1.0f / 60.0f;
+            const std::string where = "seed " + std::to_string(seed) + ", round " + std::to_string(round);
+            ASSERT_EQ(differences(kept, notKept, plain, dt, where), 0) << where;
         }
     }
 }

@@ -25,6 +25,7 @@ const Shortcut SHORTCUTS[] = {
     {"legs on demand", [](Game& g) { g.motionScratch.legsOnDemand = false; }},
     {"bridgeless rows skipped", [](Game& g) { g.motionScratch.skipBridgelessRows = false; }},
     {"route box on demand", [](Game& g) { g.motionScratch.routeBoxOnDemand = false; }},
+    {"blockers kept after progress", [](Game& g) { g.motionScratch.keepBlockersAfterProgress = false; }},
 };
 
 // Ticks `on` and a copy with the shortcut off side by side, comparing them every few ticks and, now and then, one

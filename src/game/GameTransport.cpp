@@ -178,7 +178,13 @@ public:
     void plan(int i, bool secondPass);
     void planAll();
     void select();
-    void commit(bool keptPlans);
+    // This move is the fast-only move right after the period's full move in the fast form, with only the tunnel
+    // pipeline and the release of machine outputs run between them (see commit).
+    bool followsFullMove() const {
+        return s.lastFullMove && fastOnly && s.holdCells && birthIndex < 0 && !s.plainStep && s.settleMovedOnly &&
+               g.items.size() >= s.fullCount;
+    }
+    void commit(bool keptPlans, bool afterFullMove);
     void clearActive();
 
 private:
@@ -265,7 +271,7 @@ private:
     void markActive();
     // The movers that selection, the ring search and the commit visit: all of them, or those markActive found.
     const std::vector<int>& examined() const { return s.changedMarked ? s.activeMovers : s.movers; }
-    static void settle(Item& item);
+    void settle(int i);
     [[gnu::always_inline]] inline void commitMove(int i);
     void undoClaims();
     void selectMoves();
@@ -1289,10 +1295,21 @@ void TransportStep::markRings() {
     }
 }
 
-// An item the step does not move: it starts its next move from where it stands, with no delay.
-void TransportStep::settle(Item& item) {
-    item.fromX = item.x;
-    item.fromY = item.y;
+// An item the step does not move: it starts its next move from where it stands, with no delay. Where it stands is
+// its start slot (nothing moves an item between the gathering and the commit, and every item stands in the grid, as
+// the step's tables are indexed by its slot), so only the line of the fields written is touched. The plain step reads
+// the item's own coordinates.
+void TransportStep::settle(int i) {
+    Item& item = g.items[static_cast<std::size_t>(i)];
+    if (s.plainStep) {
+        item.fromX = item.x;
+        item.fromY = item.y;
+    } else {
+        const int slot = s.startSlot[static_cast<std::size_t>(i)];
+        const int cell = slot >= GRID_CELLS ? slot - GRID_CELLS : slot;
+        item.fromX = cell % GRID_W;
+        item.fromY = cell / GRID_W;
+    }
     item.visualDelay = 0.0f;
 }
 
@@ -1301,11 +1318,20 @@ void TransportStep::settle(Item& item) {
 // written those fields since (planning writes no item field but a refill's credit, which a fast-only move skips). The
 // moved items are the movers it selected as movable, and settling and moving write nothing but the item's own fields
 // and the tiles, so the order between the two lists does not matter.
-void TransportStep::commit(bool keptPlans) {
+// The fast-only move right after the period's full move (afterFullMove) settles only the items the full move moved
+// and the products released after it (from fullCount on): the full move's commit settled every other item, the tunnel
+// pipeline sets an item it lets out to stand settled on the exit (fromX, fromY with x, y; the delay untouched) and the
+// release writes no item it did not append.
+void TransportStep::commit(bool keptPlans, bool afterFullMove) {
     markRings();
-    if (keptPlans) {
+    if (keptPlans || afterFullMove) {
         for (const int i : s.movedItems)
-            if (s.state[static_cast<std::size_t>(i)] != 2) settle(g.items[static_cast<std::size_t>(i)]);
+            if (s.state[static_cast<std::size_t>(i)] != 2) settle(i);
+        if (afterFullMove) {
+            for (int i = static_cast<int>(s.fullCount); i < count; ++i)
+                if (s.state[static_cast<std::size_t>(i)] != 2) settle(i);
+            s.settlesSkipped += s.fullCount - s.movedItems.size();
+        }
         s.movedItems.clear();
         for (const int i : examined())
             if (s.state[static_cast<std::size_t>(i)] == 2) commitMove(i);
@@ -1316,7 +1342,7 @@ void TransportStep::commit(bool keptPlans) {
         if (s.state[static_cast<std::size_t>(i)] == 2) {
             commitMove(i);
         } else {
-            settle(g.items[static_cast<std::size_t>(i)]);
+            settle(i);
         }
     }
 }
@@ -1514,6 +1540,7 @@ void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
     if (items.empty()) {
         transportScratch.lastKeptPlans = false;
         transportScratch.lastFullPlans = false;
+        transportScratch.lastFullMove = false;
         if (!fastOnly) {
             releaseProcessorOutputs(paced, false);
             ++moveStep;
@@ -1539,14 +1566,16 @@ void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
         }
     }
     const bool keptPlans = s.lastKeptPlans && step.keepsPlans();
+    const bool afterFullMove = step.followsFullMove();
     s.planning = true;
     step.gatherItems(paced && !fastOnly);
     step.planAll();
     step.select();
     s.planning = false;
-    step.commit(keptPlans);
+    step.commit(keptPlans, afterFullMove);
     step.clearActive();
     s.lastKeptPlans = step.keepsPlans();
+    s.lastFullMove = !fastOnly && s.holdCells && storageBirthIndex < 0 && !s.plainStep;
     s.lastFullPlans = step.givesFullPlans();
     s.fullCount = items.size();
     if (!fastOnly) advanceTunnelPipeline();

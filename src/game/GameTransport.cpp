@@ -173,7 +173,22 @@ public:
     void refreshPower();
     void gatherItems(bool refill);
     // Inlined: the full pass calls it for every item.
-    [[gnu::always_inline]] inline bool gatherItem(int i, bool refill);
+    // The tables gatherItem reads and writes, as plain pointers taken once per pass: its byte stores (startType) may
+    // alias any memory, so the compiler would load the vectors' own pointers again after each of them.
+    struct GatherTables {
+        Item* items;
+        const Game::TransportScratch::CellInfo* cells;
+        const Tile* upperTiles;
+        int* startSlot;
+        uint8_t* startType;
+        int* occupant;
+        int* slotItems;
+    };
+    GatherTables gatherTables() const {
+        return {g.items.data(),     s.cells.data(),    g.upperTiles.data(), s.startSlot.data(),
+                s.startType.data(), s.occupant.data(), s.slotItems.data()};
+    }
+    [[gnu::always_inline]] inline bool gatherItem(const GatherTables& t, int i, bool refill);
     bool updateGathered();
     void plan(int i, bool secondPass);
     void planAll();
@@ -249,7 +264,13 @@ private:
     bool tunnelExitOverlapped(int i) const;
     bool landingClear(int x, int y, const Item* carried) const;
     int feedersOf(int tx, int ty) const;
-    bool mergeWait(int i, int tx, int ty) const;
+    // Whether cargo from item i headed onto the belt at (tx, ty) waits for cargo coming in from another lane. Inline:
+    // planning asks it of most belt cargo, and most cells have one feeder at most (the plain step counts them).
+    [[gnu::always_inline]] bool mergeWait(int i, int tx, int ty) const {
+        if (!s.plainStep && info(tx, ty).feeders <= 1) return false;
+        return mergeWaitAt(i, tx, ty);
+    }
+    bool mergeWaitAt(int i, int tx, int ty) const;
 
     // Inlined: the moves that keep plans ask it for most movers.
     [[gnu::always_inline]] inline bool planIsFixed(int i, bool acrossRelease = false) const;
@@ -271,7 +292,7 @@ private:
     void markActive();
     // The movers that selection, the ring search and the commit visit: all of them, or those markActive found.
     const std::vector<int>& examined() const { return s.changedMarked ? s.activeMovers : s.movers; }
-    void settle(int i);
+    static void settle(Item& item);
     [[gnu::always_inline]] inline void commitMove(int i);
     void undoClaims();
     void selectMoves();
@@ -451,7 +472,7 @@ bool TransportStep::landingClear(int x, int y, const Item* carried) const {
     return true;
 }
 
-bool TransportStep::mergeWait(int i, int tx, int ty) const {
+bool TransportStep::mergeWaitAt(int i, int tx, int ty) const {
     const int feeders = s.plainStep ? feedersOf(tx, ty) : info(tx, ty).feeders;
     if (feeders <= 1) return false;
     s.buildWaypointIndex(g.items);
@@ -608,12 +629,20 @@ void TransportStep::refreshPower() {
 // One item's part of gatherItems: its start slot and kind, the credit refill, its entries of the occupancy and of
 // the arm reservations (the highest index wins a shared entry, whatever order the items come in) and whether it is a
 // mover.
-inline bool TransportStep::gatherItem(int i, bool refill) {
-    Item& item = g.items[static_cast<std::size_t>(i)];
+inline bool TransportStep::gatherItem(const GatherTables& t, int i, bool refill) {
+    const auto k = static_cast<std::size_t>(i);
+    Item& item = t.items[k];
     const int slot = itemSlot(item);
-    const View v = slotView(slot);
-    s.startSlot[static_cast<std::size_t>(i)] = slot;
-    s.startType[static_cast<std::size_t>(i)] = static_cast<uint8_t>(v.type);
+    View v;
+    if (slot < GRID_CELLS) { // slotView over the pointers
+        const CellInfo& c = t.cells[static_cast<std::size_t>(slot)];
+        v = {static_cast<TileType>(c.type), static_cast<Dir>(c.dir), c.beltSpeed};
+    } else {
+        const Tile& upper = t.upperTiles[static_cast<std::size_t>(slot - GRID_CELLS)];
+        v = {upper.type, upper.dir, upper.beltSpeed};
+    }
+    t.startSlot[k] = slot;
+    t.startType[k] = static_cast<uint8_t>(v.type);
     const bool onBelt = onBeltTile(v.type);
     if (refill && onBelt) {
         const int cap = v.beltSpeed == 2 ? 4 : v.beltSpeed > 3 ? 9 : 3;
@@ -627,10 +656,10 @@ inline bool TransportStep::gatherItem(int i, bool refill) {
         inTunnel = std::abs(item.x - tile.tunnelPartnerX) + std::abs(item.y - tile.tunnelPartnerY) >= item.tunnelSteps;
     }
     if (!inTunnel) {
-        int& occupant = s.occupant[static_cast<std::size_t>(slot)];
+        int& occupant = t.occupant[static_cast<std::size_t>(slot)];
         if (occupant < 0) s.occupiedSlots.push_back(slot);
         occupant = std::max(occupant, i);
-        ++s.slotItems[static_cast<std::size_t>(slot)];
+        ++t.slotItems[static_cast<std::size_t>(slot)];
     }
 
     if (item.armAnimating && isArmTile(v.type)) {
@@ -671,10 +700,11 @@ bool TransportStep::updateGathered() {
     // A fast-only move has no distributor movers.
     std::size_t kept = 0;
     std::size_t next = 0;
+    const GatherTables tables = gatherTables();
     for (const int i : s.movers) {
         if (next < s.movedItems.size() && s.movedItems[next] == i) {
             ++next;
-            if (!gatherItem(i, false)) continue;
+            if (!gatherItem(tables, i, false)) continue;
         }
         s.movers[kept++] = i;
     }
@@ -711,9 +741,10 @@ void TransportStep::gatherItems(bool refill) {
     // Written in place: at most every item is a mover.
     s.movers.resize(static_cast<std::size_t>(count));
     int* const movers = s.movers.data();
+    const GatherTables tables = gatherTables();
     std::size_t found = 0;
     for (int i = 0; i < count; ++i) {
-        if (gatherItem(i, refill) || s.plainStep) {
+        if (gatherItem(tables, i, refill) || s.plainStep) {
             movers[found++] = i;
             if (static_cast<TileType>(s.startType[static_cast<std::size_t>(i)]) == DISTRIBUTOR_IN)
                 s.distributorMovers.push_back(i);
@@ -1240,11 +1271,20 @@ bool TransportStep::canMove(int i) {
 
 void TransportStep::select() {
     if (s.plainStep) std::copy(s.armReservation.begin(), s.armReservation.end(), s.carriedReservations.begin());
-    std::fill(s.triedAlternative.begin(), s.triedAlternative.end(), 0);
+    // Only the distributor movers' entries are ever read (the plain step clears them all).
+    if (s.plainStep) {
+        std::fill(s.triedAlternative.begin(), s.triedAlternative.end(), 0);
+    } else {
+        for (const int i : s.distributorMovers) s.triedAlternative[static_cast<std::size_t>(i)] = 0;
+    }
     for (;;) {
         selectMoves();
         std::fill(s.state.begin(), s.state.end(), 0);
-        for (const int i : examined()) canMove(i);
+        // canMove answers a mover already examined or not selected at once and changes nothing: it is not asked.
+        for (const int i : examined()) {
+            const auto k = static_cast<std::size_t>(i);
+            if (s.state[k] == 0 && s.selected[k]) canMove(i);
+        }
         bool changed = false;
         // Only items that started on a DISTRIBUTOR_IN have an alternative: the distributor movers, in index order.
         for (const int i : s.distributorMovers) {
@@ -1295,21 +1335,10 @@ void TransportStep::markRings() {
     }
 }
 
-// An item the step does not move: it starts its next move from where it stands, with no delay. Where it stands is
-// its start slot (nothing moves an item between the gathering and the commit, and every item stands in the grid, as
-// the step's tables are indexed by its slot), so only the line of the fields written is touched. The plain step reads
-// the item's own coordinates.
-void TransportStep::settle(int i) {
-    Item& item = g.items[static_cast<std::size_t>(i)];
-    if (s.plainStep) {
-        item.fromX = item.x;
-        item.fromY = item.y;
-    } else {
-        const int slot = s.startSlot[static_cast<std::size_t>(i)];
-        const int cell = slot >= GRID_CELLS ? slot - GRID_CELLS : slot;
-        item.fromX = cell % GRID_W;
-        item.fromY = cell / GRID_W;
-    }
+// An item the step does not move: it starts its next move from where it stands, with no delay.
+void TransportStep::settle(Item& item) {
+    item.fromX = item.x;
+    item.fromY = item.y;
     item.visualDelay = 0.0f;
 }
 
@@ -1326,10 +1355,10 @@ void TransportStep::commit(bool keptPlans, bool afterFullMove) {
     markRings();
     if (keptPlans || afterFullMove) {
         for (const int i : s.movedItems)
-            if (s.state[static_cast<std::size_t>(i)] != 2) settle(i);
+            if (s.state[static_cast<std::size_t>(i)] != 2) settle(g.items[static_cast<std::size_t>(i)]);
         if (afterFullMove) {
             for (int i = static_cast<int>(s.fullCount); i < count; ++i)
-                if (s.state[static_cast<std::size_t>(i)] != 2) settle(i);
+                if (s.state[static_cast<std::size_t>(i)] != 2) settle(g.items[static_cast<std::size_t>(i)]);
             s.settlesSkipped += s.fullCount - s.movedItems.size();
         }
         s.movedItems.clear();
@@ -1342,7 +1371,7 @@ void TransportStep::commit(bool keptPlans, bool afterFullMove) {
         if (s.state[static_cast<std::size_t>(i)] == 2) {
             commitMove(i);
         } else {
-            settle(i);
+            settle(g.items[static_cast<std::size_t>(i)]);
         }
     }
 }
@@ -1429,7 +1458,7 @@ inline void TransportStep::commitMove(int i) {
         }
 
         // The moved item as a fresh record on its new cell that keeps identity, drawn state and path.
-        item.layer = dest / GRID_CELLS;
+        item.layer = dest >= GRID_CELLS ? 1 : 0; // a slot lies on one of the two layers
         item.x = tx;
         item.y = ty;
         item.facing = dir;

@@ -869,6 +869,12 @@ public:
         // A move that keeps plans selects, examines and commits only the movers whose outcome can differ from the
         // last move's (see TransportStep::markActive); clear to run those passes over every mover.
         bool sparseSelect = true;
+        // canMove follows a chain of movers, each waiting for the occupant of its target, in a loop over examineChain
+        // instead of a call per link; clear for the recursion (the plain step recurses). chainLinks counts the links
+        // the loop took (read by tests).
+        bool chainedExamination = true;
+        std::vector<int> examineChain;
+        std::size_t chainLinks = 0;
         // The tables of that rule, all clear between moves. Per slot: CHANGED_SLOT where the last move moved an item
         // from or to, or a re-planned item was headed before or is headed now; waitHead, the kept-plan movers
         // headed there (linked by waitNext). Per item: activeMover. The lists hold what was written.

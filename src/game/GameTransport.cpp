@@ -297,6 +297,7 @@ private:
     void undoClaims();
     void selectMoves();
     bool canMove(int i);
+    [[gnu::always_inline]] inline bool examine(int i, int& next);
     void markRings();
 
     Game& g;
@@ -1203,11 +1204,57 @@ void TransportStep::selectMoves() {
     }
 }
 
+// Whether the selected mover i can move, once all it depends on is known. A mover whose target's occupant must move
+// first (a chain along a belt, or a ring) takes that occupant's answer; a chain closing on itself moves as a ring.
 bool TransportStep::canMove(int i) {
     const auto k = static_cast<std::size_t>(i);
-    if (s.state[k] == 1 || s.state[k] == 2) return true; // a chain closing on itself moves as a ring
+    if (s.state[k] == 1 || s.state[k] == 2) return true;
     if (s.state[k] == 3 || !s.selected[k]) return false;
-    s.state[k] = 1;
+    if (s.plainStep || !s.chainedExamination) {
+        s.state[k] = 1;
+        int next = -1;
+        bool ok = examine(i, next);
+        if (next >= 0) ok = canMove(next);
+        s.state[k] = ok ? 2 : 3;
+        return ok;
+    }
+    // The same answers without a call per link of a chain: the links wait on a stack (in state 1, as in the
+    // recursion) until its end is answered, and all take that answer. A machine's examination may ask canMove of other
+    // items on the way; those calls stack their own links above these.
+    std::vector<int>& chain = s.examineChain;
+    const std::size_t base = chain.size();
+    bool ok = false;
+    for (int at = i;;) {
+        const auto j = static_cast<std::size_t>(at);
+        if (s.state[j] == 1 || s.state[j] == 2) {
+            ok = true;
+            break;
+        }
+        if (s.state[j] == 3 || !s.selected[j]) {
+            ok = false;
+            break;
+        }
+        s.state[j] = 1;
+        int next = -1;
+        ok = examine(at, next);
+        if (next < 0) {
+            s.state[j] = ok ? 2 : 3;
+            break;
+        }
+        chain.push_back(at);
+        ++s.chainLinks;
+        at = next;
+    }
+    while (chain.size() > base) {
+        s.state[static_cast<std::size_t>(chain.back())] = ok ? 2 : 3;
+        chain.pop_back();
+    }
+    return ok;
+}
+
+// canMove's rules for the mover i, whose state is 1: the answer, or (next >= 0) the item whose answer it takes.
+inline bool TransportStep::examine(int i, int& next) {
+    const auto k = static_cast<std::size_t>(i);
     const int dest = s.destination[k];
     // The ground cell of the destination slot (a slot is a ground cell, or one plus GRID_CELLS on the deck layer);
     // its coordinates are worked out only by the rules that need them.
@@ -1261,11 +1308,11 @@ bool TransportStep::canMove(int i) {
                 ok = false;
             } else {
                 // No two items swap places.
-                ok = s.destination[static_cast<std::size_t>(occupant)] != s.startSlot[k] && canMove(occupant);
+                ok = s.destination[static_cast<std::size_t>(occupant)] != s.startSlot[k];
+                if (ok) next = occupant;
             }
         }
     }
-    s.state[k] = ok ? 2 : 3;
     return ok;
 }
 

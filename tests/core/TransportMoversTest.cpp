@@ -668,3 +668,26 @@ TEST(TransportMovers, FirstFastMoveLeavesEveryUnmovedItemSettled) {
         EXPECT_TRUE(mapText(g) == mapText(plain)) << c.name << ": against the plain step";
     }
 }
+
+// The examination follows chains of movers waiting on the occupants of their targets in a loop instead of a call per
+// link; with jams, rings, machines, distributors and mixers along the chains, busy random worlds and the dense factory
+// must come out as with the recursion, and as with the plain step.
+TEST(TransportMovers, ChainedExaminationMovesAsTheRecursion) {
+    const auto switchOff = [](Game& g) { g.transportScratch.chainedExamination = false; };
+    const auto links = [](const Game& g) { return g.transportScratch.chainLinks; };
+    std::size_t total = 0;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        Game g = randomWorld(seed);
+        const std::string where = "seed " + std::to_string(seed);
+        total += expectSameAsWithout(g, 160, 1.0f / 60.0f, false, where + ", frame ticks", switchOff, links);
+        for (int i = 0; i < 100; ++i) g.update(1.0f / 60.0f, false);
+        total += expectSameAsWithout(g, 30, 0.5882353f, true, where + ", fast-forward", switchOff, links);
+        total += expectSameAsWithout(g, 4, 2.5f, true, where + ", long fast-forward ticks", switchOff, links);
+        if (HasFailure()) return;
+    }
+    Game dense = ReferenceMaps::denseFactory();
+    for (int i = 0; i < 120; ++i) dense.update(1.0f / 60.0f, false);
+    total += expectSameAsWithout(dense, 60, 1.0f / 60.0f, false, "dense factory, frame ticks", switchOff, links);
+    total += expectSameAsWithout(dense, 20, 0.5882353f, true, "dense factory, fast-forward", switchOff, links);
+    EXPECT_GT(total, 5000u) << "hardly any chain was followed";
+}

@@ -147,8 +147,8 @@ CargoTrace newProductId(Tile& tile) {
 // Item
 
 Item::Item(int x, int y, Dir dir, CargoType cargo)
-    : x(x), y(y), facing(dir), visualFacing(dir), cargo(cargo), fromX(x), fromY(y), visualX(static_cast<float>(x)),
-      visualY(static_cast<float>(y)) {}
+    : x(x), y(y), visualX(static_cast<float>(x)), visualY(static_cast<float>(y)), visualFacing(dir), facing(dir),
+      fromX(x), fromY(y), cargo(cargo) {}
 
 void Item::advanceVisual(float dt) {
     constexpr float EPS = 0.0001f;

@@ -742,37 +742,42 @@ struct CargoWaypoint {
 // A moving item mostly has one to four waypoints; a new item or a copy of the world then allocates none for them.
 template <> struct SmallQueueInline<CargoWaypoint> { static constexpr std::size_t value = 4; };
 
-struct Item {
+// The passes of every tick walk all items for a few fields each (power, drawn motion, landing and id counts), so the
+// fields they read share the record's first cache line and the record starts on a line: the logical and drawn
+// position, the transport and tunnel state, the flags and the waypoint queue's pointer and counts (an empty queue
+// is told there, and the first waypoint's cell too). Then the rest of the inline waypoints, the identity with the
+// ingredients (one line for the id count), and the fields only some items or passes use. The two bytes after the
+// flags are the only padding between the fields; the alignment pads the record to five whole lines.
+struct alignas(64) Item {
     using VisualWaypoint = CargoWaypoint;
 
-    int layer = 0; // 0 ground, 1 bridge deck
     int x = 0;
     int y = 0;
-    Dir facing = NONE;
+    int layer = 0; // 0 ground, 1 bridge deck
+    float visualX = 0.0f;
+    float visualY = 0.0f;
     Dir visualFacing = NONE;
-    CargoType cargo = LOG;
-    CargoId id;
+    int tunnelSteps = 0;
+    int beltCredit = 0;
+    int ejectorPhase = 0;
+    bool armAnimating = false;
+    bool hiddenUntilBelt = false;
+    SmallQueue<VisualWaypoint> visualPath;
     std::vector<CargoId> ingredients;
+    CargoId id;
+    Dir facing = NONE;
     int fromX = 0;
     int fromY = 0;
     float visualDelay = 0.0f;
-    float visualX = 0.0f;
-    float visualY = 0.0f;
+    int releasedByArm = -1;
     int firstBeltX = -1;
-    SmallQueue<VisualWaypoint> visualPath;
     int firstBeltY = -1;
-    int beltCredit = 0;
-    int tunnelSteps = 0;
     int armPhase = 0;
     float armTurn = 0.0f;
     float armPause = 0.0f;
-    int releasedByArm = -1;
+    CargoType cargo = LOG;
     int ejectorOwner = -1;
-    int ejectorPhase = 0;
     int ejectorCheckedTile = -1;
-    // The flags last: no padding between the fields.
-    bool hiddenUntilBelt = false;
-    bool armAnimating = false;
 
     Item(int x, int y, Dir dir, CargoType cargo);
 

@@ -159,14 +159,14 @@ public:
             }
         }
         s.remaining.assign(n, slice);
-        for (std::size_t i = 0; i < n; ++i) {
-            // Indexed, an item without waypoints is never tried (paths only shrink within a slice), so its time
-            // is never read: the power test is left out for it.
-            if (Indexed && items[i].visualPath.empty()) continue;
-            if (g.cargoPowerBlocked(items[i])) s.remaining[i] = 0.0f;
+        if constexpr (Indexed) {
+            buildIndex();
+        } else {
+            for (std::size_t i = 0; i < n; ++i) {
+                if (g.cargoPowerBlocked(items[i])) s.remaining[i] = 0.0f;
+            }
+            buildBuckets();
         }
-        if constexpr (Indexed) buildIndex();
-        buildBuckets();
 
         bool progress = true;
         bool firstPass = true;
@@ -201,13 +201,17 @@ private:
         return clampY(nearestCell(item.visualY)) * GRID_W + clampX(nearestCell(item.visualX));
     }
 
-    void buildBuckets() {
+    void clearBuckets() {
         const std::size_t n = g.items.size();
         s.cellHead.assign(GRID_CELLS, -1);
         s.nextInCell.assign(n, -1);
         s.prevInCell.assign(n, -1);
         s.itemCell.assign(n, -1);
-        for (std::size_t i = 0; i < n; ++i) link(static_cast<int>(i), bucketOf(g.items[i]));
+    }
+
+    void buildBuckets() {
+        clearBuckets();
+        for (std::size_t i = 0; i < g.items.size(); ++i) link(static_cast<int>(i), bucketOf(g.items[i]));
     }
 
     void link(int i, int cell) {
@@ -242,6 +246,9 @@ private:
 
     // ---- Indexed records ----
 
+    // The records, the power test and the buckets, in one walk over the items: each item's part reads only that
+    // item, the packed bridge cells (built first) and the map, and the buckets are linked in item order as
+    // buildBuckets links them.
     void buildIndex() {
         const std::size_t n = g.items.size();
         s.bridgeCells.resize(GRID_CELLS);
@@ -261,9 +268,14 @@ private:
         s.itemFlags.resize(n);
         s.awake.assign((n + 63) / 64, 0);
         s.reservers.clear();
+        clearBuckets();
         for (std::size_t i = 0; i < n; ++i) {
-            describe(i);
             const Item& item = g.items[i];
+            // An item without waypoints is never tried (paths only shrink within a slice), so its time is never
+            // read: the power test is left out for it.
+            if (!item.visualPath.empty() && g.cargoPowerBlocked(item)) s.remaining[i] = 0.0f;
+            describe(i);
+            link(static_cast<int>(i), bucketOf(item));
             if (s.remaining[i] > 0.0f && !item.visualPath.empty()) s.awake[i / 64] |= uint64_t{1} << (i % 64);
             // Paths only shrink within a slice, so only items with such a waypoint now can reserve later.
             for (const Item::VisualWaypoint& w : item.visualPath) {

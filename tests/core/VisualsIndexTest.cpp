@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -172,6 +173,64 @@ TEST(VisualsIndex, CrowdedRandomScenesAdvanceAsThePlainForm) {
             if (HasFailure()) return;
         }
         expectSameText(indexed, plain, where);
+    }
+}
+
+// Between slices cargo is taken away and put down, and some of it is held by arms and distributors without power,
+// so that the walk preparing a slice meets changed lists and cargo whose time is cut to nothing.
+class BetweenSlices {
+public:
+    explicit BetweenSlices(unsigned seed) : rng(seed) {}
+
+    // Returns how many items the power now holds.
+    int change(Game& g) {
+        for (int k = pick(4); k > 0 && !g.items.empty(); --k)
+            g.items.erase(g.items.begin() + pick(static_cast<int>(g.items.size())));
+        for (int k = pick(4); k > 0 && !g.items.empty(); --k) {
+            Item copy = g.items[static_cast<std::size_t>(pick(static_cast<int>(g.items.size())))];
+            copy.visualX += 0.25f * static_cast<float>(pick(3) - 1);
+            g.items.insert(g.items.begin() + pick(static_cast<int>(g.items.size()) + 1), copy);
+        }
+        for (int k = 0; k < 3 && !g.items.empty(); ++k) {
+            const Item& item = g.items[static_cast<std::size_t>(pick(static_cast<int>(g.items.size())))];
+            if (!g.inGrid(item.x, item.y)) continue;
+            Tile& tile = g.at(item.x, item.y);
+            if (tile.type != ARM && tile.type != DISTRIBUTOR_IN && tile.type != MIXER_MAIN) tile.type = ARM;
+            tile.electricPowered = false;
+        }
+        int held = 0;
+        for (const Item& item : g.items) held += g.cargoPowerBlocked(item) ? 1 : 0;
+        return held;
+    }
+
+private:
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+
+    std::mt19937 rng;
+};
+
+TEST(VisualsIndex, CargoChangedAndHeldByPowerBetweenSlicesAdvancesAsThePlainForm) {
+    struct Case {
+        std::string name;
+        Game world;
+        unsigned seed;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"dense factory", ReferenceMaps::denseFactory(), 7});
+    for (unsigned seed = 1; seed <= 6; ++seed)
+        cases.push_back({"scene " + std::to_string(seed), RandomScene(seed).build(), seed});
+    for (Case& c : cases) {
+        BetweenSlices between(c.seed);
+        Game& g = c.world;
+        int held = 0;
+        for (int round = 0; round < 8; ++round) {
+            held += between.change(g);
+            const std::string where = c.name + ", round " + std::to_string(round);
+            expectSameAdvance(g, round % 4 == 3 ? 0.05f : 1.0f / 60.0f, where);
+            if (HasFailure()) return;
+            g.advanceItemVisualsPlain(1.0f / 60.0f);
+        }
+        EXPECT_GT(held, 0) << c.name << ": no cargo was held by power";
     }
 }
 

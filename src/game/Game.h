@@ -868,9 +868,21 @@ public:
         std::vector<int> fullMovers;
         std::size_t fullCount = 0;
         std::size_t fullPlansKept = 0; // plans that move kept, summed over all moves (read by tests)
+        // The last step was the full move of a transport period in the fast form: the fast-only move right after it
+        // settles only the items that move moved and those appended since (see TransportStep::commit). Cleared by
+        // every other step.
+        bool lastFullMove = false;
+        bool settleMovedOnly = true; // clear to settle every item the move does not move (the reference of the tests)
+        std::size_t settlesSkipped = 0; // items those moves left as the full move settled them, summed (read by tests)
         // A move that keeps plans selects, examines and commits only the movers whose outcome can differ from the
         // last move's (see TransportStep::markActive); clear to run those passes over every mover.
         bool sparseSelect = true;
+        // canMove follows a chain of movers, each waiting for the occupant of its target, in a loop over examineChain
+        // instead of a call per link; clear for the recursion (the plain step recurses). chainLinks counts the links
+        // the loop took (read by tests).
+        bool chainedExamination = true;
+        std::vector<int> examineChain;
+        std::size_t chainLinks = 0;
         // The tables of that rule, all clear between moves. Per slot: CHANGED_SLOT where the last move moved an item
         // from or to, or a re-planned item was headed before or is headed now; waitHead, the kept-plan movers
         // headed there (linked by waitNext). Per item: activeMover. The lists hold what was written.

@@ -210,7 +210,7 @@ void Game::TransportScratch::prepare(std::size_t count) {
     waitNext.resize(count);
     activeMover.resize(count);
     for (std::vector<int>* list : {&movers, &distributorMovers, &occupiedSlots, &reservedCells, &claimedSlots,
-                                   &landingCells, &claimOrder, &laterOrder, &movedItems, &activeMovers})
+                                   &landingCells, &claimOrder, &laterOrder, &movedItems, &activeMovers, &examineChain})
         reserveForItems(*list, count);
     // A move that keeps plans adds the new slots and landing cells of the items the last move moved to these lists.
     reserveForItems(occupiedSlots, 2 * count);

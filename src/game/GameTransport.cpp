@@ -173,12 +173,33 @@ public:
     void refreshPower();
     void gatherItems(bool refill);
     // Inlined: the full pass calls it for every item.
-    [[gnu::always_inline]] inline bool gatherItem(int i, bool refill);
+    // The tables gatherItem reads and writes, as plain pointers taken once per pass: its byte stores (startType) may
+    // alias any memory, so the compiler would load the vectors' own pointers again after each of them.
+    struct GatherTables {
+        Item* items;
+        const Game::TransportScratch::CellInfo* cells;
+        const Tile* upperTiles;
+        int* startSlot;
+        uint8_t* startType;
+        int* occupant;
+        int* slotItems;
+    };
+    GatherTables gatherTables() const {
+        return {g.items.data(),     s.cells.data(),    g.upperTiles.data(), s.startSlot.data(),
+                s.startType.data(), s.occupant.data(), s.slotItems.data()};
+    }
+    [[gnu::always_inline]] inline bool gatherItem(const GatherTables& t, int i, bool refill);
     bool updateGathered();
     void plan(int i, bool secondPass);
     void planAll();
     void select();
-    void commit(bool keptPlans);
+    // This move is the fast-only move right after the period's full move in the fast form, with only the tunnel
+    // pipeline and the release of machine outputs run between them (see commit).
+    bool followsFullMove() const {
+        return s.lastFullMove && fastOnly && s.holdCells && birthIndex < 0 && !s.plainStep && s.settleMovedOnly &&
+               g.items.size() >= s.fullCount;
+    }
+    void commit(bool keptPlans, bool afterFullMove);
     void clearActive();
 
 private:
@@ -243,7 +264,13 @@ private:
     bool tunnelExitOverlapped(int i) const;
     bool landingClear(int x, int y, const Item* carried) const;
     int feedersOf(int tx, int ty) const;
-    bool mergeWait(int i, int tx, int ty) const;
+    // Whether cargo from item i headed onto the belt at (tx, ty) waits for cargo coming in from another lane. Inline:
+    // planning asks it of most belt cargo, and most cells have one feeder at most (the plain step counts them).
+    [[gnu::always_inline]] bool mergeWait(int i, int tx, int ty) const {
+        if (!s.plainStep && info(tx, ty).feeders <= 1) return false;
+        return mergeWaitAt(i, tx, ty);
+    }
+    bool mergeWaitAt(int i, int tx, int ty) const;
 
     // Inlined: the moves that keep plans ask it for most movers.
     [[gnu::always_inline]] inline bool planIsFixed(int i, bool acrossRelease = false) const;
@@ -270,6 +297,7 @@ private:
     void undoClaims();
     void selectMoves();
     bool canMove(int i);
+    [[gnu::always_inline]] inline bool examine(int i, int& next);
     void markRings();
 
     Game& g;
@@ -445,7 +473,7 @@ bool TransportStep::landingClear(int x, int y, const Item* carried) const {
     return true;
 }
 
-bool TransportStep::mergeWait(int i, int tx, int ty) const {
+bool TransportStep::mergeWaitAt(int i, int tx, int ty) const {
     const int feeders = s.plainStep ? feedersOf(tx, ty) : info(tx, ty).feeders;
     if (feeders <= 1) return false;
     s.buildWaypointIndex(g.items);
@@ -602,12 +630,20 @@ void TransportStep::refreshPower() {
 // One item's part of gatherItems: its start slot and kind, the credit refill, its entries of the occupancy and of
 // the arm reservations (the highest index wins a shared entry, whatever order the items come in) and whether it is a
 // mover.
-inline bool TransportStep::gatherItem(int i, bool refill) {
-    Item& item = g.items[static_cast<std::size_t>(i)];
+inline bool TransportStep::gatherItem(const GatherTables& t, int i, bool refill) {
+    const auto k = static_cast<std::size_t>(i);
+    Item& item = t.items[k];
     const int slot = itemSlot(item);
-    const View v = slotView(slot);
-    s.startSlot[static_cast<std::size_t>(i)] = slot;
-    s.startType[static_cast<std::size_t>(i)] = static_cast<uint8_t>(v.type);
+    View v;
+    if (slot < GRID_CELLS) { // slotView over the pointers
+        const CellInfo& c = t.cells[static_cast<std::size_t>(slot)];
+        v = {static_cast<TileType>(c.type), static_cast<Dir>(c.dir), c.beltSpeed};
+    } else {
+        const Tile& upper = t.upperTiles[static_cast<std::size_t>(slot - GRID_CELLS)];
+        v = {upper.type, upper.dir, upper.beltSpeed};
+    }
+    t.startSlot[k] = slot;
+    t.startType[k] = static_cast<uint8_t>(v.type);
     const bool onBelt = onBeltTile(v.type);
     if (refill && onBelt) {
         const int cap = v.beltSpeed == 2 ? 4 : v.beltSpeed > 3 ? 9 : 3;
@@ -621,10 +657,10 @@ inline bool TransportStep::gatherItem(int i, bool refill) {
         inTunnel = std::abs(item.x - tile.tunnelPartnerX) + std::abs(item.y - tile.tunnelPartnerY) >= item.tunnelSteps;
     }
     if (!inTunnel) {
-        int& occupant = s.occupant[static_cast<std::size_t>(slot)];
+        int& occupant = t.occupant[static_cast<std::size_t>(slot)];
         if (occupant < 0) s.occupiedSlots.push_back(slot);
         occupant = std::max(occupant, i);
-        ++s.slotItems[static_cast<std::size_t>(slot)];
+        ++t.slotItems[static_cast<std::size_t>(slot)];
     }
 
     if (item.armAnimating && isArmTile(v.type)) {
@@ -665,10 +701,11 @@ bool TransportStep::updateGathered() {
     // A fast-only move has no distributor movers.
     std::size_t kept = 0;
     std::size_t next = 0;
+    const GatherTables tables = gatherTables();
     for (const int i : s.movers) {
         if (next < s.movedItems.size() && s.movedItems[next] == i) {
             ++next;
-            if (!gatherItem(i, false)) continue;
+            if (!gatherItem(tables, i, false)) continue;
         }
         s.movers[kept++] = i;
     }
@@ -705,9 +742,10 @@ void TransportStep::gatherItems(bool refill) {
     // Written in place: at most every item is a mover.
     s.movers.resize(static_cast<std::size_t>(count));
     int* const movers = s.movers.data();
+    const GatherTables tables = gatherTables();
     std::size_t found = 0;
     for (int i = 0; i < count; ++i) {
-        if (gatherItem(i, refill) || s.plainStep) {
+        if (gatherItem(tables, i, refill) || s.plainStep) {
             movers[found++] = i;
             if (static_cast<TileType>(s.startType[static_cast<std::size_t>(i)]) == DISTRIBUTOR_IN)
                 s.distributorMovers.push_back(i);
@@ -1166,11 +1204,57 @@ void TransportStep::selectMoves() {
     }
 }
 
+// Whether the selected mover i can move, once all it depends on is known. A mover whose target's occupant must move
+// first (a chain along a belt, or a ring) takes that occupant's answer; a chain closing on itself moves as a ring.
 bool TransportStep::canMove(int i) {
     const auto k = static_cast<std::size_t>(i);
-    if (s.state[k] == 1 || s.state[k] == 2) return true; // a chain closing on itself moves as a ring
+    if (s.state[k] == 1 || s.state[k] == 2) return true;
     if (s.state[k] == 3 || !s.selected[k]) return false;
-    s.state[k] = 1;
+    if (s.plainStep || !s.chainedExamination) {
+        s.state[k] = 1;
+        int next = -1;
+        bool ok = examine(i, next);
+        if (next >= 0) ok = canMove(next);
+        s.state[k] = ok ? 2 : 3;
+        return ok;
+    }
+    // The same answers without a call per link of a chain: the links wait on a stack (in state 1, as in the
+    // recursion) until its end is answered, and all take that answer. A machine's examination may ask canMove of other
+    // items on the way; those calls stack their own links above these.
+    std::vector<int>& chain = s.examineChain;
+    const std::size_t base = chain.size();
+    bool ok = false;
+    for (int at = i;;) {
+        const auto j = static_cast<std::size_t>(at);
+        if (s.state[j] == 1 || s.state[j] == 2) {
+            ok = true;
+            break;
+        }
+        if (s.state[j] == 3 || !s.selected[j]) {
+            ok = false;
+            break;
+        }
+        s.state[j] = 1;
+        int next = -1;
+        ok = examine(at, next);
+        if (next < 0) {
+            s.state[j] = ok ? 2 : 3;
+            break;
+        }
+        chain.push_back(at);
+        ++s.chainLinks;
+        at = next;
+    }
+    while (chain.size() > base) {
+        s.state[static_cast<std::size_t>(chain.back())] = ok ? 2 : 3;
+        chain.pop_back();
+    }
+    return ok;
+}
+
+// canMove's rules for the mover i, whose state is 1: the answer, or (next >= 0) the item whose answer it takes.
+inline bool TransportStep::examine(int i, int& next) {
+    const auto k = static_cast<std::size_t>(i);
     const int dest = s.destination[k];
     // The ground cell of the destination slot (a slot is a ground cell, or one plus GRID_CELLS on the deck layer);
     // its coordinates are worked out only by the rules that need them.
@@ -1224,21 +1308,30 @@ bool TransportStep::canMove(int i) {
                 ok = false;
             } else {
                 // No two items swap places.
-                ok = s.destination[static_cast<std::size_t>(occupant)] != s.startSlot[k] && canMove(occupant);
+                ok = s.destination[static_cast<std::size_t>(occupant)] != s.startSlot[k];
+                if (ok) next = occupant;
             }
         }
     }
-    s.state[k] = ok ? 2 : 3;
     return ok;
 }
 
 void TransportStep::select() {
     if (s.plainStep) std::copy(s.armReservation.begin(), s.armReservation.end(), s.carriedReservations.begin());
-    std::fill(s.triedAlternative.begin(), s.triedAlternative.end(), 0);
+    // Only the distributor movers' entries are ever read (the plain step clears them all).
+    if (s.plainStep) {
+        std::fill(s.triedAlternative.begin(), s.triedAlternative.end(), 0);
+    } else {
+        for (const int i : s.distributorMovers) s.triedAlternative[static_cast<std::size_t>(i)] = 0;
+    }
     for (;;) {
         selectMoves();
         std::fill(s.state.begin(), s.state.end(), 0);
-        for (const int i : examined()) canMove(i);
+        // canMove answers a mover already examined or not selected at once and changes nothing: it is not asked.
+        for (const int i : examined()) {
+            const auto k = static_cast<std::size_t>(i);
+            if (s.state[k] == 0 && s.selected[k]) canMove(i);
+        }
         bool changed = false;
         // Only items that started on a DISTRIBUTOR_IN have an alternative: the distributor movers, in index order.
         for (const int i : s.distributorMovers) {
@@ -1301,11 +1394,20 @@ void TransportStep::settle(Item& item) {
 // written those fields since (planning writes no item field but a refill's credit, which a fast-only move skips). The
 // moved items are the movers it selected as movable, and settling and moving write nothing but the item's own fields
 // and the tiles, so the order between the two lists does not matter.
-void TransportStep::commit(bool keptPlans) {
+// The fast-only move right after the period's full move (afterFullMove) settles only the items the full move moved
+// and the products released after it (from fullCount on): the full move's commit settled every other item, the tunnel
+// pipeline sets an item it lets out to stand settled on the exit (fromX, fromY with x, y; the delay untouched) and the
+// release writes no item it did not append.
+void TransportStep::commit(bool keptPlans, bool afterFullMove) {
     markRings();
-    if (keptPlans) {
+    if (keptPlans || afterFullMove) {
         for (const int i : s.movedItems)
             if (s.state[static_cast<std::size_t>(i)] != 2) settle(g.items[static_cast<std::size_t>(i)]);
+        if (afterFullMove) {
+            for (int i = static_cast<int>(s.fullCount); i < count; ++i)
+                if (s.state[static_cast<std::size_t>(i)] != 2) settle(g.items[static_cast<std::size_t>(i)]);
+            s.settlesSkipped += s.fullCount - s.movedItems.size();
+        }
         s.movedItems.clear();
         for (const int i : examined())
             if (s.state[static_cast<std::size_t>(i)] == 2) commitMove(i);
@@ -1403,7 +1505,7 @@ inline void TransportStep::commitMove(int i) {
         }
 
         // The moved item as a fresh record on its new cell that keeps identity, drawn state and path.
-        item.layer = dest / GRID_CELLS;
+        item.layer = dest >= GRID_CELLS ? 1 : 0; // a slot lies on one of the two layers
         item.x = tx;
         item.y = ty;
         item.facing = dir;
@@ -1514,6 +1616,7 @@ void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
     if (items.empty()) {
         transportScratch.lastKeptPlans = false;
         transportScratch.lastFullPlans = false;
+        transportScratch.lastFullMove = false;
         if (!fastOnly) {
             releaseProcessorOutputs(paced, false);
             ++moveStep;
@@ -1539,14 +1642,16 @@ void Game::moveItemsOneTile(bool fastOnly, bool paced, int storageBirthIndex) {
         }
     }
     const bool keptPlans = s.lastKeptPlans && step.keepsPlans();
+    const bool afterFullMove = step.followsFullMove();
     s.planning = true;
     step.gatherItems(paced && !fastOnly);
     step.planAll();
     step.select();
     s.planning = false;
-    step.commit(keptPlans);
+    step.commit(keptPlans, afterFullMove);
     step.clearActive();
     s.lastKeptPlans = step.keepsPlans();
+    s.lastFullMove = !fastOnly && s.holdCells && storageBirthIndex < 0 && !s.plainStep;
     s.lastFullPlans = step.givesFullPlans();
     s.fullCount = items.size();
     if (!fastOnly) advanceTunnelPipeline();

@@ -590,3 +590,104 @@ TEST(TransportMovers, FirstFastMoveSeesAMachineEmptiedByItsRelease) {
         EXPECT_TRUE(mapText(g) == mapText(plain)) << c.name << ": against the plain step";
     }
 }
+
+// The fast-only move right after a period's full move settles only the items the full move moved and the products
+// released after it; every other item stands as the full move settled it. Busy random worlds (sources, machines with
+// outputs, tunnels) and the dense factory must come out as when that move settles every item it does not move, and as
+// with the plain step.
+TEST(TransportMovers, FirstFastMoveSettlesAsWhenEveryItemIsSettled) {
+    const auto switchOff = [](Game& g) { g.transportScratch.settleMovedOnly = false; };
+    const auto skipped = [](const Game& g) { return g.transportScratch.settlesSkipped; };
+    std::size_t total = 0;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        Game g = randomWorld(seed);
+        const std::string where = "seed " + std::to_string(seed);
+        total += expectSameAsWithout(g, 160, 1.0f / 60.0f, false, where + ", frame ticks", switchOff, skipped);
+        for (int i = 0; i < 100; ++i) g.update(1.0f / 60.0f, false);
+        total += expectSameAsWithout(g, 30, 0.5882353f, true, where + ", fast-forward", switchOff, skipped);
+        total += expectSameAsWithout(g, 4, 2.5f, true, where + ", long fast-forward ticks", switchOff, skipped);
+        if (HasFailure()) return;
+    }
+    Game dense = ReferenceMaps::denseFactory();
+    for (int i = 0; i < 120; ++i) dense.update(1.0f / 60.0f, false);
+    total += expectSameAsWithout(dense, 60, 1.0f / 60.0f, false, "dense factory, frame ticks", switchOff, skipped);
+    total += expectSameAsWithout(dense, 20, 0.5882353f, true, "dense factory, fast-forward", switchOff, skipped);
+    EXPECT_GT(total, 5000u) << "the first fast move settled hardly fewer items";
+}
+
+// After a period's full move and the fast move right after it, every item that did not move in the fast move stands
+// settled on its cell: one the full move moved onto a stopped belt, a product the filler released between the two
+// moves, and one that stood still in both. As when the fast move
+// settles every item, and as with the plain step.
+TEST(TransportMovers, FirstFastMoveLeavesEveryUnmovedItemSettled) {
+    struct Case {
+        const char* name;
+        int ready;     // filled bottles ready to leave the filler at x = 5
+        int stoppedAt; // x of the stopped belt cell
+        int itemX;     // x of a bottle on the lane
+    };
+    const Case cases[] = {
+        {"moved by the full move only", 0, 2, 1},
+        {"released after the full move", 1, 1, 1}, // the product has no credit for the fast move
+        {"standing still in both moves", 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        Game g;
+        const int y = 5;
+        ASSERT_TRUE(g.placeOrRotateFiller(5, y)) << c.name;
+        Tile& filler = g.at(5, y);
+        filler.dir = E;
+        filler.fillerLoad = 10;
+        filler.fillerReady = c.ready;
+        for (const int x : {0, 1, 2, 3, 4, 6, 7}) {
+            Tile& t = g.at(x, y);
+            t.type = BELT;
+            t.dir = E;
+            t.beltSpeed = x == c.stoppedAt ? 0 : 5;
+        }
+        Item bottle{c.itemX, y, E, EMPTY_BOTTLE};
+        bottle.beltCredit = 9;
+        g.items.push_back(bottle);
+
+        Game every = g;
+        every.transportScratch.settleMovedOnly = false;
+        Game plain = g;
+        plain.transportScratch.plainStep = true;
+        for (Game* world : {&g, &every, &plain}) {
+            world->transportScratch.holdCells = true;
+            world->moveItemsOneTile(false, true, -1);
+            world->moveItemsOneTile(true, true, -1);
+            world->transportScratch.holdCells = false;
+        }
+        ASSERT_EQ(g.items.size(), static_cast<std::size_t>(1 + c.ready)) << c.name;
+        for (const Item& item : g.items) {
+            EXPECT_EQ(item.fromX, item.x) << c.name;
+            EXPECT_EQ(item.visualDelay, 0.0f) << c.name;
+        }
+        EXPECT_TRUE(mapText(g) == mapText(every)) << c.name << ": against every item settled";
+        EXPECT_TRUE(mapText(g) == mapText(plain)) << c.name << ": against the plain step";
+    }
+}
+
+// The examination follows chains of movers waiting on the occupants of their targets in a loop instead of a call per
+// link; with jams, rings, machines, distributors and mixers along the chains, busy random worlds and the dense factory
+// must come out as with the recursion, and as with the plain step.
+TEST(TransportMovers, ChainedExaminationMovesAsTheRecursion) {
+    const auto switchOff = [](Game& g) { g.transportScratch.chainedExamination = false; };
+    const auto links = [](const Game& g) { return g.transportScratch.chainLinks; };
+    std::size_t total = 0;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        Game g = randomWorld(seed);
+        const std::string where = "seed " + std::to_string(seed);
+        total += expectSameAsWithout(g, 160, 1.0f / 60.0f, false, where + ", frame ticks", switchOff, links);
+        for (int i = 0; i < 100; ++i) g.update(1.0f / 60.0f, false);
+        total += expectSameAsWithout(g, 30, 0.5882353f, true, where + ", fast-forward", switchOff, links);
+        total += expectSameAsWithout(g, 4, 2.5f, true, where + ", long fast-forward ticks", switchOff, links);
+        if (HasFailure()) return;
+    }
+    Game dense = ReferenceMaps::denseFactory();
+    for (int i = 0; i < 120; ++i) dense.update(1.0f / 60.0f, false);
+    total += expectSameAsWithout(dense, 60, 1.0f / 60.0f, false, "dense factory, frame ticks", switchOff, links);
+    total += expectSameAsWithout(dense, 20, 0.5882353f, true, "dense factory, fast-forward", switchOff, links);
+    EXPECT_GT(total, 5000u) << "hardly any chain was followed";
+}

@@ -482,7 +482,8 @@ static_assert(BELT_BLOCK == KIND_BLOCK + 16 && BELT_BLOCK + 16 <= 64 && alignof(
 Game::TransportScratch::CellSource cellSource(const Tile& t) {
     Game::TransportScratch::CellSource source;
     const auto* bytes = reinterpret_cast<const unsigned char*>(&t);
-    std::memcpy(&source.words[0], bytes + KIND_BLOCK, 32); // both blocks
+    std::memcpy(&source.words[0], bytes + KIND_BLOCK, 16);
+    std::memcpy(&source.words[2], bytes + BELT_BLOCK, 16);
     return source;
 }
 

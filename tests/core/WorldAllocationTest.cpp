@@ -11,10 +11,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 std::atomic<bool> counting{false};
@@ -162,6 +164,21 @@ TEST(WorldAllocation, CounterSeesATileThatHoldsSomething) {
         keep(copy);
     }
     EXPECT_GT(count.stop(), 0);
+}
+
+TEST(WorldAllocation, CounterSeesTheOverAlignedTileArrays) {
+    // Tiles start on a cache line, so the map's arrays come through the aligned operator new: the counter must see
+    // them too, or every count of a world copy would miss its two largest blocks.
+    static_assert(alignof(Tile) > __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    AllocationCount count;
+    {
+        std::vector<Tile> tiles(3);
+        keep(tiles);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(tiles.data()) % alignof(Tile), 0u);
+        std::vector<Tile> copy = tiles;
+        keep(copy);
+    }
+    EXPECT_EQ(count.stop(), 2);
 }
 
 TEST(WorldAllocation, DrainedTileCopiesAllocateNothing) {

@@ -3,6 +3,7 @@
 
 #include "AllocationCounter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -29,6 +30,32 @@ void release(void* p) noexcept {
     void* block = static_cast<char*>(p) - HEADER;
     liveBytes.fetch_sub(static_cast<long long>(*static_cast<std::size_t*>(block)), std::memory_order_relaxed);
     std::free(block);
+}
+
+// Over-aligned types (the map's tiles): the header sits in front of the aligned block, in a lead of one alignment.
+std::size_t leadOf(std::align_val_t alignment) {
+    return std::max(HEADER, static_cast<std::size_t>(alignment));
+}
+
+void* allocateAligned(std::size_t size, std::align_val_t alignment) {
+    const std::size_t align = static_cast<std::size_t>(alignment);
+    const std::size_t lead = leadOf(alignment);
+    const std::size_t total = (size + lead + align - 1) / align * align;
+    void* block = std::aligned_alloc(align, total);
+    if (block == nullptr) throw std::bad_alloc();
+    char* p = static_cast<char*>(block) + lead;
+    *reinterpret_cast<std::size_t*>(p - HEADER) = size;
+    liveBytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed);
+    allocationCount.fetch_add(1, std::memory_order_relaxed);
+    return p;
+}
+
+void releaseAligned(void* p, std::align_val_t alignment) noexcept {
+    if (p == nullptr) return;
+    char* start = static_cast<char*>(p);
+    liveBytes.fetch_sub(static_cast<long long>(*reinterpret_cast<std::size_t*>(start - HEADER)),
+                        std::memory_order_relaxed);
+    std::free(start - leadOf(alignment));
 }
 
 } // namespace
@@ -70,6 +97,45 @@ void operator delete(void* p, const std::nothrow_t&) noexcept {
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept {
     release(p);
+}
+
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return allocateAligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return allocateAligned(size, alignment);
+}
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    try {
+        return allocateAligned(size, alignment);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    try {
+        return allocateAligned(size, alignment);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* p, std::align_val_t alignment) noexcept {
+    releaseAligned(p, alignment);
+}
+void operator delete[](void* p, std::align_val_t alignment) noexcept {
+    releaseAligned(p, alignment);
+}
+void operator delete(void* p, std::size_t, std::align_val_t alignment) noexcept {
+    releaseAligned(p, alignment);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t alignment) noexcept {
+    releaseAligned(p, alignment);
+}
+void operator delete(void* p, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    releaseAligned(p, alignment);
+}
+void operator delete[](void* p, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    releaseAligned(p, alignment);
 }
 
 long long allocationsSoFar() {

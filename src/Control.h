@@ -492,10 +492,58 @@ bool validProducerLabel(const std::string& label);
 // Tile: the whole state of one map cell, for every machine kind side by side. A plain value record.
 //
 // Every cell holds every machine's fields and the world is copied for each trial edit, so the record is laid out
-// without padding: the eight-byte values first, then the four-byte ones, then the flags, and last the members that
-// own memory (text, lists, queues), which are copied one by one. Within each part the fields go by machine.
+// without padding between its fields. Each record starts on a cache line (the map's 4800 records are far more than
+// a core's cache holds), and its first line holds exactly what the walks over the whole map read in every tick: kind,
+// facing, bridge, belt and tunnel fields (the transport table's sources), the AC power and 5 V state the power walk
+// resets, the camera flash and the signal flags it tests. Such a walk reads one line per cell, not four to six.
+// After that line come the eight-byte values, then the four-byte ones, then the flags, and last the members that
+// own memory (text, lists, queues), which are copied one by one; the record ends padded to whole lines. Within each
+// part the fields go by machine.
 
-struct Tile {
+struct alignas(64) Tile {
+    // ---- The first cache line: what the walks over the whole map read in every tick
+    // Kind and facing
+    TileType type = EMPTY;
+    Dir dir = NONE;
+
+    // Bridge passing over this cell
+    Dir bridgeDir = NONE;
+    int bridgePart = -1; // -1 none, 0 entry end, 1 middle (deck), 2 exit end
+
+    // Belt
+    int beltSpeed = 3;
+    Dir mergePriority = NONE;
+
+    // Tunnel
+    int tunnelPartnerX = -1;
+    int tunnelPartnerY = -1;
+
+    // AC power (written by the power pass)
+    int electricNetwork = -1;
+    int generatorLoadKW = 0;
+
+    // 5 V network (written by the 5 V pass)
+    int dcNetwork = -1;
+    int dcDemand = 0;
+    int dcCapacity = 0;
+
+    // Sensor camera
+    float sensorCameraFlash = 0.0f;
+
+    // AC power
+    bool electricConnected = false;
+    bool electricPowered = false;
+    bool generatorSupplying = false;
+    bool injectionPowered = false;
+
+    // 5 V network
+    bool dcPowered = false;
+    bool dcRestoring = false;
+
+    // Signal state of a distributor and of an arm
+    bool distributorSignalHigh = false;
+    bool armSignalHigh = false;
+
     // ---- Eight-byte values
     // Producer identity
     uint64_t producerNumber = 0;
@@ -507,27 +555,11 @@ struct Tile {
     uint64_t sensorCameraObservedSerial = 0;
 
     // ---- Four-byte values
-    // Kind and facing
-    TileType type = EMPTY;
-    Dir dir = NONE;
-
-    // Bridge passing over this cell
-    Dir bridgeDir = NONE;
-    int bridgePart = -1; // -1 none, 0 entry end, 1 middle (deck), 2 exit end
-
     // Distributor and mixer router settings (main cell)
     int mixerMainWeight = 1;
     int mixerBranchWeight = 1;
     int mixerSchedule = 0;
     uint32_t distributorBranchMask = 0;
-
-    // Belt
-    int beltSpeed = 3;
-    Dir mergePriority = NONE;
-
-    // Tunnel
-    int tunnelPartnerX = -1;
-    int tunnelPartnerY = -1;
 
     // Source cargo
     CargoType cargo = LOG;
@@ -569,13 +601,9 @@ struct Tile {
     float fillerProgress = 0.0f;
     int fillerWaiting = 0;
 
-    // AC power (written by the power pass)
-    int electricNetwork = -1;
-
     // Coal generator
     int generatorCoal = 0;
     float generatorBurn = 0.0f;
-    int generatorLoadKW = 0;
 
     // Injection molder
     int injectionGranulate = 0;
@@ -604,7 +632,6 @@ struct Tile {
 
     // Sensor camera
     int sensorCameraDirection = -1; // 0..7 from north clockwise; -1: from dir
-    float sensorCameraFlash = 0.0f;
     CargoType sensorCameraFlashedCargo = LOG;
     CargoType sensorCameraObservedCargo = LOG;
 
@@ -614,21 +641,14 @@ struct Tile {
     float ejectorStrokeTravel = 0.6f;
     float ejectorPusherPosition = 0.5f;
 
-    // 5 V network (written by the 5 V pass)
-    int dcNetwork = -1;
-    int dcDemand = 0;
-    int dcCapacity = 0;
-
     // ---- Flags
     // Distributor and mixer router
     bool nextBranch = false;
     bool distributorSmart = false;
     bool distributorSignalControlled = false;
-    bool distributorSignalHigh = false;
 
     // Arm
     bool armSignalContinuous = false;
-    bool armSignalHigh = false;
     bool armReturningHome = false;
 
     // Source and sink
@@ -641,17 +661,11 @@ struct Tile {
     // Bottle filler
     bool fillerAccept = true;
 
-    // AC power
-    bool electricConnected = false;
-    bool electricPowered = false;
-
     // Coal generator
     bool generatorEnabled = false;
-    bool generatorSupplying = false;
 
     // Injection molder
     bool injectionEnabled = false;
-    bool injectionPowered = false;
 
     // Signal and logic state
     bool signalState = false;
@@ -673,10 +687,6 @@ struct Tile {
     // Ejector
     bool ejectorEnabled = true;
     bool ejectorHasPushedCargo = false;
-
-    // 5 V network
-    bool dcPowered = false;
-    bool dcRestoring = false;
 
     // ---- Members that own memory
     // Producer identity
@@ -717,6 +727,10 @@ struct Tile {
     // Ejector
     CargoId ejectorPushedCargo;
 };
+
+// The first line is full, so the eight-byte values begin on the second one.
+static_assert(offsetof(Tile, armSignalHigh) == 63 && offsetof(Tile, producerNumber) == 64);
+static_assert(sizeof(Tile) % 64 == 0);
 
 // The identity for a product the tile has just made: empty when the tile has no producer number, otherwise the
 // tile's next serial with its label.

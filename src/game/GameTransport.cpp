@@ -495,7 +495,8 @@ bool TransportStep::mergeWaitAt(int i, int tx, int ty) const {
 // Planning
 
 // The two blocks of a tile's fields that the table is built from (see TransportScratch::CellSource): kind, facing,
-// bridge direction and part; belt speed, merge priority and tunnel partner.
+// bridge direction and part; belt speed, merge priority and tunnel partner. They lie side by side in the tile's
+// first cache line, so the kept-layout compare reads one line per tile.
 constexpr std::size_t KIND_BLOCK = offsetof(Tile, type);
 constexpr std::size_t BELT_BLOCK = offsetof(Tile, beltSpeed);
 static_assert(std::is_standard_layout_v<Tile>);
@@ -504,6 +505,7 @@ static_assert(offsetof(Tile, dir) == KIND_BLOCK + 4 && offsetof(Tile, bridgeDir)
               offsetof(Tile, bridgePart) == KIND_BLOCK + 12);
 static_assert(offsetof(Tile, mergePriority) == BELT_BLOCK + 4 && offsetof(Tile, tunnelPartnerX) == BELT_BLOCK + 8 &&
               offsetof(Tile, tunnelPartnerY) == BELT_BLOCK + 12);
+static_assert(BELT_BLOCK == KIND_BLOCK + 16 && BELT_BLOCK + 16 <= 64 && alignof(Tile) >= 64);
 
 Game::TransportScratch::CellSource cellSource(const Tile& t) {
     Game::TransportScratch::CellSource source;

@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 std::atomic<bool> counting{false};
@@ -23,6 +26,14 @@ void* countedAlloc(std::size_t size) {
     if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
     if (size == 0) size = 1;
     void* p = std::malloc(size);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+void* countedAlignedAlloc(std::size_t size, std::align_val_t alignment) {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t align = static_cast<std::size_t>(alignment);
+    void* p = std::aligned_alloc(align, (std::max<std::size_t>(size, 1) + align - 1) / align * align);
     if (!p) throw std::bad_alloc();
     return p;
 }
@@ -64,6 +75,46 @@ void operator delete(void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+
+// Over-aligned types (the map's tiles) come through the aligned forms; counted the same way.
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return countedAlignedAlloc(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return countedAlignedAlloc(size, alignment);
+}
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    try {
+        return countedAlignedAlloc(size, alignment);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    try {
+        return countedAlignedAlloc(size, alignment);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
     std::free(p);
 }
 
@@ -113,6 +164,21 @@ TEST(WorldAllocation, CounterSeesATileThatHoldsSomething) {
         keep(copy);
     }
     EXPECT_GT(count.stop(), 0);
+}
+
+TEST(WorldAllocation, CounterSeesTheOverAlignedTileArrays) {
+    // Tiles start on a cache line, so the map's arrays come through the aligned operator new: the counter must see
+    // them too, or every count of a world copy would miss its two largest blocks.
+    static_assert(alignof(Tile) > __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    AllocationCount count;
+    {
+        std::vector<Tile> tiles(3);
+        keep(tiles);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(tiles.data()) % alignof(Tile), 0u);
+        std::vector<Tile> copy = tiles;
+        keep(copy);
+    }
+    EXPECT_EQ(count.stop(), 2);
 }
 
 TEST(WorldAllocation, DrainedTileCopiesAllocateNothing) {

@@ -392,6 +392,33 @@ std::size_t expectSameAsWithout(const Game& start, int ticks, float dt, bool fas
     return counter(fast) - before;
 }
 
+// expectSameAsWithout over the usual worlds: six busy random worlds in frame, fast-forward and long fast-forward ticks
+// (and long frame ticks with withLongTicks), then the dense factory in frame and fast-forward ticks (and long
+// fast-forward ticks with withLongTicks); returns the counter's total.
+template <typename SwitchOff, typename Counter>
+std::size_t expectSameAsWithoutEverywhere(SwitchOff switchOff, Counter counter, bool withLongTicks = false) {
+    std::size_t total = 0;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        Game g = randomWorld(seed);
+        const std::string where = "seed " + std::to_string(seed);
+        total += expectSameAsWithout(g, 160, 1.0f / 60.0f, false, where + ", frame ticks", switchOff, counter);
+        for (int i = 0; i < 100; ++i) g.update(1.0f / 60.0f, false);
+        total += expectSameAsWithout(g, 30, 0.5882353f, true, where + ", fast-forward", switchOff, counter);
+        if (withLongTicks) total += expectSameAsWithout(g, 6, 2.5f, false, where + ", long ticks", switchOff, counter);
+        total += expectSameAsWithout(g, 4, 2.5f, true, where + ", long fast-forward ticks", switchOff, counter);
+        if (::testing::Test::HasFailure()) return total;
+    }
+    Game dense = ReferenceMaps::denseFactory();
+    for (int i = 0; i < 120; ++i) dense.update(1.0f / 60.0f, false);
+    total += expectSameAsWithout(dense, 60, 1.0f / 60.0f, false, "dense factory, frame ticks", switchOff, counter);
+    total += expectSameAsWithout(dense, 20, 0.5882353f, true, "dense factory, fast-forward", switchOff, counter);
+    if (withLongTicks) {
+        total +=
+            expectSameAsWithout(dense, 3, 2.5f, true, "dense factory, long fast-forward ticks", switchOff, counter);
+    }
+    return total;
+}
+
 // The same against one that selects every mover in the moves that keep plans; returns the movers the sparse passes
 // left out.
 std::size_t expectSameAsEveryMoverSelected(const Game& start, int ticks, float dt, bool fastForward,
@@ -524,22 +551,7 @@ TEST(TransportMovers, KeptPlansSeeADistributorTakenByTheLastMove) {
 TEST(TransportMovers, FirstFastMoveKeepsTheFullMovesPlansAsWhenPlannedAfresh) {
     const auto switchOff = [](Game& g) { g.transportScratch.keepFullPlans = false; };
     const auto kept = [](const Game& g) { return g.transportScratch.fullPlansKept; };
-    std::size_t total = 0;
-    for (unsigned seed = 1; seed <= 6; ++seed) {
-        Game g = randomWorld(seed);
-        const std::string where = "seed " + std::to_string(seed);
-        total += expectSameAsWithout(g, 160, 1.0f / 60.0f, false, where + ", frame ticks", switchOff, kept);
-        for (int i = 0; i < 100; ++i) g.update(1.0f / 60.0f, false);
-        total += expectSameAsWithout(g, 30, 0.5882353f, true, where + ", fast-forward", switchOff, kept);
-        total += expectSameAsWithout(g, 6, 2.5f, false, where + ", long ticks", switchOff, kept);
-        total += expectSameAsWithout(g, 4, 2.5f, true, where + ", long fast-forward ticks", switchOff, kept);
-        if (HasFailure()) return;
-    }
-    Game dense = ReferenceMaps::denseFactory();
-    for (int i = 0; i < 120; ++i) dense.update(1.0f / 60.0f, false);
-    total += expectSameAsWithout(dense, 60, 1.0f / 60.0f, false, "dense factory, frame ticks", switchOff, kept);
-    total += expectSameAsWithout(dense, 20, 0.5882353f, true, "dense factory, fast-forward", switchOff, kept);
-    total += expectSameAsWithout(dense, 3, 2.5f, true, "dense factory, long fast-forward ticks", switchOff, kept);
+    const std::size_t total = expectSameAsWithoutEverywhere(switchOff, kept, true);
     EXPECT_GT(total, 5000u) << "the first fast move kept hardly any plan";
 }
 
@@ -598,20 +610,7 @@ TEST(TransportMovers, FirstFastMoveSeesAMachineEmptiedByItsRelease) {
 TEST(TransportMovers, FirstFastMoveSettlesAsWhenEveryItemIsSettled) {
     const auto switchOff = [](Game& g) { g.transportScratch.settleMovedOnly = false; };
     const auto skipped = [](const Game& g) { return g.transportScratch.settlesSkipped; };
-    std::size_t total = 0;
-    for (unsigned seed = 1; seed <= 6; ++seed) {
-        Game g = randomWorld(seed);
-        const std::string where = "seed " + std::to_string(seed);
-        total += expectSameAsWithout(g, 160, 1.0f / 60.0f, false, where + ", frame ticks", switchOff, skipped);
-        for (int i = 0; i < 100; ++i) g.update(1.0f / 60.0f, false);
-        total += expectSameAsWithout(g, 30, 0.5882353f, true, where + ", fast-forward", switchOff, skipped);
-        total += expectSameAsWithout(g, 4, 2.5f, true, where + ", long fast-forward ticks", switchOff, skipped);
-        if (HasFailure()) return;
-    }
-    Game dense = ReferenceMaps::denseFactory();
-    for (int i = 0; i < 120; ++i) dense.update(1.0f / 60.0f, false);
-    total += expectSameAsWithout(dense, 60, 1.0f / 60.0f, false, "dense factory, frame ticks", switchOff, skipped);
-    total += expectSameAsWithout(dense, 20, 0.5882353f, true, "dense factory, fast-forward", switchOff, skipped);
+    const std::size_t total = expectSameAsWithoutEverywhere(switchOff, skipped);
     EXPECT_GT(total, 5000u) << "the first fast move settled hardly fewer items";
 }
 
@@ -675,19 +674,6 @@ TEST(TransportMovers, FirstFastMoveLeavesEveryUnmovedItemSettled) {
 TEST(TransportMovers, ChainedExaminationMovesAsTheRecursion) {
     const auto switchOff = [](Game& g) { g.transportScratch.chainedExamination = false; };
     const auto links = [](const Game& g) { return g.transportScratch.chainLinks; };
-    std::size_t total = 0;
-    for (unsigned seed = 1; seed <= 6; ++seed) {
-        Game g = randomWorld(seed);
-        const std::string where = "seed " + std::to_string(seed);
-        total += expectSameAsWithout(g, 160, 1.0f / 60.0f, false, where + ", frame ticks", switchOff, links);
-        for (int i = 0; i < 100; ++i) g.update(1.0f / 60.0f, false);
-        total += expectSameAsWithout(g, 30, 0.5882353f, true, where + ", fast-forward", switchOff, links);
-        total += expectSameAsWithout(g, 4, 2.5f, true, where + ", long fast-forward ticks", switchOff, links);
-        if (HasFailure()) return;
-    }
-    Game dense = ReferenceMaps::denseFactory();
-    for (int i = 0; i < 120; ++i) dense.update(1.0f / 60.0f, false);
-    total += expectSameAsWithout(dense, 60, 1.0f / 60.0f, false, "dense factory, frame ticks", switchOff, links);
-    total += expectSameAsWithout(dense, 20, 0.5882353f, true, "dense factory, fast-forward", switchOff, links);
+    const std::size_t total = expectSameAsWithoutEverywhere(switchOff, links);
     EXPECT_GT(total, 5000u) << "hardly any chain was followed";
 }

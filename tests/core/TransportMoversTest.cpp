@@ -165,6 +165,14 @@ Game randomWorld(unsigned seed) {
 }
 
 // Two fast-only moves in a row, as within a tick's transport period.
+// A period's full move and the fast-only move right after it, sharing one cell table as in a tick.
+void fullThenFastMove(Game& world) {
+    world.transportScratch.holdCells = true;
+    world.moveItemsOneTile(false, true, -1);
+    world.moveItemsOneTile(true, true, -1);
+    world.transportScratch.holdCells = false;
+}
+
 void twoFastMoves(Game& world) {
     world.transportScratch.holdCells = true;
     world.moveItemsOneTile(true, true, -1);
@@ -590,12 +598,7 @@ TEST(TransportMovers, FirstFastMoveSeesAMachineEmptiedByItsRelease) {
         fresh.transportScratch.keepFullPlans = false;
         Game plain = g;
         plain.transportScratch.plainStep = true;
-        for (Game* world : {&g, &fresh, &plain}) {
-            world->transportScratch.holdCells = true;
-            world->moveItemsOneTile(false, true, -1);
-            world->moveItemsOneTile(true, true, -1);
-            world->transportScratch.holdCells = false;
-        }
+        for (Game* world : {&g, &fresh, &plain}) fullThenFastMove(*world);
         EXPECT_EQ(g.items[0].x == 5, c.entered) << c.name;
         EXPECT_EQ(g.items.size(), static_cast<std::size_t>(1 + c.ready)) << c.name << ": the released bottle";
         EXPECT_TRUE(mapText(g) == mapText(fresh)) << c.name << ": against plans afresh";
@@ -652,12 +655,7 @@ TEST(TransportMovers, FirstFastMoveLeavesEveryUnmovedItemSettled) {
         every.transportScratch.settleMovedOnly = false;
         Game plain = g;
         plain.transportScratch.plainStep = true;
-        for (Game* world : {&g, &every, &plain}) {
-            world->transportScratch.holdCells = true;
-            world->moveItemsOneTile(false, true, -1);
-            world->moveItemsOneTile(true, true, -1);
-            world->transportScratch.holdCells = false;
-        }
+        for (Game* world : {&g, &every, &plain}) fullThenFastMove(*world);
         ASSERT_EQ(g.items.size(), static_cast<std::size_t>(1 + c.ready)) << c.name;
         for (const Item& item : g.items) {
             EXPECT_EQ(item.fromX, item.x) << c.name;
